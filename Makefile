@@ -1,0 +1,55 @@
+# The whole setup on a fresh Debian 12 machine: `make run` starts Korvane, `make test` tests it.
+BUILD   ?= build
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Debian packages the build, the program and the tests need.
+PACKAGES := cmake g++ make pkg-config \
+	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 \
+	libcurl4-openssl-dev libcpp-httplib-dev freetds-dev \
+	xvfb xauth x11-utils fonts-noto-cjk nodejs
+
+# What a run without a real display needs (tests, screenshots, root without a sandbox).
+HEADLESS := QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+	QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox --disable-background-networking --disable-component-update"
+
+.PHONY: deps node-deps build test run screenshot install clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || \
+	  { command -v $$p >/dev/null 2>&1 && [ $$p = nodejs ]; } || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+	@$(MAKE) --no-print-directory -s node-deps
+
+# Test-only npm packages (a real SMTP server for the mail tests), pinned by the lockfile.
+node-deps:
+	@if [ -f tests/settings/smtp/package-lock.json ] && [ ! -d tests/settings/smtp/node_modules ]; then \
+	  cd tests/settings/smtp && npm ci --no-audit --no-fund --silent; fi
+
+build: deps
+	@cmake -S . -B $(BUILD) -Wno-dev >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	cd $(BUILD) && $(HEADLESS) ctest --output-on-failure -j$(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display available: the Korvane window needs one. Use $(BUILD)/bin/korvane-cli for the collectors without a window."; \
+	  exit 1; fi
+	$(BUILD)/bin/korvane
+
+screenshot: build
+	@tools/screenshot.sh $(BUILD)/bin/korvane $(BUILD)/screenshot.png
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,12 @@
+#pragma once
+#include <QStringList>
+
+// One function per korvane-cli command; each takes the arguments after the command
+// name and returns the exit status (0 done, 1 the run ended with an error, 2 bad arguments).
+int runCollect(const QStringList& args);
+int runSave(const QStringList& args);
+int runStatic(const QStringList& args);
+int runPage(const QStringList& args);
+
+// The usage text of the whole program.
+QString cliUsage();

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+
+// The build's fixed values that are not user choices, read from an INI file:
+// $KORVANE_CONFIG, else <user config folder>/Korvane/korvane.ini. A missing file or key
+// gives the built-in default. Secrets (passwords) are never logged or shown.
+struct BuildSettings {
+    // [addresses]
+    QString announcementUrl;   // default: the local announcement page shipped with the program
+    QString homeUrl;
+    QString downloadUrl;
+    QString shopUrl;
+
+    // [system]
+    int codePage = 936;
+
+    // [marketplaces]
+    QString taobaoDomain = QStringLiteral("taobao.com");
+    QString tmallDomain = QStringLiteral("tmall.com");
+    QString jdDomain = QStringLiteral("jd.com");
+    QString alibabaDomain = QStringLiteral("1688.com");
+    QString gomeDescHost = QStringLiteral("desc.gome.com.cn");
+
+    // [mail]
+    QString smtpHost;
+    int smtpPort = 25;
+    QString smtpUser;
+    QString smtpPassword;
+    QString mailFrom;          // default: smtpUser
+    QString mailTo;            // default: smtpUser
+    bool smtpRequireTls = false;
+
+    // [update]
+    QString dbServer;          // empty: no update database, the start-up check is skipped
+    int dbPort = 2016;
+    QString dbName;
+    QString dbUser;
+    QString dbPassword;
+
+    // The Gome description prefix: "http://" + host + "/html".
+    QString gomeDescPrefix() const { return QStringLiteral("http://") + gomeDescHost + QStringLiteral("/html"); }
+
+    static QString filePath();
+    static BuildSettings load(const QString& path);
+
+    // The settings in force for this process (loaded from filePath() on first use).
+    static const BuildSettings& current();
+    static void setCurrent(const BuildSettings& settings);
+};

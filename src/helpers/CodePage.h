@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The system ANSI code page: the legacy code page in which fetched page bytes are
+// decoded and the program's text files are written. A setting, 936 by default.
+void setAnsiCodePage(int codePage);
+int ansiCodePage();
+
+// Decodes bytes in the ANSI code page. Reversible: a byte that is not valid in the
+// code page becomes the lone surrogate U+DC00 + byte, which encodeAnsi turns back
+// into the same byte, so decode → encode gives the original bytes.
+QString decodeAnsi(const QByteArray& bytes);
+
+// Encodes text in the ANSI code page, without byte-order mark; a character the code
+// page cannot represent becomes the code page's default character "?".
+QByteArray encodeAnsi(const QString& text);
+
+// Decodes bytes in a named character set (as declared by a page); returns false when
+// the charset is unknown to the converter.
+bool decodeCharset(const QByteArray& bytes, const QByteArray& charset, QString* out);
+
+// Each byte becomes the character with the same code.
+QString decodeLatin8(const QByteArray& bytes);

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "Errors.h"
+
+// The page and text helpers every collector rests on. No state between calls;
+// each call opens its own connection.
+
+// The text between the first left marker and the first right marker behind it,
+// markers matched without regard to the case of A-Z. Empty when a marker is missing,
+// nothing stands between them, or `html` is only white space.
+QString SubString(const QString& html, const QString& Cstr_L, const QString& Cstr_R);
+
+// Splits the page text at link starts and quotes; the pieces containing `guolv`, as a
+// list text (each followed by CR LF). Pages of the Taobao or Tmall domain split at "//",
+// others at "http".
+QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv);
+
+// Body of a plain GET (agent "Internet Explorer 6.0", redirects followed, proxy from the
+// environment), decoded in the ANSI code page. No status check; empty when the address
+// cannot be opened. Never throws.
+QString UrlGetStr(const QString& URL);
+
+// Body of a GET (agent "Mozilla/5.0", redirects followed), decoded by the declared
+// charset (header, else the page's meta tag), else byte by byte. Throws ClientError
+// with the client's text on failure or an error status.
+QString GetWebPage(const QString& Url);
+
+// Downloads into `Dest`, replacing it only when the whole body arrived with a status
+// below 400; never creates folders. True on success, false otherwise. Never throws.
+bool DownloadFile(const QString& Source, const QString& Dest);
+
+// Content-Length of a HEAD answer (redirects not followed), or -1 without one.
+// Throws ClientError on a failed connection or an error status.
+qint32 GetUrlFileSize(const QString& aURL);
+
+// The file's size as short text: "512B", "38K", "1.50M", "2.25G"; "-1B" when missing.
+QString GetFileSizeStr(const QString& fName);
+
+// Moves the file or folder to the trash, silently; the outcome is not reported.
+void DeleteDir(const QString& fn);
+
+// Every network wait calls this hook now and then, so a window can keep handling its
+// messages. The window sets it; the CLI and tests leave it empty.
+void setNetworkPump(std::function<void()> pump);

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+
+// How engine code touches the window it runs for. The collector window implements it
+// over its real controls, korvane-cli over the terminal, tests with RecordingSurface.
+// Every value is read at the moment of use: nothing is cached by the engine.
+
+// One row of the image list: caption ("NO." + number) and the columns
+// "  图片地址", "商品信息", "网站".
+struct ImageRow {
+    QString caption;
+    QString address;
+    QString info;
+    QString site;
+    bool operator==(const ImageRow&) const = default;
+};
+
+// The progress gauge: minimum 0, maximum 100 and position 0 at start; a position
+// beyond the maximum is held at the maximum, also when the maximum shrinks.
+class GaugeState {
+public:
+    int position() const { return m_position; }
+    int maximum() const { return m_maximum; }
+    void setPosition(int p) { m_position = p < 0 ? 0 : (p > m_maximum ? m_maximum : p); }
+    void setMaximum(int m) { m_maximum = m < 0 ? 0 : m; if (m_position > m_maximum) m_position = m_maximum; }
+
+private:
+    int m_position = 0;
+    int m_maximum = 100;
+};
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    // The message pump: lets the window repaint and handle clicks (nested runs included).
+    virtual void pumpMessages() = 0;
+    // Modal box titled "提示信息" with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // Modal box titled "提示信息" with OK and Cancel; true for OK.
+    virtual bool askOkCancel(const QString& text) = 0;
+    // The shell's default action on a folder (the file manager opens it).
+    virtual void openFolder(const QString& path) = 0;
+
+    // Gauge g1 and picture counter lblzhang of the status bar.
+    virtual GaugeState& gauge() = 0;
+    virtual void gaugeChanged() {}   // called after the engine moved the gauge
+    virtual QString counter() const = 0;
+    virtual void setCounter(const QString& text) = 0;
+
+    // The image list lv1.
+    virtual void clearRows() = 0;
+    virtual void addRow(const ImageRow& row) = 0;
+    virtual int rowCount() const = 0;
+    virtual ImageRow rowAt(int index) const = 0;   // 0 <= index < rowCount()
+    virtual int selectedRow() const = 0;           // -1 when no row is selected
+
+    // Save settings of the save-location window: save root and size threshold texts.
+    virtual QString saveRoot() const = 0;
+    virtual QString sizeThreshold() const = 0;
+
+    // The current-path folder: the caption of lbldir.
+    virtual QString currentPath() const = 0;
+
+    // Convenience for the progress rules.
+    void setGaugePosition(int p) { gauge().setPosition(p); gaugeChanged(); }
+    void setGaugeMaximum(int m) { gauge().setMaximum(m); gaugeChanged(); }
+    void stepGauge() { gauge().setPosition(gauge().position() + 1); gaugeChanged(); }
+};

@@ -1,0 +1,3 @@
+#include "Unitzurn.h"
+
+void Tfrmzurn::btn6Click() {}

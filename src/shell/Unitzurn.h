@@ -1,0 +1,202 @@
+#pragma once
+#include <QMainWindow>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWebEngineView;
+class QWidget;
+class QFrame;
+
+class Gauge;          // g1: a bar gauge with the position held at the maximum
+class ImageList;      // lv1: report view of image rows
+class WindowSurface;  // the engine's view of this window
+class Tfrmsave;
+
+// The collector window: one slot per event, named as the events' handlers. The slots of
+// each way of collecting live in their own source file (MarketSlots.cpp,
+// PreviewSlots.cpp, WebpageSlots.cpp, MailSlots.cpp); this class only binds controls.
+class Tfrmzurn : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrmzurn(Tfrmsave* save, QWidget* parent = nullptr);
+    ~Tfrmzurn() override;
+
+    WindowSurface& surface();
+    Tfrmsave* frmsave() const { return m_frmsave; }
+
+    // --- status bar
+    QFrame* pnljindutiao = nullptr;
+    QLabel* lbl9 = nullptr;
+    QLabel* lbldir = nullptr;
+    QLabel* lbl10 = nullptr;
+    QLabel* lblzhang = nullptr;
+    Gauge* g1 = nullptr;
+
+    // --- function list
+    QFrame* pnl11 = nullptr;
+    QTreeWidget* tv1 = nullptr;
+
+    // --- upper page control and its pages
+    QTabWidget* pgcliebiao = nullptr;
+    QWidget* tsdongtai = nullptr;
+    QWidget* tsjingtai = nullptr;
+    QWidget* tstaobao = nullptr;
+    QWidget* tstianmao = nullptr;
+    QWidget* tsalibaba = nullptr;
+    QWidget* tsjingdong = nullptr;
+    QWidget* tssuning = nullptr;
+    QWidget* tsyihaodian = nullptr;
+    QWidget* tsdangdang = nullptr;
+    QWidget* tsguomei = nullptr;
+    QWidget* tszhe800 = nullptr;
+    QWidget* tsweopinhui = nullptr;
+
+    // dynamic page (tsdongtai)
+    QLineEdit* edturl = nullptr;
+    QPushButton* btn1 = nullptr;
+    QGroupBox* grp1 = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLineEdit* edt5 = nullptr;
+    QLabel* lbl4 = nullptr;
+    QComboBox* cbb1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLineEdit* edtdaxiao = nullptr;
+    QPushButton* btngunping = nullptr;
+    QPushButton* btn7 = nullptr;
+    QPushButton* btn3 = nullptr;
+    QPushButton* btn4 = nullptr;
+    QLabel* lbl7 = nullptr;
+
+    // static page (tsjingtai)
+    QLabel* lbl16 = nullptr;
+    QCheckBox* chk3 = nullptr;
+    QCheckBox* chk4 = nullptr;
+    QCheckBox* chk5 = nullptr;
+    QCheckBox* chk6 = nullptr;
+    QLineEdit* edtweb = nullptr;
+    QLineEdit* edtgeshi = nullptr;
+    QPushButton* btn8 = nullptr;
+    QPushButton* btn9 = nullptr;
+    QLabel* lbl12 = nullptr;
+    QLabel* lblwebname = nullptr;
+
+    // marketplace pages: start button, main box, description box, title label, memo
+    QToolButton* btn2 = nullptr;  QCheckBox* chktbzt = nullptr;   QCheckBox* chktbms = nullptr;   QLabel* lbltaobao = nullptr;    QPlainTextEdit* mmotaobao = nullptr;
+    QToolButton* btn13 = nullptr; QCheckBox* chktmzt = nullptr;   QCheckBox* chktmms = nullptr;   QLabel* lbltianmao = nullptr;   QPlainTextEdit* mmotianmao = nullptr;
+    QToolButton* btn18 = nullptr; QCheckBox* chk1688zt = nullptr; QCheckBox* chk1688ms = nullptr; QLabel* lbl1688 = nullptr;      QPlainTextEdit* mmo1688 = nullptr;
+    QToolButton* btn17 = nullptr; QCheckBox* chkjdzt = nullptr;   QCheckBox* chkjdms = nullptr;   QLabel* lbljd = nullptr;        QPlainTextEdit* mmojingdong = nullptr;
+    QToolButton* btn5 = nullptr;  QCheckBox* chksnzt = nullptr;   QCheckBox* chksnms = nullptr;   QLabel* lblsuning = nullptr;    QPlainTextEdit* mmosuning = nullptr;
+    QToolButton* btn14 = nullptr; QCheckBox* chkyhdzt = nullptr;  QCheckBox* chkyhdms = nullptr;  QLabel* lblyihaodian = nullptr; QPlainTextEdit* mmoyihaodian = nullptr;
+    QToolButton* btn15 = nullptr; QCheckBox* chkddzt = nullptr;   QCheckBox* chkddms = nullptr;   QLabel* lbldangdang = nullptr;  QPlainTextEdit* mmodangdang = nullptr;
+    QToolButton* btn19 = nullptr; QCheckBox* chkgmzt = nullptr;   QCheckBox* chkgmms = nullptr;   QLabel* lblguomei = nullptr;    QPlainTextEdit* mmoguomei = nullptr;
+    QToolButton* btn20 = nullptr; QCheckBox* chkz800zt = nullptr; QCheckBox* chkz800ms = nullptr; QLabel* lblzhe800 = nullptr;    QPlainTextEdit* mmozhe800 = nullptr;
+    QToolButton* btn21 = nullptr; QCheckBox* chkvipzt = nullptr;  QCheckBox* chkvipms = nullptr;  QLabel* lblvip = nullptr;       QPlainTextEdit* mmovip = nullptr;
+
+    // --- lower page control and its pages
+    QTabWidget* pgc2 = nullptr;
+    QWidget* ts4 = nullptr;       // "首页公告"
+    QWidget* ts3 = nullptr;       // "图片编辑"
+    QWidget* ts2 = nullptr;       // "图片预览"
+    QWidget* tsjiucuo = nullptr;  // "地址纠错"
+    QWidget* tstuijian = nullptr; // "网址推荐"
+    QWidget* tsmail = nullptr;    // "问题页面反馈"
+
+    QWebEngineView* wb1 = nullptr;
+    QFrame* pnlliebiaotu = nullptr;
+    QWebEngineView* wb3 = nullptr;
+    QPushButton* btn11 = nullptr;
+    ImageList* lv1 = nullptr;
+    QMenu* pm1 = nullptr;
+    QAction* N1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLineEdit* edt3 = nullptr;
+    QPushButton* btn12 = nullptr;
+    QPushButton* btn10 = nullptr;
+    QWebEngineView* wb2 = nullptr;
+    QLabel* lbl15 = nullptr;
+    QLineEdit* edtjiucuo = nullptr;
+    QPushButton* btn16 = nullptr;
+    QPlainTextEdit* mmoweb = nullptr;
+    QPlainTextEdit* mmo2 = nullptr;
+    QPlainTextEdit* mmowenti = nullptr;
+    QPushButton* btn6 = nullptr;
+
+    // --- main menu and timer
+    QMenuBar* mm1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N6 = nullptr;
+    QTimer* tmr1 = nullptr;
+
+public slots:
+    // window and navigation (Unitzurn.cpp)
+    void FormCreate();
+    void tv1Click();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N6Click();
+    void edturlDblClick();
+    void edtwebDblClick();
+    void edtjiucuoDblClick();
+    void tmr1Timer();
+
+    // marketplace collectors (MarketSlots.cpp)
+    void btn2Click();
+    void btn13Click();
+    void btn17Click();
+    void btn18Click();
+    void btn5Click();
+    void btn14Click();
+    void btn15Click();
+    void btn19Click();
+    void btn20Click();
+    void btn21Click();
+
+    // previews and saving (PreviewSlots.cpp)
+    void btn10Click();
+    void btn12Click();
+    void lv1Click();
+    void btn4Click();
+
+    // web page collectors (WebpageSlots.cpp)
+    void btn1Click();
+    void btngunpingClick();
+    void btn7Click();
+    void btn3Click();
+    void btn8Click();
+    void chk3Click();
+    void chk4Click();
+    void chk5Click();
+    void chk6Click();
+    void btn16Click();
+
+    // feedback mail (MailSlots.cpp)
+    void btn6Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;   // runs FormClose
+    void FormClose();
+
+private:
+    Tfrmsave* m_frmsave = nullptr;
+    std::unique_ptr<WindowSurface> m_surface;
+};

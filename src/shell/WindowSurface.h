@@ -1,0 +1,7 @@
+#pragma once
+#include "Surface.h"
+
+class Tfrmzurn;
+
+// The engine's view of the collector window (placeholder until the window lands).
+class WindowSurface;
