@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include "WindowSurface.h"
+
 // Placeholder window: the real layout lands with the window work.
 Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent) : QMainWindow(parent), m_frmsave(save) {}
 Tfrmzurn::~Tfrmzurn() = default;

@@ -4,4 +4,10 @@
 class Tfrmzurn;
 
 // The engine's view of the collector window (placeholder until the window lands).
-class WindowSurface;
+class WindowSurface {
+public:
+    explicit WindowSurface(Tfrmzurn* window) : m_window(window) {}
+
+private:
+    Tfrmzurn* m_window;
+};
