@@ -1,0 +1,42 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include "Browser.h"
+
+class QWebEnginePage;
+
+// The Browser over a Qt WebEngine page. WebEngine answers scripts asynchronously: each
+// call waits for its answer in a local event loop (user input held back), at most
+// `waitMs`, so a page that never finishes loading still answers what it holds, or
+// counts as no document.
+class WebEngineBrowser : public Browser {
+public:
+    explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000);
+
+    void navigate(const QString& url) override;
+    // Calls the page's setSilent(bool) slot when it has one (SilentWebPage does).
+    void setSilent(bool on) override;
+    int rootTextLength() override;
+    QList<PageImage> images() override;
+    int imageCount() override;
+    void scrollBy(int dx, int dy) override;
+
+    // For a run without a window: waits until the current load has finished (true) or
+    // `ms` have passed (false).
+    bool waitForLoad(int ms);
+    // Scroll position plus view height, and the document's full height; {-1, -1}
+    // without a document. Equal values mean the view stands at the bottom.
+    std::pair<int, int> scrollExtent();
+
+    // Runs a script in an isolated world and waits for its result; an invalid QVariant
+    // when no answer came in time.
+    QVariant evaluate(const QString& script);
+
+private:
+    QPointer<QWebEnginePage> m_page;
+    int m_waitMs;
+    bool m_loading = false;
+    QObject m_context;   // ends the page connections with this object
+};

@@ -1,0 +1,200 @@
+#include "DynamicCollector.h"
+
+#include <QFileInfo>
+
+#include "BuildSettings.h"
+#include "PageHelpers.h"
+#include "PreviewPages.h"
+#include "CodePage.h"
+#include "TextRules.h"
+
+namespace {
+
+struct Marker {
+    QString left;
+    QString right;
+};
+
+struct MarketplaceRule {
+    QString BuildSettings::*domain;
+    Marker first;
+    Marker second;   // empty left marker: no second cut
+    QString siteName;
+    bool jd;
+};
+
+// Tested in this order; the first whose domain the address contains wins.
+const MarketplaceRule kRules[] = {
+    {&BuildSettings::taobaoDomain,
+     {QStringLiteral("id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"), QStringLiteral("<script>")},
+     {QStringLiteral("<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color \">"), QStringLiteral("</dl>")},
+     QStringLiteral("淘宝"), false},
+    {&BuildSettings::tmallDomain,
+     {QStringLiteral("<ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">"), QStringLiteral("</ul>")},
+     {QStringLiteral("<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">"), QStringLiteral("</dl>")},
+     QStringLiteral("天猫"), false},
+    {&BuildSettings::jdDomain,
+     {QStringLiteral("<div class=\"spec-items\">"), QStringLiteral("</div>")},
+     {},
+     QStringLiteral("京东"), true},
+    {&BuildSettings::alibabaDomain,
+     {QStringLiteral("<div class=\"tab-content-container\">"), QStringLiteral("<div class=\"obj-fav\">")},
+     {},
+     QStringLiteral("1688"), false},
+};
+
+// Protocol-relative addresses get a scheme and a line of their own, ending at ".jpg";
+// size suffixes fall onto lines of their own, 1688 sizes go back to the full picture.
+const std::pair<QString, QString> kCandidateReplacements[] = {
+    {QStringLiteral("//"), QStringLiteral("http://")},
+    {QStringLiteral("http://"), QStringLiteral("\r\nhttp://")},
+    {QStringLiteral(".jpg"), QStringLiteral(".jpg\r\n")},
+    {QStringLiteral("400x400.jpg"), QStringLiteral("jpg")},
+    {QStringLiteral("60x60.jpg"), QStringLiteral("jpg")},
+};
+
+QString scratchPicture(const Surface& surface) { return surface.currentPath() + QStringLiteral("/1.jpg"); }
+
+// "NO.01" … "NO.09", "NO.10", "NO.100".
+QString parsedCaption(int k)
+{
+    return QStringLiteral("NO.") + (k < 10 ? QStringLiteral("0") : QString()) + QString::number(k);
+}
+
+struct Measured {
+    qint64 size;   // -1 when the download failed
+    QString address;
+    QString sizeText;
+};
+
+} // namespace
+
+MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address)
+{
+    MarketplaceCut cut;
+    const QString trimmed = trimText(address);
+    const BuildSettings& settings = BuildSettings::current();
+    QString candidates;
+    for (const MarketplaceRule& rule : kRules) {
+        const QString& domain = settings.*rule.domain;
+        if (domain.isEmpty() || !trimmed.contains(domain)) continue;
+        candidates = SubString(pageText, rule.first.left, rule.first.right);
+        if (!rule.second.left.isEmpty())
+            candidates = joinLines(splitLines(candidates)) + SubString(pageText, rule.second.left, rule.second.right);
+        cut.siteName = rule.siteName;
+        cut.jd = rule.jd;
+        break;
+    }
+    for (const auto& [from, to] : kCandidateReplacements) candidates.replace(from, to);
+    cut.lines = splitLines(candidates);
+    removeDuplicates(cut.lines);
+    return cut;
+}
+
+void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
+{
+    surface.clearRows();
+    const QString pageText = UrlGetStr(page.pageAddress());
+    browser.setSilent(true);
+
+    const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress());
+
+    QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
+    // The page was decoded in the ANSI code page; JD writes UTF-8.
+    if (cut.jd) title = QString::fromUtf8(encodeAnsi(title));
+    page.setHint(QStringLiteral("当前采集页面：") + trimText(title));
+
+    int number = 0;
+    for (QString line : cut.lines) {
+        if (!line.contains(QStringLiteral("http://")) || !line.contains(QStringLiteral(".jpg"))) continue;
+        if (cut.jd) line.replace(QStringLiteral("n5"), QStringLiteral("imgzone"));
+        surface.addRow({QStringLiteral("NO.") + QString::number(++number), line,
+                        QStringLiteral("商品『1』"), cut.siteName});
+    }
+
+    browser.navigate(page.pageAddress());
+
+    // The gauge runs over the document's text once; it ends full when there is a document.
+    surface.setGaugePosition(0);
+    const int length = browser.rootTextLength();
+    if (length >= 0) {
+        surface.setGaugeMaximum(length);
+        surface.setGaugePosition(length);
+    }
+    if (surface.gauge().position() == surface.gauge().maximum())
+        surface.showMessage(QStringLiteral("打开完毕点击解析！"));
+    page.showBrowserTab();
+}
+
+void scrollStep(DynamicPageSurface& page, Browser& browser)
+{
+    page.setScrollTimerEnabled(true);
+    page.setScrollTimerPeriod(StrToInt(page.scrollPeriod()));
+    browser.scrollBy(0, StrToInt(page.scrollDistance()));
+}
+
+void stopScrolling(Surface& surface, DynamicPageSurface& page)
+{
+    page.setScrollTimerEnabled(false);
+    surface.showMessage(QStringLiteral("滚屏结束，点击解析吧！"));
+}
+
+void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
+{
+    surface.setGaugePosition(0);
+    const QList<PageImage> images = browser.images();
+    if (images.isEmpty()) return;
+
+    // Each picture is downloaded once; its size and size text come from that download.
+    const QString scratch = scratchPicture(surface);
+    QList<Measured> measured;
+    for (const PageImage& image : images) {
+        const QString address = image.name + image.src;
+        const bool ok = DownloadFile(address, scratch);
+        measured.append({ok ? QFileInfo(scratch).size() : -1, address,
+                         ok ? GetFileSizeStr(scratch) : QString()});
+        surface.setGaugeMaximum(browser.imageCount());
+        surface.stepGauge();
+        surface.pumpMessages();
+    }
+
+    QList<Measured> kept;
+    for (const Measured& m : measured) {
+        if (m.size > qint64(StrToInt(page.threshold())) * 1024) kept.append(m);
+        surface.pumpMessages();
+    }
+
+    surface.clearRows();
+    surface.setGaugePosition(0);
+    for (int k = 1; k <= kept.size(); ++k) {
+        const Measured& m = kept.at(k - 1);
+        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片")});
+        surface.pumpMessages();
+        surface.setGaugeMaximum(int(kept.size()));
+        surface.stepGauge();
+        surface.setCounter(QString::number(surface.rowCount()));
+    }
+    surface.setCounter(QString::number(kept.size()));
+
+    if (surface.counter() == QLatin1String("0")) {
+        surface.showMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
+        return;
+    }
+    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB, 的图片为 ")
+                        + surface.counter() + QStringLiteral(" 张！"));
+
+    surface.setGaugePosition(0);
+    QStringList tiles;
+    for (int i = 0; i < surface.rowCount(); ++i) {
+        tiles << dynamicTileLine(surface.rowAt(i));
+        surface.setGaugeMaximum(int(kept.size()));
+        surface.pumpMessages();
+        surface.stepGauge();
+    }
+
+    const QString previewPath = surface.currentPath() + QStringLiteral("/Preview.html");
+    writePreviewFile(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
+    page.showPreviewFile(previewPath);
+    surface.showMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"));
+    page.showPreviewTab();
+}
