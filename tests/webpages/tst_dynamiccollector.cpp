@@ -1,0 +1,316 @@
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "CodePage.h"
+#include "DynamicCollector.h"
+#include "Errors.h"
+#include "LocalServer.h"
+#include "RecordingSurface.h"
+#include "RecordingWebpageSurfaces.h"
+
+Q_DECLARE_METATYPE(QList<ImageRow>)
+
+namespace {
+
+// A browser that holds a fixed document.
+struct FakeBrowser : Browser {
+    void navigate(const QString& url) override { navigated << url; }
+    void setSilent(bool on) override { silent = on; }
+    int rootTextLength() override { return textLength; }
+    QList<PageImage> images() override { return pictures; }
+    int imageCount() override { return int(pictures.size()); }
+    void scrollBy(int dx, int dy) override { scrolls << QPoint(dx, dy); }
+
+    QStringList navigated;
+    bool silent = false;
+    int textLength = -1;
+    QList<PageImage> pictures;
+    QList<QPoint> scrolls;
+};
+
+ImageRow shopRow(int n, const QString& address, const QString& site)
+{
+    return {QStringLiteral("NO.%1").arg(n), address, QStringLiteral("商品『1』"), site};
+}
+
+} // namespace
+
+class TestDynamicCollector : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void openMarketplace_data();
+    void openMarketplace();
+    void openOtherPage();
+    void openingGauge_data();
+    void openingGauge();
+    void scrolling();
+    void parseThreshold();
+    void parseNumbering();
+    void parseWithoutPictures();
+    void parseNothingKept();
+    void parseFailedDownloadNeverKept();
+
+private:
+    QString picture(int bytes) const { return m_server.url(QStringLiteral("/pic/%1.jpg").arg(bytes)); }
+
+    LocalServer m_server;
+    QByteArray m_body;
+    QTemporaryDir m_scratch;
+    QStringList m_downloads;
+};
+
+void TestDynamicCollector::initTestCase()
+{
+    BuildSettings settings;
+    settings.taobaoDomain = QStringLiteral("item.taobao.test");
+    settings.jdDomain = QStringLiteral("item.jd.test");
+    settings.alibabaDomain = QStringLiteral("detail.1688.test");
+    BuildSettings::setCurrent(settings);
+
+    m_server.http.Get("/page", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(m_body.toStdString(), "text/html");
+    });
+    // /pic/N.jpg answers N bytes.
+    m_server.http.Get(R"(/pic/(\d+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+        m_downloads << QString::fromStdString(req.path);
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "image/jpeg");
+    });
+    m_server.start();
+    QVERIFY(m_scratch.isValid());
+}
+
+void TestDynamicCollector::openMarketplace_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QList<ImageRow>>("rows");
+
+    const QString taobao = QStringLiteral(
+        "<title> 好物 </title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+        "<li><img src=\"//img.alicdn.test/bao/a.jpg_60x60.jpg\"></li>"
+        "<li><img src=\"//img.alicdn.test/bao/b.jpg_60x60.jpg\"></li>"
+        "<li><img src=\"//img.alicdn.test/bao/a.jpg_60x60.jpg\"></li></ul><script>x</script>"
+        "<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color \"><a style=\"background:url(//img.alicdn.test/bao/c.jpg_30x30.jpg)\"></a></dl>");
+    QTest::newRow("taobao") << "item.taobao.test" << encodeAnsi(taobao) << QStringLiteral("当前采集页面：好物")
+        << QList<ImageRow>{shopRow(1, "http://img.alicdn.test/bao/a.jpg", "淘宝"),
+                           shopRow(2, "http://img.alicdn.test/bao/b.jpg", "淘宝"),
+                           shopRow(3, "http://img.alicdn.test/bao/c.jpg", "淘宝")};
+
+    // A UTF-8 page: the title is read again as UTF-8; the thumbnails become full pictures.
+    QString jd = QStringLiteral("<title>京东好物</title><div class=\"spec-items\"><ul>");
+    QList<ImageRow> jdRows;
+    for (int i = 1; i <= 10; ++i) {
+        jd += QStringLiteral("<li><img src=\"//img10.jd.test/n5/p%1.jpg\"></li>").arg(i);
+        jdRows << shopRow(i, QStringLiteral("http://img10.jd.test/imgzone/p%1.jpg").arg(i), "京东");
+    }
+    jd += QStringLiteral("</ul></div>");
+    QTest::newRow("jd") << "item.jd.test" << jd.toUtf8() << QStringLiteral("当前采集页面：京东好物") << jdRows;
+
+    const QString alibaba = QStringLiteral(
+        "<title>t</title><div class=\"tab-content-container\">"
+        "<img src=\"https://cbu01.1688.test/img/a.400x400.jpg\"><img src=\"https://cbu01.1688.test/img/b.60x60.jpg\">"
+        "<div class=\"obj-fav\">");
+    QTest::newRow("1688") << "detail.1688.test" << encodeAnsi(alibaba) << QStringLiteral("当前采集页面：t")
+        << QList<ImageRow>{shopRow(1, "http://cbu01.1688.test/img/a.jpg", "1688"),
+                           shopRow(2, "http://cbu01.1688.test/img/b.jpg", "1688")};
+
+    QTest::newRow("markers missing") << "item.taobao.test" << encodeAnsi(QStringLiteral("<title>x</title>"))
+        << QStringLiteral("当前采集页面：x") << QList<ImageRow>{};
+}
+
+void TestDynamicCollector::openMarketplace()
+{
+    QFETCH(QString, host);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, hint);
+    QFETCH(QList<ImageRow>, rows);
+
+    // The domain is matched in the typed address: put it into the query of a local address.
+    m_body = page;
+    RecordingSurface surface;
+    surface.rows << ImageRow{"NO.1", "old", "", ""};
+    RecordingDynamicPage tab;
+    tab.address = m_server.url(QStringLiteral("/page?u=")) + host;
+    FakeBrowser browser;
+    browser.textLength = 20;
+    openPage(surface, tab, browser);
+
+    QCOMPARE(surface.rows, rows);
+    QCOMPARE(tab.hint, hint);
+    QVERIFY(browser.silent);
+    QCOMPARE(browser.navigated, QStringList{tab.address});
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("打开完毕点击解析！")});
+    QCOMPARE(tab.browserTabShown, 1);
+    QCOMPARE(surface.pumps, 0);
+}
+
+void TestDynamicCollector::openOtherPage()
+{
+    m_body = encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>"));
+    RecordingSurface surface;
+    RecordingDynamicPage tab;
+    tab.address = m_server.url(QStringLiteral("/page"));
+    FakeBrowser browser;
+    browser.textLength = 3;
+    openPage(surface, tab, browser);
+    QVERIFY(surface.rows.isEmpty());
+    QCOMPARE(tab.hint, QStringLiteral("当前采集页面：普通页"));
+
+    tab.address = QStringLiteral("http://127.0.0.1:1/");
+    openPage(surface, tab, browser);
+    QCOMPARE(tab.hint, QStringLiteral("当前采集页面："));
+    QCOMPARE(browser.navigated.last(), tab.address);
+}
+
+void TestDynamicCollector::openingGauge_data()
+{
+    QTest::addColumn<int>("textLength");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("document") << 1234 << 1234 << true;
+    QTest::newRow("empty document") << 0 << 0 << true;
+    QTest::newRow("no document") << -1 << 0 << false;
+}
+
+void TestDynamicCollector::openingGauge()
+{
+    QFETCH(int, textLength);
+    QFETCH(int, position);
+    QFETCH(bool, message);
+    m_body.clear();
+    RecordingSurface surface;
+    surface.setGaugePosition(50);
+    RecordingDynamicPage tab;
+    tab.address = m_server.url(QStringLiteral("/page"));
+    FakeBrowser browser;
+    browser.textLength = textLength;
+    openPage(surface, tab, browser);
+    QCOMPARE(surface.gauge().position(), position);
+    QCOMPARE(surface.messages.size(), message ? 1 : 0);
+    QCOMPARE(tab.browserTabShown, 1);
+}
+
+void TestDynamicCollector::scrolling()
+{
+    RecordingSurface surface;
+    RecordingDynamicPage tab;
+    FakeBrowser browser;
+    tab.period = QStringLiteral("300");
+    tab.distance = QStringLiteral("750");
+    scrollStep(tab, browser);
+    QVERIFY(tab.timerEnabled);
+    QCOMPARE(tab.timerPeriod, 300);
+    QCOMPARE(browser.scrolls, QList<QPoint>{QPoint(0, 750)});
+
+    // A bad distance fails after the timer is on, as each tick will.
+    tab.distance = QStringLiteral("abc");
+    QVERIFY_THROWS_EXCEPTION(ConvertError, scrollStep(tab, browser));
+    QVERIFY(tab.timerEnabled);
+
+    stopScrolling(surface, tab);
+    QVERIFY(!tab.timerEnabled);
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("滚屏结束，点击解析吧！")});
+}
+
+void TestDynamicCollector::parseThreshold()
+{
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    RecordingDynamicPage tab;
+    FakeBrowser browser;
+    browser.pictures = {{"", picture(51200)}, {"", picture(51201)}, {"", picture(60000)}};
+    m_downloads.clear();
+    parsePictures(surface, tab, browser);
+
+    QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(51201), "50K", "图片"},
+                                            {"NO.02", picture(60000), "59K", "图片"}}));
+    QCOMPARE(m_downloads.size(), 3);   // each picture once
+    QCOMPARE(surface.counter(), QStringLiteral("2"));
+    QCOMPARE(surface.messages, (QStringList{
+        QStringLiteral("成功解析大于 50 KB, 的图片为 2 张！"),
+        QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")}));
+
+    const QString preview = m_scratch.filePath(QStringLiteral("Preview.html"));
+    QCOMPARE(tab.previewShown, preview);
+    QCOMPARE(tab.previewTabShown, 1);
+    QFile file(preview);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = decodeAnsi(file.readAll());
+    QVERIFY(html.startsWith(QStringLiteral("<style type=\"text/css\">")));
+    QVERIFY(html.contains(QStringLiteral("height:235px;")));
+    QVERIFY(html.contains(QStringLiteral("<div><img src=\"%1\" /><br style=\"padding-top:5px;\">NO.02 [ 图片 ]</div>\r\n")
+                              .arg(picture(60000))));
+}
+
+void TestDynamicCollector::parseNumbering()
+{
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    RecordingDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    // The name attribute goes in front of the address.
+    browser.pictures = {{m_server.url(QString()), QStringLiteral("/pic/2000.jpg")}};
+    for (int i = 2; i <= 10; ++i) browser.pictures.append({"", picture(2000 + i)});
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.size(), 10);
+    QCOMPARE(surface.rows.at(0).address, picture(2000));
+    QCOMPARE(surface.rows.at(8).caption, QStringLiteral("NO.09"));
+    QCOMPARE(surface.rows.at(9).caption, QStringLiteral("NO.10"));
+    QCOMPARE(surface.gauge().position(), 10);
+}
+
+void TestDynamicCollector::parseWithoutPictures()
+{
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    const ImageRow old{"NO.1", "old", "", ""};
+    surface.rows << old;
+    surface.setCounter(QStringLiteral("4"));
+    RecordingDynamicPage tab;
+    FakeBrowser browser;
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows, QList<ImageRow>{old});
+    QCOMPARE(surface.counter(), QStringLiteral("4"));
+    QVERIFY(surface.messages.isEmpty());
+    QVERIFY(tab.previewShown.isEmpty());
+}
+
+void TestDynamicCollector::parseNothingKept()
+{
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    surface.rows << ImageRow{"NO.1", "old", "", ""};
+    RecordingDynamicPage tab;
+    FakeBrowser browser;
+    browser.pictures = {{"", picture(100)}};
+    parsePictures(surface, tab, browser);
+    QVERIFY(surface.rows.isEmpty());
+    QCOMPARE(surface.counter(), QStringLiteral("0"));
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+    QVERIFY(tab.previewShown.isEmpty());
+
+    // A threshold that is not a whole number ends the run at the box.
+    tab.daxiao = QStringLiteral("x");
+    QVERIFY_THROWS_EXCEPTION(ConvertError, parsePictures(surface, tab, browser));
+}
+
+void TestDynamicCollector::parseFailedDownloadNeverKept()
+{
+    // A big picture first leaves its bytes in "1.jpg"; the failed one after it must not
+    // be measured by them.
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    RecordingDynamicPage tab;
+    FakeBrowser browser;
+    browser.pictures = {{"", picture(80000)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.size(), 1);
+    QCOMPARE(surface.rows.at(0).address, picture(80000));
+}
+
+QTEST_GUILESS_MAIN(TestDynamicCollector)
+#include "tst_dynamiccollector.moc"

@@ -1,0 +1,279 @@
+#include <QtTest>
+
+#include "CodePage.h"
+#include "LocalServer.h"
+#include "RecordingSurface.h"
+#include "RecordingWebpageSurfaces.h"
+#include "StaticCollector.h"
+
+Q_DECLARE_METATYPE(QList<ImageRow>)
+
+namespace {
+
+// Logs the order of the closing message and the tab switch.
+struct OrderedSurface : RecordingSurface {
+    QStringList* log = nullptr;
+    void showMessage(const QString& text) override { RecordingSurface::showMessage(text); *log << "message"; }
+};
+struct OrderedStaticPage : RecordingStaticPage {
+    QStringList* log = nullptr;
+    void showImageListTab() override { RecordingStaticPage::showImageListTab(); *log << "tab"; }
+};
+
+ImageRow row(const QString& caption, const QString& address)
+{
+    return {caption, address, QStringLiteral("图片"), QStringLiteral("网站")};
+}
+
+} // namespace
+
+class TestStaticCollector : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void siteRoot_data();
+    void siteRoot();
+    void cleaning_data();
+    void cleaning();
+    void collect_data();
+    void collect();
+    void unreachablePage();
+    void formatBoxes_data();
+    void formatBoxes();
+    void correction_data();
+    void correction();
+    void messageAndTabOrder();
+
+private:
+    LocalServer m_server;
+    QByteArray m_body;
+};
+
+void TestStaticCollector::initTestCase()
+{
+    m_server.http.Get("/shop/index.html", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(m_body.toStdString(), "text/html");
+    });
+    m_server.start();
+}
+
+void TestStaticCollector::siteRoot_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("index.html") << "http://www.example.com/index.html" << "www.example.com";
+    QTest::newRow("https path") << "https://www.example.com/shop/" << "www.example.com/shop";
+    QTest::newRow("index.htm") << "http://a.example.cn/index.htm" << "a.example.cn";
+    QTest::newRow("no scheme") << "www.example.com" << "www.example.com";
+    QTest::newRow("one slash only") << "http://a.com//" << "a.com/";
+}
+
+void TestStaticCollector::siteRoot()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, root);
+    QCOMPARE(siteRootOf(address), root);
+}
+
+void TestStaticCollector::cleaning_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("root path") << "/img/a.jpg" << "img/a.jpg";
+    QTest::newRow("parent path") << "../img/a.jpg" << "img/a.jpg";
+    QTest::newRow("dot path") << "./pic/a.jpg" << "pic/a.jpg";
+    QTest::newRow("http") << "http://img.example.com/a.jpg" << "img.example.com/a.jpg";
+    QTest::newRow("https") << "https://img.example.com/a.jpg" << "img.example.com/a.jpg";
+    QTest::newRow("protocol relative") << "//cdn.example.net/a.jpg" << "cdn.example.net/a.jpg";
+    QTest::newRow("style") << "background-image: url(/bg/b.png" << "bg/b.png";
+    QTest::newRow("style shorthand") << "  background:url(../bg/c.png" << "bg/c.png";
+    QTest::newRow("plain") << "img/a.jpg" << "img/a.jpg";
+    // Only the leading prefix goes, never a later piece of the path.
+    QTest::newRow("repeated folder") << "/pics/pics/a1.jpg" << "pics/pics/a1.jpg";
+    QTest::newRow("text before url(") << "a url(/x.png" << "a \r\n/x.png";
+}
+
+void TestStaticCollector::cleaning()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanPiece(piece), cleaned);
+}
+
+void TestStaticCollector::collect_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("formats");
+    QTest::addColumn<QStringList>("memo");
+    QTest::addColumn<QList<ImageRow>>("rows");
+
+    const QString root = QStringLiteral("http://%1/shop/").arg(QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    QTest::newRow("quoted root path")
+        << "<img src=\"/images/photo01.jpg\">" << ".jpg,"
+        << QStringList{"images/photo01.jpg"}
+        << QList<ImageRow>{row("NO.1", root + "images/photo01.jpg")};
+    QTest::newRow("short path makes no row")
+        << "<img src='/img/a.jpg'><img src='../img/banner-1.jpg'>" << ".jpg,"
+        << QStringList{"img/a.jpg", "img/banner-1.jpg"}
+        << QList<ImageRow>{row("NO.2", root + "img/banner-1.jpg")};
+    QTest::newRow("style piece with png")
+        << "<div style=\"background-image: url(/bg/pattern.png)\"></div><img src=\"/p/photo.jpg\">"
+        << ".png,"
+        << QStringList{"bg/pattern.png"}
+        << QList<ImageRow>{row("NO.1", root + "bg/pattern.png")};
+    QTest::newRow("own hosts")
+        << "<img src=\"https://cdn.example.com/p/big.jpg\"><img src=\"http://img.example.cn/a/b.jpg\">"
+           "<img src=\"//static.example.net/pic/x.jpg\">"
+        << ".jpg,"
+        << QStringList{"cdn.example.com/p/big.jpg", "img.example.cn/a/b.jpg", "static.example.net/pic/x.jpg"}
+        << QList<ImageRow>{row("NO.1", "http://cdn.example.com/p/big.jpg"),
+                           row("NO.2", "http://img.example.cn/a/b.jpg"),
+                           row("NO.3", "http://static.example.net/pic/x.jpg")};
+    QTest::newRow("12 and 13 characters")
+        << "<img src=\"ab/cdefg.jpg\"><img src=\"ab/cdefgh.jpg\">" << ".jpg,"
+        << QStringList{"ab/cdefg.jpg", "ab/cdefgh.jpg"}
+        << QList<ImageRow>{row("NO.2", root + "ab/cdefgh.jpg")};
+    QTest::newRow("repeat listed once, numbers close up")
+        << "<img src=\"/p/first-one.jpg\"><img src=\"/p/second-1.jpg\"><img src=\"/p/first-one.jpg\">"
+           "<img src=\"/p/third-one.jpg\">"
+        << ".jpg,"
+        << QStringList{"p/first-one.jpg", "p/second-1.jpg", "p/first-one.jpg", "p/third-one.jpg"}
+        << QList<ImageRow>{row("NO.1", root + "p/first-one.jpg"), row("NO.2", root + "p/second-1.jpg"),
+                           row("NO.3", root + "p/third-one.jpg")};
+    QTest::newRow("memo keeps short lines, candidates drop them")
+        << "<img src=\"a.jpg\"><img src=\"/ab.jpg\"><img src=\"/pictures/ab.jpg\">" << ".jpg,"
+        << QStringList{"a.jpg", "ab.jpg", "pictures/ab.jpg"}
+        << QList<ImageRow>{row("NO.2", root + "pictures/ab.jpg")};
+    QTest::newRow("gif only")
+        << "<img src=\"/p/photo-one.jpg\"><img src=\"/p/anim-one.gif\">" << ".gif,"
+        << QStringList{"p/anim-one.gif"}
+        << QList<ImageRow>{row("NO.1", root + "p/anim-one.gif")};
+    QTest::newRow("two formats in check order")
+        << "<img src=\"/p/photo-one.jpg\"><img src=\"/p/anim-one.gif\">" << ".gif,.jpg,"
+        << QStringList{"p/photo-one.jpg", "p/anim-one.gif"}
+        << QList<ImageRow>{row("NO.1", root + "p/photo-one.jpg"), row("NO.2", root + "p/anim-one.gif")};
+    QTest::newRow("no format checked")
+        << "<img src=\"/p/photo-one.jpg\">" << ""
+        << QStringList{} << QList<ImageRow>{};
+}
+
+void TestStaticCollector::collect()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, formats);
+    QFETCH(QStringList, memo);
+    QFETCH(QList<ImageRow>, rows);
+
+    m_body = encodeAnsi(QStringLiteral("<html><head><title>  小店 图片 </title></head><body>") + page
+                        + QStringLiteral("</body></html>"));
+    RecordingSurface surface;
+    surface.rows << row("NO.9", "old");
+    RecordingStaticPage tab;
+    tab.address = m_server.url(QStringLiteral("/shop/index.html"));
+    tab.geshi = formats;
+    collectStaticPage(surface, tab);
+
+    QCOMPARE(tab.webName, QStringLiteral("小店 图片"));
+    QCOMPARE(tab.root, QStringLiteral("127.0.0.1:%1/shop").arg(m_server.port()));
+    QCOMPARE(tab.memo, memo);
+    QCOMPARE(surface.rows, rows);
+    QCOMPARE(surface.counter(), QString::number(rows.size()));
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
+    QCOMPARE(tab.imageListShown, 1);
+}
+
+void TestStaticCollector::unreachablePage()
+{
+    RecordingSurface surface;
+    RecordingStaticPage tab;
+    tab.address = QStringLiteral("http://127.0.0.1:1/index.html");
+    collectStaticPage(surface, tab);
+    QCOMPARE(tab.webName, QString());
+    QCOMPARE(tab.root, QStringLiteral("127.0.0.1:1"));
+    QVERIFY(surface.rows.isEmpty());
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
+}
+
+void TestStaticCollector::formatBoxes_data()
+{
+    QTest::addColumn<QStringList>("clicks");   // entry, then "+" checked or "-" unchecked
+    QTest::addColumn<QString>("formats");
+    QTest::newRow("uncheck jpg, check gif") << QStringList{".jpg,-", ".gif,+"} << ".gif,";
+    QTest::newRow("check order kept") << QStringList{".png,+", ".jpeg,+"} << ".jpg,.png,.jpeg,";
+    QTest::newRow("jpeg leaves jpg") << QStringList{".jpeg,+", ".jpeg,-"} << ".jpg,";
+    QTest::newRow("all off") << QStringList{".jpg,-"} << "";
+}
+
+void TestStaticCollector::formatBoxes()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, formats);
+    RecordingStaticPage tab;
+    for (const QString& click : clicks)
+        toggleFormat(tab, click.chopped(1), click.endsWith(QLatin1Char('+')));
+    QCOMPARE(tab.geshi, formats);
+}
+
+void TestStaticCollector::correction_data()
+{
+    QTest::addColumn<QStringList>("memo");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QList<ImageRow>>("rows");
+    QTest::newRow("path under edited root")
+        << QStringList{"img/a.jpg"} << "shop.example.org/shop"
+        << QList<ImageRow>{row("NO.1", "http://shop.example.org/shop/img/a.jpg")};
+    QTest::newRow(".com and .cn name their host")
+        << QStringList{"cdn.example.com/a.jpg", "img.example.cn/b.jpg"} << "root.example.org"
+        << QList<ImageRow>{row("NO.1", "http://cdn.example.com/a.jpg"), row("NO.2", "http://img.example.cn/b.jpg")};
+    QTest::newRow(".net gets the root")
+        << QStringList{"cdn.example.net/a.jpg"} << "root.example.org"
+        << QList<ImageRow>{row("NO.1", "http://root.example.org/cdn.example.net/a.jpg")};
+    QTest::newRow("5 characters dropped, 6 kept, no gaps")
+        << QStringList{"a.jpg", "ab.jpg", "", "abc.jpg"} << "r.org"
+        << QList<ImageRow>{row("NO.1", "http://r.org/ab.jpg"), row("NO.2", "http://r.org/abc.jpg")};
+    QTest::newRow("repeats stay")
+        << QStringList{"img/a.jpg", "img/a.jpg"} << "r.org"
+        << QList<ImageRow>{row("NO.1", "http://r.org/img/a.jpg"), row("NO.2", "http://r.org/img/a.jpg")};
+    QTest::newRow("empty root") << QStringList{"img/a.jpg"} << ""
+        << QList<ImageRow>{row("NO.1", "http:///img/a.jpg")};
+    QTest::newRow("empty memo") << QStringList{} << "r.org" << QList<ImageRow>{};
+}
+
+void TestStaticCollector::correction()
+{
+    QFETCH(QStringList, memo);
+    QFETCH(QString, root);
+    QFETCH(QList<ImageRow>, rows);
+    RecordingSurface surface;
+    surface.rows << row("NO.7", "old");
+    surface.setCounter(QStringLiteral("7"));
+    RecordingStaticPage tab;
+    tab.memo = memo;
+    tab.root = root;
+    correctAddresses(surface, tab);
+    QCOMPARE(surface.rows, rows);
+    QCOMPARE(surface.gauge().position(), int(rows.size()));
+    QCOMPARE(surface.counter(), QStringLiteral("7"));
+    QCOMPARE(surface.pumps, 0);
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("纠错完毕，验看效果吧！")});
+}
+
+void TestStaticCollector::messageAndTabOrder()
+{
+    QStringList log;
+    OrderedSurface surface;
+    surface.log = &log;
+    OrderedStaticPage tab;
+    tab.log = &log;
+    m_body = "<title>t</title>";
+    tab.address = m_server.url(QStringLiteral("/shop/index.html"));
+    collectStaticPage(surface, tab);
+    QCOMPARE(log, (QStringList{"message", "tab"}));
+    log.clear();
+    correctAddresses(surface, tab);
+    QCOMPARE(log, (QStringList{"tab", "message"}));
+}
+
+QTEST_GUILESS_MAIN(TestStaticCollector)
+#include "tst_staticcollector.moc"
