@@ -7,6 +7,8 @@
 #include <QWebEngineScript>
 #include <memory>
 
+static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld);
+
 namespace {
 
 // Shared with the script's callback, which may arrive after the wait gave up.
@@ -49,13 +51,13 @@ void WebEngineBrowser::setSilent(bool on)
     if (m_page) QMetaObject::invokeMethod(m_page, "setSilent", Qt::DirectConnection, Q_ARG(bool, on));
 }
 
-QVariant WebEngineBrowser::evaluate(const QString& script)
+QVariant WebEngineBrowser::evaluate(const QString& script, quint32 worldId)
 {
     if (!m_page) return {};
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& value) {
+    m_page->runJavaScript(script, worldId, [answer](const QVariant& value) {
         answer->value = value;
         answer->done = true;
         if (answer->loop) answer->loop->quit();

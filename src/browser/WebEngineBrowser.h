@@ -30,9 +30,12 @@ public:
     // without a document. Equal values mean the view stands at the bottom.
     std::pair<int, int> scrollExtent();
 
-    // Runs a script in an isolated world and waits for its result; an invalid QVariant
-    // when no answer came in time.
-    QVariant evaluate(const QString& script);
+    // Runs a script (in a world of its own unless told otherwise, so the page's scripts
+    // cannot get in the way) and waits for its result; an invalid QVariant when no
+    // answer came in time.
+    QVariant evaluate(const QString& script, quint32 worldId = kOwnWorld);
+
+    static constexpr quint32 kOwnWorld = 1;   // QWebEngineScript::ApplicationWorld
 
 private:
     QPointer<QWebEnginePage> m_page;

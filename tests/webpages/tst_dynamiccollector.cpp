@@ -4,7 +4,7 @@
 #include "CodePage.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
-#include "LocalServer.h"
+#include "LoopbackPages.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 
@@ -55,7 +55,7 @@ private slots:
 private:
     QString picture(int bytes) const { return m_server.url(QStringLiteral("/pic/%1.jpg").arg(bytes)); }
 
-    LocalServer m_server;
+    LoopbackPages m_server;
     QByteArray m_body;
     QTemporaryDir m_scratch;
     QStringList m_downloads;

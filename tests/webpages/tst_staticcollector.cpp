@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "CodePage.h"
-#include "LocalServer.h"
+#include "LoopbackPages.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 #include "StaticCollector.h"
@@ -46,7 +46,7 @@ private slots:
     void messageAndTabOrder();
 
 private:
-    LocalServer m_server;
+    LoopbackPages m_server;
     QByteArray m_body;
 };
 

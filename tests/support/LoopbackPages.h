@@ -6,9 +6,9 @@
 
 // An HTTP server on 127.0.0.1 at an ephemeral port, listening in its own thread for the
 // life of the object. Register handlers on `http` before calling start().
-class LocalServer {
+class LoopbackPages {
 public:
-    ~LocalServer()
+    ~LoopbackPages()
     {
         http.stop();
         if (m_thread.joinable()) m_thread.join();

@@ -1,0 +1,199 @@
+#include <QtTest>
+#include <QApplication>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <atomic>
+#include <unistd.h>
+
+#include "DynamicCollector.h"
+#include "LoopbackPages.h"
+#include "RecordingSurface.h"
+#include "RecordingWebpageSurfaces.h"
+#include "SilentWebPage.h"
+#include "WebEngineBrowser.h"
+
+namespace {
+
+// Pictures that the page's script adds only when the view reaches the bottom.
+const char* kLazyPage = R"(<html><body style="margin:0">
+<img name="" src="/pic/first.jpg" width="10" height="10">
+<div style="height:4000px">top</div>
+<script>
+window.addEventListener('scroll', function () {
+  if (window.loaded || window.scrollY + window.innerHeight < document.body.scrollHeight - 20) return;
+  window.loaded = true;
+  for (var i = 1; i <= 3; ++i) {
+    var img = document.createElement('img');
+    img.src = '/pic/lazy' + i + '.jpg';
+    document.body.appendChild(img);
+  }
+});
+</script></body></html>)";
+
+const char* kRudePage = R"(<html><body><p>rude</p>
+<script>alert('hello'); confirm('sure?'); window.pastDialogs = true; window.open('/popup.html');</script>
+</body></html>)";
+
+} // namespace
+
+class TestWebEngineBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void readsTheDocument();
+    void lazyPicturesAfterScrolling();
+    void dialogsAndNewWindowsOpenNothing();
+    void pageStillLoadingAnswers();
+
+private:
+    bool openAndWait(const QString& path);
+
+    LoopbackPages m_server;
+    std::atomic<bool> m_stopSlowPage{false};
+    std::atomic<int> m_popupRequests{0};
+    QTemporaryDir m_scratch;
+    QWebEngineView* m_view = nullptr;
+    SilentWebPage* m_page = nullptr;
+};
+
+void TestWebEngineBrowser::initTestCase()
+{
+    m_server.http.Get("/lazy.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kLazyPage, "text/html");
+    });
+    m_server.http.Get("/rude.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kRudePage, "text/html");
+    });
+    m_server.http.Get("/popup.html", [this](const httplib::Request&, httplib::Response& res) {
+        ++m_popupRequests;
+        res.set_content("<p>popup</p>", "text/html");
+    });
+    m_server.http.Get("/text.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><p>hello</p><img name=\"n1\" src=\"pic/a.jpg\"><img src=\"/pic/b.jpg\"></body></html>",
+                        "text/html");
+    });
+    // A page whose second picture never arrives while the test runs: it keeps loading.
+    m_server.http.Get("/slow.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><img src=\"/pic/early.jpg\"><img src=\"/hang.jpg\"></body></html>", "text/html");
+    });
+    m_server.http.Get("/hang.jpg", [this](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 300 && !m_stopSlowPage; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        res.status = 404;
+    });
+    m_server.http.Get(R"(/pic/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(3000, 'x'), "image/jpeg");
+    });
+    m_server.start();
+    QVERIFY(m_scratch.isValid());
+}
+
+void TestWebEngineBrowser::cleanupTestCase()
+{
+    m_stopSlowPage = true;
+}
+
+void TestWebEngineBrowser::init()
+{
+    m_view = new QWebEngineView;
+    m_page = new SilentWebPage(m_view);
+    m_view->setPage(m_page);
+    m_view->resize(800, 600);
+    m_view->show();
+}
+
+void TestWebEngineBrowser::cleanup()
+{
+    delete m_view;
+    m_view = nullptr;
+}
+
+bool TestWebEngineBrowser::openAndWait(const QString& path)
+{
+    WebEngineBrowser browser(m_page);
+    browser.setSilent(true);
+    browser.navigate(m_server.url(path));
+    return browser.waitForLoad(20000);
+}
+
+void TestWebEngineBrowser::readsTheDocument()
+{
+    QVERIFY(openAndWait(QStringLiteral("/text.html")));
+    WebEngineBrowser browser(m_page);
+    QVERIFY(browser.rootTextLength() >= 5);
+    QCOMPARE(browser.images(), (QList<PageImage>{{"n1", m_server.url("/pic/a.jpg")}, {"", m_server.url("/pic/b.jpg")}}));
+    QCOMPARE(browser.imageCount(), 2);
+}
+
+void TestWebEngineBrowser::lazyPicturesAfterScrolling()
+{
+    QVERIFY(openAndWait(QStringLiteral("/lazy.html")));
+    WebEngineBrowser browser(m_page);
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    RecordingDynamicPage tab;
+    tab.daxiao = QStringLiteral("1");
+
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.size(), 1);
+    QCOMPARE(surface.rows.at(0).address, m_server.url("/pic/first.jpg"));
+
+    // "自动滚屏" and the ticks that follow it, until the script has added its pictures.
+    for (int tick = 0; tick < 40 && browser.imageCount() < 4; ++tick) {
+        scrollStep(tab, browser);
+        QTest::qWait(100);
+    }
+    QVERIFY(tab.timerEnabled);
+    parsePictures(surface, tab, browser);
+    QStringList addresses;
+    for (const ImageRow& row : surface.rows) addresses << row.address;
+    QCOMPARE(addresses, (QStringList{m_server.url("/pic/first.jpg"), m_server.url("/pic/lazy1.jpg"),
+                                     m_server.url("/pic/lazy2.jpg"), m_server.url("/pic/lazy3.jpg")}));
+    QCOMPARE(surface.rows.at(3).caption, QStringLiteral("NO.04"));
+    QCOMPARE(surface.rows.at(3).info, QStringLiteral("3K"));
+}
+
+void TestWebEngineBrowser::dialogsAndNewWindowsOpenNothing()
+{
+    QVERIFY(openAndWait(QStringLiteral("/rude.html")));
+    WebEngineBrowser browser(m_page);
+    // The script went on past its dialogs: none of them waited for an answer.
+    QCOMPARE(browser.evaluate(QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
+    QTest::qWait(300);
+    QCOMPARE(m_popupRequests.load(), 0);
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_view->url(), QUrl(m_server.url("/rude.html")));
+}
+
+void TestWebEngineBrowser::pageStillLoadingAnswers()
+{
+    WebEngineBrowser browser(m_page, 2000);
+    browser.setSilent(true);
+    browser.navigate(m_server.url(QStringLiteral("/slow.html")));
+    QVERIFY(!browser.waitForLoad(1500));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.imageCount(), 2, 5000);
+    QCOMPARE(browser.images().value(0).src, m_server.url("/pic/early.jpg"));
+    QVERIFY(!browser.waitForLoad(100));
+    m_stopSlowPage = true;
+}
+
+int main(int argc, char** argv)
+{
+    // Chromium refuses to run as root inside its sandbox, and there is no display here.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --disable-background-networking");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestWebEngineBrowser test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webenginebrowser.moc"
