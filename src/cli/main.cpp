@@ -16,8 +16,10 @@ QString cliUsage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const bool page = argc > 1 && qstrcmp(argv[1], "page") == 0;
+    const std::unique_ptr<QCoreApplication> app =
+        page ? createPageApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("collect")) return runCollect(args);
     if (command == QLatin1String("save")) return runSave(args);

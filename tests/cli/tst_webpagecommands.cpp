@@ -1,0 +1,144 @@
+#include <QtTest>
+#include <unistd.h>
+
+#include "CodePage.h"
+#include "LoopbackPages.h"
+
+namespace {
+
+const char* kPage = R"html(<html><head><title> 本地 Fixture </title></head><body>
+<img src="/img/photo-one.jpg"><img src="/img/s.jpg">
+<div style="background-image: url(/bg/pattern-1.png)"></div>
+<div style="height:3000px"></div>
+<script>
+window.addEventListener('scroll', function () {
+  if (window.done || window.scrollY + window.innerHeight < document.body.scrollHeight - 20) return;
+  window.done = true;
+  var img = document.createElement('img');
+  img.src = '/img/lazy-big.jpg';
+  document.body.appendChild(img);
+});
+</script></body></html>)html";
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestWebpageCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void staticJson();
+    void staticText();
+    void pageJson();
+    void badArguments_data();
+    void badArguments();
+
+private:
+    Run cli(const QStringList& args);
+    LoopbackPages m_server;
+};
+
+void TestWebpageCommands::initTestCase()
+{
+    m_server.http.Get("/index.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(encodeAnsi(QString::fromUtf8(kPage)).toStdString(), "text/html");
+    });
+    const std::pair<const char*, size_t> sizes[] = {
+        {"/img/photo-one.jpg", 60000}, {"/img/s.jpg", 100}, {"/img/lazy-big.jpg", 70000}};
+    for (const auto& [path, size] : sizes) {
+        const size_t n = size;
+        m_server.http.Get(path, [n](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(n, 'x'), "image/jpeg");
+        });
+    }
+    m_server.start();
+    QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
+}
+
+Run TestWebpageCommands::cli(const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (geteuid() == 0) env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void TestWebpageCommands::staticJson()
+{
+    const Run run = cli({"static", m_server.url("/index.html"), "--formats", "jpg,png", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(json.value("title").toString(), QStringLiteral("本地 Fixture"));
+    const QString root = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    QCOMPARE(json.value("siteRoot").toString(), root);
+    QCOMPARE(json.value("pieces").toArray(),
+             QJsonArray({"img/photo-one.jpg", "img/s.jpg", "bg/pattern-1.png", "img/lazy-big.jpg"}));
+    const QJsonArray rows = json.value("rows").toArray();
+    QCOMPARE(rows.size(), 3);   // img/s.jpg is too short to make a row
+    QCOMPARE(rows.at(0).toObject(), (QJsonObject{{"caption", "NO.1"}, {"address", "http://" + root + "/img/photo-one.jpg"},
+                                                 {"info", "图片"}, {"site", "网站"}}));
+    QCOMPARE(rows.at(1).toObject().value("caption").toString(), QStringLiteral("NO.3"));
+    QCOMPARE(rows.at(1).toObject().value("address").toString(), "http://" + root + "/bg/pattern-1.png");
+    QCOMPARE(rows.at(2).toObject().value("caption").toString(), QStringLiteral("NO.4"));
+    QVERIFY(run.err.contains("页面主图采集完毕！"));
+}
+
+void TestWebpageCommands::staticText()
+{
+    const Run run = cli({"static", m_server.url("/index.html")});
+    QCOMPARE(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY(out.startsWith(QStringLiteral("title: 本地 Fixture\n")));
+    QVERIFY(out.contains(QStringLiteral("NO.1\thttp://127.0.0.1:%1/img/photo-one.jpg\t图片\t网站\n").arg(m_server.port())));
+    QVERIFY(!out.contains(QStringLiteral("pattern-1.png")));
+}
+
+void TestWebpageCommands::pageJson()
+{
+    const Run run = cli({"page", m_server.url("/index.html"), "--threshold", "50", "--period", "100", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(json.value("title").toString(), QStringLiteral("本地 Fixture"));
+    QCOMPARE(json.value("rows").toArray(), QJsonArray({
+        QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/img/photo-one.jpg")}, {"info", "59K"}, {"site", "图片"}},
+        QJsonObject{{"caption", "NO.02"}, {"address", m_server.url("/img/lazy-big.jpg")}, {"info", "68K"}, {"site", "图片"}},
+    }));
+    QVERIFY(run.err.contains("成功解析大于 50 KB, 的图片为 2 张！"));
+}
+
+void TestWebpageCommands::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("static without URL") << QStringList{"static"};
+    QTest::newRow("unknown format") << QStringList{"static", "http://127.0.0.1:1/", "--formats", "bmp"};
+    QTest::newRow("format twice") << QStringList{"static", "http://127.0.0.1:1/", "--formats", "jpg,jpg"};
+    QTest::newRow("unknown option") << QStringList{"static", "http://127.0.0.1:1/", "--size"};
+    QTest::newRow("page without URL") << QStringList{"page"};
+    QTest::newRow("threshold not a number") << QStringList{"page", "http://127.0.0.1:1/", "--threshold", "5k"};
+    QTest::newRow("period zero") << QStringList{"page", "http://127.0.0.1:1/", "--period", "0"};
+}
+
+void TestWebpageCommands::badArguments()
+{
+    QFETCH(QStringList, args);
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("usage: korvane-cli"));
+}
+
+QTEST_GUILESS_MAIN(TestWebpageCommands)
+#include "tst_webpagecommands.moc"
