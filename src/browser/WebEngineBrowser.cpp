@@ -32,7 +32,8 @@ bool waitFor(const std::function<bool()>& done, QEventLoop& loop, int ms)
 
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs) : m_page(page), m_waitMs(waitMs)
+WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs, std::function<void(bool)> silence)
+    : m_page(page), m_waitMs(waitMs), m_silence(std::move(silence))
 {
     if (!m_page) return;
     QObject::connect(m_page, &QWebEnginePage::loadStarted, &m_context, [this] { m_loading = true; });
@@ -48,7 +49,8 @@ void WebEngineBrowser::navigate(const QString& url)
 
 void WebEngineBrowser::setSilent(bool on)
 {
-    if (m_page) QMetaObject::invokeMethod(m_page, "setSilent", Qt::DirectConnection, Q_ARG(bool, on));
+    if (m_silence) m_silence(on);
+    else if (m_page) QMetaObject::invokeMethod(m_page, "setSilent", Qt::DirectConnection, Q_ARG(bool, on));
 }
 
 QVariant WebEngineBrowser::evaluate(const QString& script, quint32 worldId)

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 
 #include "Browser.h"
 
@@ -13,10 +14,12 @@ class QWebEnginePage;
 // counts as no document.
 class WebEngineBrowser : public Browser {
 public:
-    explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000);
+    // `silence` switches the page's silent mode; without it the page's own setSilent(bool)
+    // slot is called when it has one (SilentWebPage does).
+    explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000,
+                              std::function<void(bool)> silence = {});
 
     void navigate(const QString& url) override;
-    // Calls the page's setSilent(bool) slot when it has one (SilentWebPage does).
     void setSilent(bool on) override;
     int rootTextLength() override;
     QList<PageImage> images() override;
@@ -40,6 +43,7 @@ public:
 private:
     QPointer<QWebEnginePage> m_page;
     int m_waitMs;
+    std::function<void(bool)> m_silence;
     bool m_loading = false;
     QObject m_context;   // ends the page connections with this object
 };

@@ -1,12 +1,136 @@
-#include "Unitzurn.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
 
-void Tfrmzurn::btn1Click() {}
-void Tfrmzurn::btngunpingClick() {}
-void Tfrmzurn::btn7Click() {}
-void Tfrmzurn::btn3Click() {}
-void Tfrmzurn::btn8Click() {}
-void Tfrmzurn::chk3Click() {}
-void Tfrmzurn::chk4Click() {}
-void Tfrmzurn::chk5Click() {}
-void Tfrmzurn::chk6Click() {}
-void Tfrmzurn::btn16Click() {}
+#include "DynamicCollector.h"
+#include "SilentPage.h"
+#include "StaticCollector.h"
+#include "TextRules.h"
+#include "Unitzurn.h"
+#include "WebEngineBrowser.h"
+#include "WindowSurface.h"
+
+namespace {
+
+// The static tab and the address-correction tab over the window's controls.
+class WindowStaticPage : public StaticPageSurface {
+public:
+    explicit WindowStaticPage(Tfrmzurn* w) : m_w(w) {}
+    QString webAddress() const override { return m_w->edtweb->text(); }
+    void setWebName(const QString& title) override { m_w->lblwebname->setText(title); }
+    QString formats() const override { return m_w->edtgeshi->text(); }
+    void setFormats(const QString& text) override { m_w->edtgeshi->setText(text); }
+    QString siteRoot() const override { return m_w->edtjiucuo->text(); }
+    void setSiteRoot(const QString& root) override { m_w->edtjiucuo->setText(root); }
+    QStringList memoLines() const override { return splitLines(m_w->mmoweb->toPlainText()); }
+    void setMemoLines(const QStringList& lines) override { m_w->mmoweb->setPlainText(lines.join(QLatin1Char('\n'))); }
+    void showImageListTab() override { m_w->pgc2->setCurrentWidget(m_w->ts3); }
+
+private:
+    Tfrmzurn* m_w;
+};
+
+// The dynamic tab, its scroll timer and the two browsers' tabs.
+class WindowDynamicPage : public DynamicPageSurface {
+public:
+    explicit WindowDynamicPage(Tfrmzurn* w) : m_w(w) {}
+    QString pageAddress() const override { return m_w->edturl->text(); }
+    void setHint(const QString& text) override { m_w->lbl7->setText(text); }
+    QString scrollDistance() const override { return m_w->edt5->text(); }
+    QString scrollPeriod() const override { return m_w->cbb1->currentText(); }
+    QString threshold() const override { return m_w->edtdaxiao->text(); }
+    QString previewHeight() const override { return m_w->edt3->text(); }
+    void setScrollTimerEnabled(bool on) override
+    {
+        if (!on) m_w->tmr1->stop();
+        else if (!m_w->tmr1->isActive()) m_w->tmr1->start();
+    }
+    void setScrollTimerPeriod(int ms) override { m_w->tmr1->setInterval(ms); }
+    void showPreviewFile(const QString& path) override { m_w->wb2->setUrl(QUrl::fromLocalFile(path)); }
+    void showPreviewTab() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
+    void showBrowserTab() override { m_w->pgc2->setCurrentWidget(m_w->ts4); }
+
+private:
+    Tfrmzurn* m_w;
+};
+
+// wb1 as the dynamic collector's browser; its page keeps the silence.
+struct Wb1Browser : WebEngineBrowser {
+    explicit Wb1Browser(Tfrmzurn* w)
+        : WebEngineBrowser(w->wb1->page(), 5000, [page = w->wb1->page()](bool on) {
+              if (auto* silent = qobject_cast<SilentPage*>(page)) silent->setSilent(on);
+          })
+    {
+    }
+};
+
+} // namespace
+
+void Tfrmzurn::btn1Click()
+{
+    WindowDynamicPage page(this);
+    Wb1Browser browser(this);
+    openPage(surface(), page, browser);
+}
+
+void Tfrmzurn::btngunpingClick()
+{
+    WindowDynamicPage page(this);
+    Wb1Browser browser(this);
+    scrollStep(page, browser);
+}
+
+void Tfrmzurn::btn7Click()
+{
+    WindowDynamicPage page(this);
+    stopScrolling(surface(), page);
+}
+
+void Tfrmzurn::btn3Click()
+{
+    WindowDynamicPage page(this);
+    Wb1Browser browser(this);
+    parsePictures(surface(), page, browser);
+}
+
+void Tfrmzurn::btn8Click()
+{
+    WindowStaticPage page(this);
+    collectStaticPage(surface(), page);
+}
+
+void Tfrmzurn::chk3Click()
+{
+    WindowStaticPage page(this);
+    toggleFormat(page, QStringLiteral(".jpg,"), chk3->isChecked());
+}
+
+void Tfrmzurn::chk4Click()
+{
+    WindowStaticPage page(this);
+    toggleFormat(page, QStringLiteral(".jpeg,"), chk4->isChecked());
+}
+
+void Tfrmzurn::chk5Click()
+{
+    WindowStaticPage page(this);
+    toggleFormat(page, QStringLiteral(".gif,"), chk5->isChecked());
+}
+
+void Tfrmzurn::chk6Click()
+{
+    WindowStaticPage page(this);
+    toggleFormat(page, QStringLiteral(".png,"), chk6->isChecked());
+}
+
+void Tfrmzurn::btn16Click()
+{
+    WindowStaticPage page(this);
+    correctAddresses(surface(), page);
+}
