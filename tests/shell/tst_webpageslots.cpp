@@ -1,0 +1,164 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWebEngineView>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "CodePage.h"
+#include "Guard.h"
+#include "LoopbackPages.h"
+#include "Unitsave.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+#include "WindowTestMain.h"
+
+// The web page handlers as bound in the collector window, over its real controls.
+class TestWebpageSlots : public QObject {
+    Q_OBJECT
+
+    LoopbackPages m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Tfrmsave> m_frmsave;
+    std::unique_ptr<Tfrmzurn> m_window;
+    QStringList m_boxes;
+    QStringList m_errors;
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control named %s", name);
+        return found;
+    }
+    QString lowerFront() const { return find<QTabWidget>("pgc2")->currentWidget()->objectName(); }
+    QStringList addresses() const
+    {
+        QStringList list;
+        for (int i = 0; i < m_window->surface().rowCount(); ++i) list << m_window->surface().rowAt(i).address;
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.http.Get("/shop/index.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(encodeAnsi(QStringLiteral(
+                "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">")).toStdString(),
+                "text/html");
+        });
+        m_server.http.Get("/pictures.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>Pictures</title></head><body>"
+                            "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>", "text/html");
+        });
+        m_server.http.Get("/pic/big.jpg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(51201, 'x'), "image/jpeg");
+        });
+        m_server.http.Get("/pic/tiny.jpg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(51200, 'x'), "image/jpeg");
+        });
+        m_server.start();
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        BuildSettings::setCurrent(BuildSettings{});
+        m_boxes.clear();
+        m_errors.clear();
+        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
+        m_frmsave = std::make_unique<Tfrmsave>();
+        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
+        m_window->endProgram = [] {};
+        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_frmsave.reset();
+        QDir::setCurrent(QDir::tempPath());
+        m_folder.reset();
+    }
+
+    void formatBoxes()
+    {
+        find<QCheckBox>("chk3")->click();
+        find<QCheckBox>("chk5")->click();
+        QCOMPARE(find<QLineEdit>("edtgeshi")->text(), QStringLiteral(".gif,"));
+        find<QCheckBox>("chk3")->click();
+        QCOMPARE(find<QLineEdit>("edtgeshi")->text(), QStringLiteral(".gif,.jpg,"));
+    }
+
+    void staticCollectionThenCorrection()
+    {
+        find<QLineEdit>("edtweb")->setText(m_server.url("/shop/index.html"));
+        find<QPushButton>("btn8")->click();
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(find<QLabel>("lblwebname")->text(), QStringLiteral("小店"));
+        const QString root = QStringLiteral("127.0.0.1:%1/shop").arg(m_server.port());
+        QCOMPARE(find<QLineEdit>("edtjiucuo")->text(), root);
+        QCOMPARE(find<QPlainTextEdit>("mmoweb")->toPlainText(), QStringLiteral("images/photo01.jpg"));
+        QCOMPARE(addresses(), QStringList{"http://" + root + "/images/photo01.jpg"});
+        QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("1"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("页面主图采集完毕！")});
+        QCOMPARE(lowerFront(), QStringLiteral("ts3"));
+
+        find<QLineEdit>("edtjiucuo")->setText(QStringLiteral("img.example.org"));
+        find<QPlainTextEdit>("mmoweb")->setPlainText(QStringLiteral("images/photo01.jpg\nimages/photo01.jpg\ncdn.example.com/x.jpg"));
+        find<QPushButton>("btn16")->click();
+        QCOMPARE(addresses(), (QStringList{"http://img.example.org/images/photo01.jpg",
+                                           "http://img.example.org/images/photo01.jpg", "http://cdn.example.com/x.jpg"}));
+        QCOMPARE(m_boxes.last(), QStringLiteral("纠错完毕，验看效果吧！"));
+    }
+
+    void scrollTimer()
+    {
+        auto* timer = m_window->findChild<QTimer*>("tmr1");
+        find<QComboBox>("cbb1")->setCurrentText(QStringLiteral("300"));
+        find<QPushButton>("btngunping")->click();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300);
+        find<QPushButton>("btn7")->click();
+        QVERIFY(!timer->isActive());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("滚屏结束，点击解析吧！")});
+    }
+
+    void openThenParse()
+    {
+        auto* wb1 = find<QWebEngineView>("wb1");
+        find<QLineEdit>("edturl")->setText(m_server.url("/pictures.html"));
+        find<QPushButton>("btn1")->click();
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(find<QLabel>("lbl7")->text(), QStringLiteral("当前采集页面：Pictures"));
+        QCOMPARE(lowerFront(), QStringLiteral("ts4"));
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->url(), QUrl(m_server.url("/pictures.html")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Pictures"), 10000);
+
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("打开完毕点击解析！")});
+        m_boxes.clear();
+        find<QPushButton>("btn3")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(addresses(), QStringList{m_server.url("/pic/big.jpg")});
+        QCOMPARE(m_window->surface().rowAt(0).caption, QStringLiteral("NO.01"));
+        QCOMPARE(m_window->surface().rowAt(0).info, QStringLiteral("50K"));
+        QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("1"));
+        QCOMPARE(m_boxes, (QStringList{QStringLiteral("成功解析大于 50 KB, 的图片为 1 张！"),
+                                       QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")}));
+        const QString preview = find<QLabel>("lbldir")->text() + QStringLiteral("/Preview.html");
+        QVERIFY(QFile::exists(preview));
+        QCOMPARE(find<QWebEngineView>("wb2")->url(), QUrl::fromLocalFile(preview));
+        QCOMPARE(lowerFront(), QStringLiteral("ts2"));
+    }
+};
+
+KORVANE_WINDOW_TEST_MAIN(TestWebpageSlots)
+#include "tst_webpageslots.moc"
