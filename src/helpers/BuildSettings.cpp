@@ -84,8 +84,13 @@ BuildSettings BuildSettings::load(const QString& path)
     s.smtpPort = number(ini, "port", s.smtpPort);
     s.smtpUser = text(ini, "user", s.smtpUser);
     s.smtpPassword = text(ini, "password", s.smtpPassword);
-    s.mailFrom = text(ini, "from", s.smtpUser);
-    s.mailTo = text(ini, "to", s.smtpUser);
+    // Sender and receiver default to the account itself, also when left blank.
+    s.mailFrom = text(ini, "from", QString());
+    s.mailTo = text(ini, "to", QString());
+    if (s.mailFrom.trimmed().isEmpty())
+        s.mailFrom = s.smtpUser;
+    if (s.mailTo.trimmed().isEmpty())
+        s.mailTo = s.smtpUser;
     s.smtpRequireTls = flag(ini, "require_tls", s.smtpRequireTls);
     ini.endGroup();
 

@@ -60,6 +60,25 @@ private slots:
         QCOMPARE(s.dbPassword, QString("p,q"));
     }
 
+    void theSampleFileLoads()
+    {
+        const BuildSettings s = BuildSettings::load(QStringLiteral(KORVANE_SOURCE_DIR "/korvane.sample.ini"));
+        const BuildSettings defaults;
+        QCOMPARE(s.homeUrl, defaults.homeUrl);
+        QCOMPARE(s.codePage, 936);
+        QCOMPARE(s.gomeDescHost, defaults.gomeDescHost);
+        QCOMPARE(s.smtpPort, 25);
+        QCOMPARE(s.dbPort, 2016);
+        QVERIFY(s.dbServer.isEmpty());
+    }
+
+    void blankSenderIsTheUser()
+    {
+        const BuildSettings s = BuildSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));
+        QCOMPARE(s.mailFrom, QString("me@test"));
+        QCOMPARE(s.mailTo, QString("me@test"));
+    }
+
     void badNumbersKeepDefaults()
     {
         const BuildSettings s = BuildSettings::load(writeIni("[mail]\nport=abc\n[update]\nport=\n"));
