@@ -2,11 +2,10 @@
 #include <QApplication>
 #include <QWebEngineScript>
 #include <QWebEngineView>
-#include <atomic>
 #include <unistd.h>
 
 #include "DynamicCollector.h"
-#include "LoopbackPages.h"
+#include "LoopbackServer.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 #include "SilentWebPage.h"
@@ -40,7 +39,6 @@ class TestWebEngineBrowser : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -52,9 +50,7 @@ private slots:
 private:
     bool openAndWait(const QString& path);
 
-    LoopbackPages m_server;
-    std::atomic<bool> m_stopSlowPage{false};
-    std::atomic<int> m_popupRequests{0};
+    LoopbackServer m_server;
     QTemporaryDir m_scratch;
     QWebEngineView* m_view = nullptr;
     SilentWebPage* m_page = nullptr;
@@ -62,39 +58,21 @@ private:
 
 void TestWebEngineBrowser::initTestCase()
 {
-    m_server.http.Get("/lazy.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kLazyPage, "text/html");
-    });
-    m_server.http.Get("/rude.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kRudePage, "text/html");
-    });
-    m_server.http.Get("/popup.html", [this](const httplib::Request&, httplib::Response& res) {
-        ++m_popupRequests;
-        res.set_content("<p>popup</p>", "text/html");
-    });
-    m_server.http.Get("/text.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><body><p>hello</p><img name=\"n1\" src=\"pic/a.jpg\"><img src=\"/pic/b.jpg\"></body></html>",
-                        "text/html");
-    });
-    // A page whose second picture never arrives while the test runs: it keeps loading.
-    m_server.http.Get("/slow.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><body><img src=\"/pic/early.jpg\"><img src=\"/hang.jpg\"></body></html>", "text/html");
-    });
-    m_server.http.Get("/hang.jpg", [this](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 300 && !m_stopSlowPage; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        res.status = 404;
-    });
-    m_server.http.Get(R"(/pic/.*)", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(3000, 'x'), "image/jpeg");
-    });
-    m_server.start();
+    m_server.serve(QStringLiteral("/lazy.html"), kLazyPage);
+    m_server.serve(QStringLiteral("/rude.html"), kRudePage);
+    m_server.serve(QStringLiteral("/popup.html"), "<p>popup</p>");
+    m_server.serve(QStringLiteral("/text.html"),
+                   "<html><body><p>hello</p><img name=\"n1\" src=\"pic/a.jpg\"><img src=\"/pic/b.jpg\"></body></html>");
+    // A page whose second picture arrives only after the test has looked: it keeps loading.
+    m_server.serve(QStringLiteral("/slow.html"),
+                   "<html><body><img src=\"/pic/early.jpg\"><img src=\"/hang.jpg\"></body></html>");
+    LoopbackServer::Answer hang;
+    hang.status = 404;
+    hang.delayMs = 5000;
+    m_server.answer(QStringLiteral("/hang.jpg"), hang);
+    for (const char* name : {"a", "b", "first", "early", "lazy1", "lazy2", "lazy3"})
+        m_server.serve(QStringLiteral("/pic/%1.jpg").arg(QLatin1String(name)), QByteArray(3000, 'x'), "image/jpeg");
     QVERIFY(m_scratch.isValid());
-}
-
-void TestWebEngineBrowser::cleanupTestCase()
-{
-    m_stopSlowPage = true;
 }
 
 void TestWebEngineBrowser::init()
@@ -164,7 +142,7 @@ void TestWebEngineBrowser::dialogsAndNewWindowsOpenNothing()
     // The script went on past its dialogs: none of them waited for an answer.
     QCOMPARE(browser.evaluate(QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
     QTest::qWait(300);
-    QCOMPARE(m_popupRequests.load(), 0);
+    QCOMPARE(m_server.hits(QStringLiteral("/popup.html")), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_view->url(), QUrl(m_server.url("/rude.html")));
@@ -179,7 +157,6 @@ void TestWebEngineBrowser::pageStillLoadingAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(browser.imageCount(), 2, 5000);
     QCOMPARE(browser.images().value(0).src, m_server.url("/pic/early.jpg"));
     QVERIFY(!browser.waitForLoad(100));
-    m_stopSlowPage = true;
 }
 
 int main(int argc, char** argv)

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "CodePage.h"
-#include "LoopbackPages.h"
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -40,23 +40,15 @@ private slots:
 
 private:
     Run cli(const QStringList& args);
-    LoopbackPages m_server;
+    LoopbackServer m_server;
 };
 
 void TestWebpageCommands::initTestCase()
 {
-    m_server.http.Get("/index.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(encodeAnsi(QString::fromUtf8(kPage)).toStdString(), "text/html");
-    });
-    const std::pair<const char*, size_t> sizes[] = {
-        {"/img/photo-one.jpg", 60000}, {"/img/s.jpg", 100}, {"/img/lazy-big.jpg", 70000}};
-    for (const auto& [path, size] : sizes) {
-        const size_t n = size;
-        m_server.http.Get(path, [n](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(n, 'x'), "image/jpeg");
-        });
-    }
-    m_server.start();
+    m_server.serve(QStringLiteral("/index.html"), encodeAnsi(QString::fromUtf8(kPage)));
+    m_server.serve(QStringLiteral("/img/photo-one.jpg"), QByteArray(60000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/s.jpg"), QByteArray(100, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/lazy-big.jpg"), QByteArray(70000, 'x'), "image/jpeg");
     QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
 }
 

@@ -12,7 +12,7 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "Guard.h"
-#include "LoopbackPages.h"
+#include "LoopbackServer.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
 #include "WindowSurface.h"
@@ -22,7 +22,7 @@
 class TestWebpageSlots : public QObject {
     Q_OBJECT
 
-    LoopbackPages m_server;
+    LoopbackServer m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Tfrmsave> m_frmsave;
     std::unique_ptr<Tfrmzurn> m_window;
@@ -47,22 +47,12 @@ class TestWebpageSlots : public QObject {
 private slots:
     void initTestCase()
     {
-        m_server.http.Get("/shop/index.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(encodeAnsi(QStringLiteral(
-                "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">")).toStdString(),
-                "text/html");
-        });
-        m_server.http.Get("/pictures.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><title>Pictures</title></head><body>"
-                            "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>", "text/html");
-        });
-        m_server.http.Get("/pic/big.jpg", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(51201, 'x'), "image/jpeg");
-        });
-        m_server.http.Get("/pic/tiny.jpg", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(51200, 'x'), "image/jpeg");
-        });
-        m_server.start();
+        m_server.serve(QStringLiteral("/shop/index.html"), encodeAnsi(QStringLiteral(
+            "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">")));
+        m_server.serve(QStringLiteral("/pictures.html"), "<html><head><title>Pictures</title></head><body>"
+                                                         "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>");
+        m_server.serve(QStringLiteral("/pic/big.jpg"), QByteArray(51201, 'x'), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
     }
 
     void init()

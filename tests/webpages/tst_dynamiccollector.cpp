@@ -4,7 +4,7 @@
 #include "CodePage.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
-#include "LoopbackPages.h"
+#include "LoopbackServer.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 
@@ -53,12 +53,17 @@ private slots:
     void parseFailedDownloadNeverKept();
 
 private:
-    QString picture(int bytes) const { return m_server.url(QStringLiteral("/pic/%1.jpg").arg(bytes)); }
+    // A picture of exactly `bytes` bytes.
+    QString picture(int bytes)
+    {
+        const QString path = QStringLiteral("/pic/%1.jpg").arg(bytes);
+        m_server.serve(path, QByteArray(bytes, 'x'), "image/jpeg");
+        return m_server.url(path);
+    }
+    void servePage(const QByteArray& body) { m_server.serve(QStringLiteral("/page"), body); }
 
-    LoopbackPages m_server;
-    QByteArray m_body;
+    LoopbackServer m_server;
     QTemporaryDir m_scratch;
-    QStringList m_downloads;
 };
 
 void TestDynamicCollector::initTestCase()
@@ -69,15 +74,6 @@ void TestDynamicCollector::initTestCase()
     settings.alibabaDomain = QStringLiteral("detail.1688.test");
     BuildSettings::setCurrent(settings);
 
-    m_server.http.Get("/page", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(m_body.toStdString(), "text/html");
-    });
-    // /pic/N.jpg answers N bytes.
-    m_server.http.Get(R"(/pic/(\d+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
-        m_downloads << QString::fromStdString(req.path);
-        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "image/jpeg");
-    });
-    m_server.start();
     QVERIFY(m_scratch.isValid());
 }
 
@@ -129,7 +125,7 @@ void TestDynamicCollector::openMarketplace()
     QFETCH(QList<ImageRow>, rows);
 
     // The domain is matched in the typed address: put it into the query of a local address.
-    m_body = page;
+    servePage(page);
     RecordingSurface surface;
     surface.rows << ImageRow{"NO.1", "old", "", ""};
     RecordingDynamicPage tab;
@@ -149,7 +145,7 @@ void TestDynamicCollector::openMarketplace()
 
 void TestDynamicCollector::openOtherPage()
 {
-    m_body = encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>"));
+    servePage(encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>")));
     RecordingSurface surface;
     RecordingDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page"));
@@ -180,7 +176,7 @@ void TestDynamicCollector::openingGauge()
     QFETCH(int, textLength);
     QFETCH(int, position);
     QFETCH(bool, message);
-    m_body.clear();
+    servePage(QByteArray());
     RecordingSurface surface;
     surface.setGaugePosition(50);
     RecordingDynamicPage tab;
@@ -222,12 +218,12 @@ void TestDynamicCollector::parseThreshold()
     RecordingDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(51200)}, {"", picture(51201)}, {"", picture(60000)}};
-    m_downloads.clear();
+    const int before = int(m_server.requests().size());
     parsePictures(surface, tab, browser);
 
     QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(51201), "50K", "图片"},
                                             {"NO.02", picture(60000), "59K", "图片"}}));
-    QCOMPARE(m_downloads.size(), 3);   // each picture once
+    QCOMPARE(int(m_server.requests().size()) - before, 3);   // each picture once
     QCOMPARE(surface.counter(), QStringLiteral("2"));
     QCOMPARE(surface.messages, (QStringList{
         QStringLiteral("成功解析大于 50 KB, 的图片为 2 张！"),
@@ -253,11 +249,12 @@ void TestDynamicCollector::parseNumbering()
     tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     // The name attribute goes in front of the address.
+    const QString first = picture(2000);
     browser.pictures = {{m_server.url(QString()), QStringLiteral("/pic/2000.jpg")}};
     for (int i = 2; i <= 10; ++i) browser.pictures.append({"", picture(2000 + i)});
     parsePictures(surface, tab, browser);
     QCOMPARE(surface.rows.size(), 10);
-    QCOMPARE(surface.rows.at(0).address, picture(2000));
+    QCOMPARE(surface.rows.at(0).address, first);
     QCOMPARE(surface.rows.at(8).caption, QStringLiteral("NO.09"));
     QCOMPARE(surface.rows.at(9).caption, QStringLiteral("NO.10"));
     QCOMPARE(surface.gauge().position(), 10);

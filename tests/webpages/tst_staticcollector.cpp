@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "CodePage.h"
-#include "LoopbackPages.h"
+#include "LoopbackServer.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 #include "StaticCollector.h"
@@ -30,7 +30,6 @@ ImageRow row(const QString& caption, const QString& address)
 class TestStaticCollector : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
 
     void siteRoot_data();
     void siteRoot();
@@ -46,17 +45,8 @@ private slots:
     void messageAndTabOrder();
 
 private:
-    LoopbackPages m_server;
-    QByteArray m_body;
+    LoopbackServer m_server;
 };
-
-void TestStaticCollector::initTestCase()
-{
-    m_server.http.Get("/shop/index.html", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(m_body.toStdString(), "text/html");
-    });
-    m_server.start();
-}
 
 void TestStaticCollector::siteRoot_data()
 {
@@ -165,8 +155,9 @@ void TestStaticCollector::collect()
     QFETCH(QStringList, memo);
     QFETCH(QList<ImageRow>, rows);
 
-    m_body = encodeAnsi(QStringLiteral("<html><head><title>  小店 图片 </title></head><body>") + page
-                        + QStringLiteral("</body></html>"));
+    m_server.serve(QStringLiteral("/shop/index.html"),
+                   encodeAnsi(QStringLiteral("<html><head><title>  小店 图片 </title></head><body>") + page
+                              + QStringLiteral("</body></html>")));
     RecordingSurface surface;
     surface.rows << row("NO.9", "old");
     RecordingStaticPage tab;
@@ -266,7 +257,7 @@ void TestStaticCollector::messageAndTabOrder()
     surface.log = &log;
     OrderedStaticPage tab;
     tab.log = &log;
-    m_body = "<title>t</title>";
+    m_server.serve(QStringLiteral("/shop/index.html"), "<title>t</title>");
     tab.address = m_server.url(QStringLiteral("/shop/index.html"));
     collectStaticPage(surface, tab);
     QCOMPARE(log, (QStringList{"message", "tab"}));
