@@ -37,7 +37,10 @@ WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs, std::functi
 {
     if (!m_page) return;
     QObject::connect(m_page, &QWebEnginePage::loadStarted, &m_context, [this] { m_loading = true; });
-    QObject::connect(m_page, &QWebEnginePage::loadFinished, &m_context, [this] { m_loading = false; });
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, &m_context, [this](bool ok) {
+        m_loading = false;
+        m_loadOk = ok;
+    });
 }
 
 void WebEngineBrowser::navigate(const QString& url)

@@ -29,6 +29,8 @@ public:
     // For a run without a window: waits until the current load has finished (true) or
     // `ms` have passed (false).
     bool waitForLoad(int ms);
+    // Whether the last finished load succeeded.
+    bool lastLoadOk() const { return m_loadOk; }
     // Scroll position plus view height, and the document's full height; {-1, -1}
     // without a document. Equal values mean the view stands at the bottom.
     std::pair<int, int> scrollExtent();
@@ -45,5 +47,6 @@ private:
     int m_waitMs;
     std::function<void(bool)> m_silence;
     bool m_loading = false;
+    bool m_loadOk = true;
     QObject m_context;   // ends the page connections with this object
 };

@@ -112,8 +112,12 @@ int runPage(const QStringList& args)
 
     try {
         openPage(surface, tab, browser);
-        if (!browser.waitForLoad(kLoadWaitMs))
+        if (!browser.waitForLoad(kLoadWaitMs)) {
             QTextStream(stderr) << "korvane-cli page: the page is still loading; parsing what is there\n";
+        } else if (!browser.lastLoadOk()) {
+            QTextStream(stderr) << "korvane-cli page: the page could not be loaded: " << tab.address << '\n';
+            return 1;
+        }
         scrollToTheEnd(tab, browser);
         stopScrolling(surface, tab);
         parsePictures(surface, tab, browser);

@@ -35,6 +35,7 @@ private slots:
     void staticJson();
     void staticText();
     void pageJson();
+    void pageNotLoaded();
     void badArguments_data();
     void badArguments();
 
@@ -109,6 +110,14 @@ void TestWebpageCommands::pageJson()
         QJsonObject{{"caption", "NO.02"}, {"address", m_server.url("/img/lazy-big.jpg")}, {"info", "68K"}, {"site", "图片"}},
     }));
     QVERIFY(run.err.contains("成功解析大于 50 KB, 的图片为 2 张！"));
+}
+
+void TestWebpageCommands::pageNotLoaded()
+{
+    const Run run = cli({"page", "http://127.0.0.1:1/", "--json"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("could not be loaded"));
 }
 
 void TestWebpageCommands::badArguments_data()
