@@ -1,13 +1,44 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
+#include "BuildSettings.h"
+#include "CodePage.h"
+#include "Icons.h"
+#include "PageHelpers.h"
+#include "StartupProbe.h"
+#include "Theme.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
+#include "UpdateCheck.h"
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
+    app.setWindowIcon(appIcon());
+    applyTheme(app);
+
+    const BuildSettings& settings = BuildSettings::current();
+    setAnsiCodePage(settings.codePage);
+    // Network waits keep the window handling its messages.
+    setNetworkPump([] { QCoreApplication::processEvents(); });
+
+    if (!runStartupUpdateCheck()) return 0;
+
+    // Preview pages are written in the ANSI code page without declaring a charset.
+    QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
+        QString::fromLatin1(webEncodingName(settings.codePage)));
+
     Tfrmsave frmsave;
     Tfrmzurn frmzurn(&frmsave);
+    watchStartup(&frmzurn, sinceMain);
     frmzurn.show();
     return app.exec();
 }
