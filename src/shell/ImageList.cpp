@@ -44,6 +44,7 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(int(headings.size()));
     setHeaderLabels(headings);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(16);
     header()->setSectionsMovable(false);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         header()->setSectionResizeMode(i, QHeaderView::Interactive);
