@@ -9,10 +9,14 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "BuildSettings.h"
 #include "ImageList.h"
 #include "SilentPage.h"
+#include "Theme.h"
 #include "Unitzurn.h"
 #include "WidgetKit.h"
 
@@ -60,6 +64,10 @@ const char* const kRecommended =
 
 void Tfrmzurn::createLowerPages()
 {
+    // Preview pages are written in the ANSI code page without declaring a charset.
+    QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
+        QString::fromLatin1(webEncodingName(BuildSettings::current().codePage)));
+
     QWidget* client = centralWidget();
     pgc2 = make<QTabWidget>("pgc2", client);
     pgc2->setGeometry(kListWidth, kUpperHeight, client->width() - kListWidth,

@@ -1,7 +1,5 @@
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 
 #include "BuildSettings.h"
 #include "CodePage.h"
@@ -31,10 +29,6 @@ int main(int argc, char** argv)
     setNetworkPump([] { QCoreApplication::processEvents(); });
 
     if (!runStartupUpdateCheck()) return 0;
-
-    // Preview pages are written in the ANSI code page without declaring a charset.
-    QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
-        QString::fromLatin1(webEncodingName(settings.codePage)));
 
     Tfrmsave frmsave;
     Tfrmzurn frmzurn(&frmsave);

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <memory>
 
@@ -130,6 +132,8 @@ private slots:
         QCOMPARE(find<QWebEngineView>("wb1")->url(), QUrl(QStringLiteral("qrc:/korvane/announcement.html")));
         QVERIFY(QFile::exists(QStringLiteral(":/korvane/announcement.html")));
         QVERIFY(qobject_cast<SilentPage*>(find<QWebEngineView>("wb1")->page()));
+        // Preview files carry no charset: the browsers read them in the ANSI code page.
+        QCOMPARE(QWebEngineProfile::defaultProfile()->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
     }
 
     void captionsAndHints_data()
