@@ -1,8 +1,11 @@
-// The collector window's frame: status bar and function list.
+// The collector window's frame: main menu, status bar and function list.
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -13,8 +16,6 @@
 #include "WidgetKit.h"
 
 namespace {
-constexpr int kStatusHeight = 31;
-constexpr int kListWidth = 154;
 constexpr int kHeadingHeight = 31;
 }
 
@@ -23,7 +24,7 @@ void Tfrmzurn::createStatusBar()
     QWidget* client = centralWidget();
     pnljindutiao = make<QFrame>("pnljindutiao", client);
     pnljindutiao->setFrameShape(QFrame::StyledPanel);
-    pnljindutiao->setGeometry(0, client->height() - kStatusHeight, client->width(), kStatusHeight);
+    pnljindutiao->setGeometry(0, client->height() - Regions::statusHeight, client->width(), Regions::statusHeight);
 
     lbl9 = make<QLabel>("lbl9", QStringLiteral("         当前路径："), pnljindutiao);
     lbldir = make<QLabel>("lbldir", QStringLiteral("……"), pnljindutiao);
@@ -57,7 +58,7 @@ void Tfrmzurn::createFunctionTree()
     QWidget* client = centralWidget();
     pnl11 = make<QFrame>("pnl11", client);
     pnl11->setFrameShape(QFrame::StyledPanel);
-    pnl11->setGeometry(0, 0, kListWidth, client->height() - kStatusHeight);
+    pnl11->setGeometry(0, 0, Regions::listWidth, client->height() - Regions::statusHeight);
 
     auto* heading = new QLabel(QStringLiteral("功能列表"), pnl11);
     heading->setObjectName(QStringLiteral("pnlgongneng"));
@@ -91,4 +92,29 @@ void Tfrmzurn::createFunctionTree()
     column->setSpacing(0);
     column->addWidget(heading);
     column->addWidget(tv1, 1);
+}
+
+void Tfrmzurn::createMenu()
+{
+    mm1 = menuBar();
+    mm1->setObjectName(QStringLiteral("mm1"));
+    struct Item {
+        QAction* Tfrmzurn::*action;
+        const char* name;
+        const char* caption;
+    };
+    const Item items[] = {
+        {KORVANE_MEMBER(N2), "官方首页"}, {KORVANE_MEMBER(N3), "保存位置"},
+        {KORVANE_MEMBER(N4), "软件更新"}, {KORVANE_MEMBER(N6), "淘宝网店"},
+    };
+    for (const Item& item : items) {
+        QAction* action = mm1->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        this->*item.action = action;
+    }
+
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    N1 = pm1->addAction(QStringLiteral("删除该数据"));
+    N1->setObjectName(QStringLiteral("N1"));
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kListWidth = 154;
-constexpr int kUpperHeight = 188;
-constexpr int kStatusHeight = 31;
 constexpr int kPictureWidth = 300;
 
 QVBoxLayout* column(QWidget* page, int margin = 0)
@@ -70,8 +67,8 @@ void Tfrmzurn::createLowerPages()
 
     QWidget* client = centralWidget();
     pgc2 = make<QTabWidget>("pgc2", client);
-    pgc2->setGeometry(kListWidth, kUpperHeight, client->width() - kListWidth,
-                      client->height() - kUpperHeight - kStatusHeight);
+    pgc2->setGeometry(Regions::listWidth, Regions::upperHeight, client->width() - Regions::listWidth,
+                      client->height() - Regions::upperHeight - Regions::statusHeight);
 
     createAnnouncementPage();
     createImageEditPage();

@@ -25,13 +25,12 @@
 #include "PageHelpers.h"
 #include "PageTables.h"
 #include "Unitsave.h"
+#include "WidgetKit.h"
 #include "WindowSurface.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Korvane（淘宝、天猫、京东、1688、网页图片采集器） —— Korvane 工作室出品");
-constexpr int kClientWidth = 846;
-constexpr int kClientHeight = 597;
 
 // The built-in announcement page, shipped inside the program.
 const QString kLocalAnnouncement = QStringLiteral("qrc:/korvane/announcement.html");
@@ -66,7 +65,7 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
     endProgram = [] { QCoreApplication::quit(); };
 
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setFixedSize(Regions::clientWidth, Regions::clientHeight);
     setCentralWidget(client);
 
     createMenu();
@@ -81,7 +80,7 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
 
     connectHandlers();
 
-    setFixedSize(kClientWidth, kClientHeight + mm1->sizeHint().height());
+    setFixedSize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -253,30 +252,3 @@ void Tfrmzurn::edtwebDblClick() { edtweb->clear(); }
 void Tfrmzurn::edtjiucuoDblClick() { edtjiucuo->clear(); }
 
 void Tfrmzurn::tmr1Timer() { btngunping->click(); }
-
-// ---------------------------------------------------------------- menus
-
-void Tfrmzurn::createMenu()
-{
-    mm1 = menuBar();
-    mm1->setObjectName(QStringLiteral("mm1"));
-    struct Item {
-        QAction* Tfrmzurn::*action;
-        const char* name;
-        const char* caption;
-    };
-    const Item items[] = {
-        {KORVANE_MEMBER(N2), "官方首页"}, {KORVANE_MEMBER(N3), "保存位置"},
-        {KORVANE_MEMBER(N4), "软件更新"}, {KORVANE_MEMBER(N6), "淘宝网店"},
-    };
-    for (const Item& item : items) {
-        QAction* action = mm1->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QString::fromLatin1(item.name));
-        this->*item.action = action;
-    }
-
-    pm1 = new QMenu(this);
-    pm1->setObjectName(QStringLiteral("pm1"));
-    N1 = pm1->addAction(QStringLiteral("删除该数据"));
-    N1->setObjectName(QStringLiteral("N1"));
-}

@@ -18,8 +18,6 @@
 #include "WidgetKit.h"
 
 namespace {
-constexpr int kListWidth = 154;
-constexpr int kUpperHeight = 188;
 constexpr int kBarHeight = 27;
 }
 
@@ -27,7 +25,7 @@ void Tfrmzurn::createUpperPages()
 {
     QWidget* client = centralWidget();
     pgcliebiao = make<QTabWidget>("pgcliebiao", client);
-    pgcliebiao->setGeometry(kListWidth, 0, client->width() - kListWidth, kUpperHeight);
+    pgcliebiao->setGeometry(Regions::listWidth, 0, client->width() - Regions::listWidth, Regions::upperHeight);
     pgcliebiao->tabBar()->hide();
 
     createDynamicPage();

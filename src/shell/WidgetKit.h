@@ -5,6 +5,15 @@
 #include <QWidget>
 #include <utility>
 
+// The collector window's regions, in pixels.
+namespace Regions {
+constexpr int clientWidth = 846;
+constexpr int clientHeight = 597;
+constexpr int statusHeight = 31;   // status bar along the bottom
+constexpr int listWidth = 154;     // function list on the left
+constexpr int upperHeight = 188;   // upper page control
+} // namespace Regions
+
 // A new control whose objectName is its member name.
 template <typename W, typename... Args>
 W* make(const char* name, Args&&... args)
