@@ -2,7 +2,6 @@
 #include <QElapsedTimer>
 
 #include "BuildSettings.h"
-#include "CodePage.h"
 #include "Icons.h"
 #include "PageHelpers.h"
 #include "StartupProbe.h"
@@ -23,8 +22,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(appIcon());
     applyTheme(app);
 
-    const BuildSettings& settings = BuildSettings::current();
-    setAnsiCodePage(settings.codePage);
+    BuildSettings::current();   // reads the settings file and sets the code page
     // Network waits keep the window handling its messages.
     setNetworkPump([] { QCoreApplication::processEvents(); });
 
