@@ -5,7 +5,10 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <functional>
 #include <memory>
+
+#include "SilentPage.h"
 
 static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld);
 
@@ -32,8 +35,7 @@ bool waitFor(const std::function<bool()>& done, QEventLoop& loop, int ms)
 
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs, std::function<void(bool)> silence)
-    : m_page(page), m_waitMs(waitMs), m_silence(std::move(silence))
+WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs) : m_page(page), m_waitMs(waitMs)
 {
     if (!m_page) return;
     QObject::connect(m_page, &QWebEnginePage::loadStarted, &m_context, [this] { m_loading = true; });
@@ -52,8 +54,7 @@ void WebEngineBrowser::navigate(const QString& url)
 
 void WebEngineBrowser::setSilent(bool on)
 {
-    if (m_silence) m_silence(on);
-    else if (m_page) QMetaObject::invokeMethod(m_page, "setSilent", Qt::DirectConnection, Q_ARG(bool, on));
+    if (auto* silent = qobject_cast<SilentPage*>(m_page)) silent->setSilent(on);
 }
 
 QVariant WebEngineBrowser::evaluate(const QString& script, quint32 worldId)

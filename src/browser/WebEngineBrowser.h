@@ -2,7 +2,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <functional>
 
 #include "Browser.h"
 
@@ -14,12 +13,10 @@ class QWebEnginePage;
 // counts as no document.
 class WebEngineBrowser : public Browser {
 public:
-    // `silence` switches the page's silent mode; without it the page's own setSilent(bool)
-    // slot is called when it has one (SilentWebPage does).
-    explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000,
-                              std::function<void(bool)> silence = {});
+    explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000);
 
     void navigate(const QString& url) override;
+    // Switches a SilentPage; other pages have no silent mode.
     void setSilent(bool on) override;
     int rootTextLength() override;
     QList<PageImage> images() override;
@@ -45,7 +42,6 @@ public:
 private:
     QPointer<QWebEnginePage> m_page;
     int m_waitMs;
-    std::function<void(bool)> m_silence;
     bool m_loading = false;
     bool m_loadOk = true;
     QObject m_context;   // ends the page connections with this object

@@ -11,7 +11,7 @@
 #include "Errors.h"
 #include "RecordingWebpageSurfaces.h"
 #include "RowOutput.h"
-#include "SilentWebPage.h"
+#include "SilentPage.h"
 #include "WebEngineBrowser.h"
 
 namespace {
@@ -104,7 +104,7 @@ int runPage(const QStringList& args)
     tab.period = parser.value(period);
 
     QWebEngineView view;
-    auto* page = new SilentWebPage(&view);
+    auto* page = new SilentPage(&view);
     view.setPage(page);
     view.resize(1280, 900);
     view.show();

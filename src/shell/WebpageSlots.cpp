@@ -9,7 +9,6 @@
 #include <QWebEngineView>
 
 #include "DynamicCollector.h"
-#include "SilentPage.h"
 #include "StaticCollector.h"
 #include "TextRules.h"
 #include "Unitzurn.h"
@@ -60,14 +59,9 @@ private:
     Tfrmzurn* m_w;
 };
 
-// wb1 as the dynamic collector's browser; its page keeps the silence.
+// wb1 as the dynamic collector's browser.
 struct Wb1Browser : WebEngineBrowser {
-    explicit Wb1Browser(Tfrmzurn* w)
-        : WebEngineBrowser(w->wb1->page(), 5000, [page = w->wb1->page()](bool on) {
-              if (auto* silent = qobject_cast<SilentPage*>(page)) silent->setSilent(on);
-          })
-    {
-    }
+    explicit Wb1Browser(Tfrmzurn* w) : WebEngineBrowser(w->wb1->page()) {}
 };
 
 } // namespace

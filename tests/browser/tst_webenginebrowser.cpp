@@ -8,7 +8,7 @@
 #include "LoopbackServer.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
-#include "SilentWebPage.h"
+#include "SilentPage.h"
 #include "WebEngineBrowser.h"
 
 namespace {
@@ -53,7 +53,7 @@ private:
     LoopbackServer m_server;
     QTemporaryDir m_scratch;
     QWebEngineView* m_view = nullptr;
-    SilentWebPage* m_page = nullptr;
+    SilentPage* m_page = nullptr;
 };
 
 void TestWebEngineBrowser::initTestCase()
@@ -78,7 +78,7 @@ void TestWebEngineBrowser::initTestCase()
 void TestWebEngineBrowser::init()
 {
     m_view = new QWebEngineView;
-    m_page = new SilentWebPage(m_view);
+    m_page = new SilentPage(m_view);
     m_view->setPage(m_page);
     m_view->resize(800, 600);
     m_view->show();

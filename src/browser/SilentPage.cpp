@@ -29,3 +29,9 @@ bool SilentPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg
 {
     return m_silent ? false : QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
+
+void SilentPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                          int lineNumber, const QString& sourceID)
+{
+    if (!m_silent) QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}

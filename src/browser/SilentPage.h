@@ -1,16 +1,19 @@
 #pragma once
 #include <QWebEnginePage>
 
-// The page of the announcement browser wb1. It never opens a new window (whatever the
-// page asks for) and, when silent, shows none of the page's dialogs: script alerts,
-// confirmations and prompts are answered "no" and certificate errors are refused.
+// The page of the announcement browser wb1 (also the dynamic collector's browser). It
+// never opens a new window (whatever the page asks for) and, when silent, shows none of
+// the page's dialogs: script alerts, confirmations and prompts are answered "no",
+// certificate errors are refused and script errors are not reported.
 class SilentPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit SilentPage(QObject* parent = nullptr);
 
-    void setSilent(bool silent) { m_silent = silent; }
     bool isSilent() const { return m_silent; }
+
+public slots:
+    void setSilent(bool silent) { m_silent = silent; }
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
@@ -18,6 +21,8 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                           const QString& defaultValue, QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
 
 private:
     bool m_silent = false;
