@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "BuildSettings.h"
+#include "CodePage.h"
 #include "PageHelpers.h"
 #include "PreviewPages.h"
-#include "CodePage.h"
 #include "TextRules.h"
 
 namespace {
@@ -130,7 +130,15 @@ void scrollStep(DynamicPageSurface& page, Browser& browser)
 {
     page.setScrollTimerEnabled(true);
     page.setScrollTimerPeriod(StrToInt(page.scrollPeriod()));
-    browser.scrollBy(0, StrToInt(page.scrollDistance()));
+    int distance = 0;
+    try {
+        distance = StrToInt(page.scrollDistance());
+    } catch (const ConvertError&) {
+        // A bad distance would fail again at every tick, one error box after another.
+        page.setScrollTimerEnabled(false);
+        throw;
+    }
+    browser.scrollBy(0, distance);
 }
 
 void stopScrolling(Surface& surface, DynamicPageSurface& page)

@@ -201,10 +201,11 @@ void TestDynamicCollector::scrolling()
     QCOMPARE(tab.timerPeriod, 300);
     QCOMPARE(browser.scrolls, QList<QPoint>{QPoint(0, 750)});
 
-    // A bad distance fails after the timer is on, as each tick will.
+    // A bad distance ends the scrolling with one error, not one at every tick.
     tab.distance = QStringLiteral("abc");
     QVERIFY_THROWS_EXCEPTION(ConvertError, scrollStep(tab, browser));
-    QVERIFY(tab.timerEnabled);
+    QVERIFY(!tab.timerEnabled);
+    QCOMPARE(browser.scrolls.size(), 1);
 
     stopScrolling(surface, tab);
     QVERIFY(!tab.timerEnabled);
