@@ -1,0 +1,117 @@
+// korvane-cli save, run as a process against pictures served on loopback.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <httplib.h>
+#include <thread>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestSaveCommand : public QObject {
+    Q_OBJECT
+
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+
+    QByteArray url(const char* path) const { return "http://127.0.0.1:" + QByteArray::number(m_port) + path; }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+            if (request.path.find("missing") != std::string::npos) response.status = 404;
+            else response.set_content(request.path, "image/png");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_server.wait_until_ready();
+    }
+    void cleanupTestCase()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    void savesRowsFromStdin()
+    {
+        QTemporaryDir root;
+        const QByteArray rows = "NO.1\t" + url("/a.jpg") + "\r\n\nNO.2\t" + url("/b.png") + "\n"
+            + "NO.3\t" + url("/c.jpeg") + "\n" + "NO.4\t" + url("/missing.gif") + "\n";
+        const CliRun run = runCli({"save", "--folder", "店铺", "--save-root", root.path()}, rows);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n"));
+        QCOMPARE(QDir(root.path() + "/店铺").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"NO.1.jpg", "NO.2.png"}));
+        QFile saved(root.path() + "/店铺/NO.2.png");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("/b.png"));
+    }
+
+    void savesRowsFromFile()
+    {
+        QTemporaryDir root;
+        QFile list(root.path() + "/rows.txt");
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("NO.01\t" + url("/x.gif") + "\n");
+        list.close();
+        const CliRun run = runCli({"save", "--save-root", root.path(), "--folder", "", list.fileName()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(root.path() + "/NO.01.gif"));
+    }
+
+    void refusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no folder") << QStringList{"save"} << QByteArray() << 2 << "--folder NAME";
+        QTest::newRow("unknown option") << QStringList{"save", "--folder", "x", "--bogus"} << QByteArray() << 2
+                                        << "bogus";
+        QTest::newRow("two files") << QStringList{"save", "--folder", "x", "a", "b"} << QByteArray() << 2
+                                   << "at most one FILE";
+        QTest::newRow("missing file") << QStringList{"save", "--folder", "x", "/nonexistent/rows.txt"}
+                                      << QByteArray() << 1 << "cannot read";
+        QTest::newRow("row without a tab") << QStringList{"save", "--folder", "x"}
+                                           << QByteArray("NO.1 http://h/a.jpg\n") << 1 << "line 1";
+    }
+    void refusesBadInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir root;
+        const CliRun run = runCli(args << "--save-root" << root.path(), input);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        if (exitCode == 2) QVERIFY(run.err.contains("usage: korvane-cli"));
+        QVERIFY(QDir(root.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveCommand)
+#include "tst_savecommand.moc"
