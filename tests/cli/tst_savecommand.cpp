@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <httplib.h>
-#include <thread>
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -32,27 +31,15 @@ CliRun runCli(const QStringList& args, const QByteArray& input = {})
 class TestSaveCommand : public QObject {
     Q_OBJECT
 
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
+    LoopbackServer m_server;
 
-    QByteArray url(const char* path) const { return "http://127.0.0.1:" + QByteArray::number(m_port) + path; }
+    QByteArray url(const char* path) const { return m_server.url(QString::fromLatin1(path)).toUtf8(); }
 
 private slots:
     void initTestCase()
     {
-        m_server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-            if (request.path.find("missing") != std::string::npos) response.status = 404;
-            else response.set_content(request.path, "image/png");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::yield();
-    }
-    void cleanupTestCase()
-    {
-        m_server.stop();
-        m_thread.join();
+        for (const char* path : {"/a.jpg", "/b.png", "/c.jpeg", "/x.gif"})
+            m_server.serve(QString::fromLatin1(path), path, "image/png");
     }
 
     void savesRowsFromStdin()

@@ -4,46 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <httplib.h>
-#include <atomic>
-#include <thread>
-
+#include "LoopbackServer.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
 
 namespace {
-
-// Every path answers with its own name as the body, followed by the request count,
-// except paths holding "missing", which answer 404.
-class PictureServer {
-public:
-    PictureServer()
-    {
-        m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            if (request.path.find("missing") != std::string::npos) {
-                response.status = 404;
-                return;
-            }
-            response.set_content(request.path + "#" + std::to_string(++m_requests), "image/jpeg");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::yield();
-    }
-    ~PictureServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    std::atomic<int> m_requests{0};
-    int m_port = 0;
-};
 
 QStringList filesIn(const QString& folder)
 {
@@ -61,18 +27,23 @@ QByteArray readFile(const QString& path)
 class TestSaveImageList : public QObject {
     Q_OBJECT
 
-    PictureServer m_server;
+    LoopbackServer m_server;
 
-    void addRows(RecordingSurface& surface, const QStringList& pathsByCaption)
+    // Row i is captioned NO.<i+1>; each picture's body is its own path, paths holding
+    // "missing" are left unserved (404).
+    void addRows(RecordingSurface& surface, const QStringList& paths)
     {
-        for (int i = 0; i < pathsByCaption.size(); ++i)
-            surface.rows << ImageRow{QStringLiteral("NO.%1").arg(i + 1), m_server.url(pathsByCaption[i]), {}, {}};
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString path = paths[i].section(QLatin1Char('?'), 0, 0);
+            if (!path.contains(QLatin1String("missing"))) m_server.serve(path, path.toUtf8(), "image/jpeg");
+            surface.rows << ImageRow{QStringLiteral("NO.%1").arg(i + 1), m_server.url(paths[i]), {}, {}};
+        }
     }
 
 private slots:
     void savesByExtensionRule_data()
     {
-        QTest::addColumn<QStringList>("paths");   // row i is captioned NO.<i+1>
+        QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("jpg, png, gif") << QStringList{"/a.jpg", "/b.png", "/c.gif"}
                                        << QStringList{"NO.1.jpg", "NO.2.png", "NO.3.gif"};
@@ -143,12 +114,10 @@ private slots:
 
         saveImageList(surface, preview);
         const QString file = root.path() + "/网站采集/NO.1.jpg";
-        const QByteArray first = readFile(file);
+        QCOMPARE(readFile(file), QByteArray("/a.jpg"));
+        m_server.serve("/a.jpg", "a newer picture", "image/jpeg");
         saveImageList(surface, preview);
-        const QByteArray second = readFile(file);
-        QVERIFY(first.startsWith("/a.jpg#"));
-        QVERIFY(second.startsWith("/a.jpg#"));
-        QVERIFY(first != second);
+        QCOMPARE(readFile(file), QByteArray("a newer picture"));
         QCOMPARE(filesIn(root.path() + "/网站采集"), QStringList{"NO.1.jpg"});
     }
 
