@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QUrl>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "PreviewActions.h"
@@ -13,12 +14,20 @@
 
 namespace {
 
+// The preview pages are local files showing pictures from the web: a local page may
+// load remote pictures only when allowed.
+void showLocalFile(QWebEngineView* view, const QString& path)
+{
+    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view->load(QUrl::fromLocalFile(path));
+}
+
 class WindowPreviewSurface : public PreviewSurface {
 public:
     explicit WindowPreviewSurface(Tfrmzurn* w) : m_w(w) {}
     QString previewHeight() const override { return m_w->edt3->text(); }
-    void showInPreviewBrowser(const QString& path) override { m_w->wb2->load(QUrl::fromLocalFile(path)); }
-    void showInPictureBrowser(const QString& path) override { m_w->wb3->load(QUrl::fromLocalFile(path)); }
+    void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
+    void showInPictureBrowser(const QString& path) override { showLocalFile(m_w->wb3, path); }
     void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
     QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
     {
