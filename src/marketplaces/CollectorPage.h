@@ -25,6 +25,8 @@ public:
     // Told when the run starts on product `index` (from 0) of `count`; fronts without a
     // window use it to show where a run is.
     virtual void productStarted(int index, int count) { Q_UNUSED(index); Q_UNUSED(count); }
+    // Told after picture `index` (from 0) of a download stage's `count` was handled.
+    virtual void pictureDone(int index, int count) { Q_UNUSED(index); Q_UNUSED(count); }
 };
 
 // A page held in plain values: for korvane-cli and the tests.

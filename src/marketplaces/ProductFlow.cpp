@@ -192,6 +192,7 @@ private:
             m_surface.setCounter(QString::number(i));
             m_surface.stepGauge();
             m_surface.setGaugeMaximum(int(lines.size()));
+            m_page.pictureDone(i, int(lines.size()));
         }
     }
 
