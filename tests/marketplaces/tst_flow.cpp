@@ -54,7 +54,7 @@ private slots:
     void initTestCase()
     {
         setAnsiCodePage(936);
-        m_server.setGbkPage("/e/desc.js", "var desc='<img src=\"http://{H}/p/d.jpg\">';");
+        m_server.setGbkPage("/dsc/e.js", fill("var desc='<img src=\"http://{H}/p/d.jpg\">';"));
         m_server.setGbkPage("/e/shoe.html", fill(taobaoPage("Shoe", {"/size/60000/a.jpg"})));
     }
 
@@ -83,10 +83,10 @@ private slots:
         row("same address twice", {}, {"/e/shoe.html", "/e/shoe.html"}) << T << true << false << "50"
             << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << ""
             << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"};
-        row("existing folder with only 主图", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg"}, "/e/desc.js")},
+        row("existing folder with only 主图", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg"}, "/dsc/e.js")},
             {"/a.html"}) << T << true << true << "50" << QStringList{"Shoe/主图"}
             << QStringList{"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/[源描述].txt"} << ""
-            << QStringList{"GET /e/desc.js"};
+            << QStringList{"GET /dsc/e.js"};
         row("main box unchecked", {}, {"/e/shoe.html"}) << T << false << false << "50" << QStringList{}
             << QStringList{"Shoe/"} << "" << QStringList{"HEAD /size/60000/a.jpg"};
         row("51,200 bytes is not above 50 KB, 52,224 is",
@@ -120,7 +120,7 @@ private slots:
             << "{T}/root/" << false << false << "50" << QStringList{} << QStringList{"root/", "root/--/"} << ""
             << QStringList{};
         row("description address not carried over",
-            {"/a.html|" + taobaoPage("First", {}, "/e/desc.js"), "/b.html|" + taobaoPage("Second", {})},
+            {"/a.html|" + taobaoPage("First", {}, "/dsc/e.js"), "/b.html|" + taobaoPage("Second", {})},
             {"/a.html", "/b.html"}) << T << false << true << "50" << QStringList{}
             << QStringList{"First/", "First/描述/", "First/描述/0.jpg=/p/d.jpg", "First/[源描述].txt",
                            "Second/", "Second/描述/", "Second/[源描述].txt"}
@@ -136,7 +136,7 @@ private slots:
             << "ClientError" << QStringList{};
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
             << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"};
-        row("description text not writable", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {}, "/e/desc.js")},
+        row("description text not writable", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{} << QStringList{}
             << "FileError" << QStringList{};
         row("empty product folder path", {}, {"/404/none.html"}) << "" << true << false << "50" << QStringList{}
@@ -197,7 +197,7 @@ private slots:
 
         QStringList expected = tree;
         expected.sort();
-        QCOMPARE(treeOf(dir.path()), expected);
+        QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
         const QStringList made = m_server.requests();
         for (const QString& request : requests) QVERIFY2(made.contains(request), qPrintable(request));
         if (lines.isEmpty()) QVERIFY(made.isEmpty());

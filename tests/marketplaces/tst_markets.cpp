@@ -49,7 +49,7 @@ private:
         QStringList expected = {folder + QLatin1Char('/')};
         for (const QString& file : files) expected << folder + QLatin1Char('/') + file;
         expected.sort();
-        QCOMPARE(treeOf(dir.path()), expected);
+        QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
         if (!txt.isNull()) {
             QFile file(surface.root + folder + QStringLiteral("/[源描述].txt"));
             QVERIFY(file.open(QIODevice::ReadOnly));
