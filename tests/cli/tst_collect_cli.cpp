@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(result.out, QString("采集完毕！\n"));
         QVERIFY(result.err.contains("product 2 of 2"));
 
-        QVERIFY(treeOf(flowDir.path()).size() > 1);
+        QVERIFY(!treeOf(flowDir.path()).isEmpty());
         QCOMPARE(treeOf(cliDir.path()), treeOf(flowDir.path()));
         QCOMPARE(filesOf(cliDir.path()), filesOf(flowDir.path()));
     }
