@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "BuildSettings.h"
-#include "CodePage.h"
 #include "Commands.h"
 #include "Errors.h"
 #include "ProductFlow.h"
@@ -64,6 +63,16 @@ private:
     int m_products = 0;
 };
 
+// The window's default save root.
+QString defaultSaveRoot()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("E:/");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
+#endif
+}
+
 int badArguments(const QString& why)
 {
     QTextStream(stderr) << "korvane-cli collect: " << why << "\n" << cliUsage();
@@ -75,7 +84,7 @@ int badArguments(const QString& why)
 int runCollect(const QStringList& args)
 {
     TerminalPage page;
-    page.saveRoot = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
+    page.saveRoot = defaultSaveRoot();
     QString market;
     bool haveAddresses = false;
     bool optionsEnded = false;
@@ -124,9 +133,7 @@ int runCollect(const QStringList& args)
     if (!haveAddresses) return badArguments(QStringLiteral("no product address given"));
 
     try {
-        const BuildSettings& settings = BuildSettings::current();
-        setAnsiCodePage(settings.codePage);
-        collectProducts(*rules, page, settings.gomeDescPrefix());
+        collectProducts(*rules, page, BuildSettings::current().gomeDescPrefix());
     } catch (const std::exception& error) {
         page.endProgressLine();
         QTextStream(stderr) << QString::fromUtf8(error.what()) << "\n";
