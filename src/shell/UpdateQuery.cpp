@@ -3,6 +3,7 @@
 #include <sybfront.h>
 #include <sybdb.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
@@ -24,8 +25,10 @@ void collect(const QString& text)
         g_messages->append(text);
 }
 
-int onClientError(DBPROCESS*, int, int, int oserr, char* dberrstr, char* oserrstr)
+int onClientError(DBPROCESS*, int, int dberr, int oserr, char* dberrstr, char* oserrstr)
 {
+    if (dberr == SYBESMSG)   // "check messages from the server": those are collected already
+        return INT_CANCEL;
     QString text = QString::fromUtf8(dberrstr ? dberrstr : "");
     if (oserr != DBNOERR && oserr != 0 && oserrstr && *oserrstr)
         text += QStringLiteral(" (") + QString::fromUtf8(oserrstr) + QLatin1Char(')');
@@ -40,13 +43,30 @@ int onServerMessage(DBPROCESS*, DBINT, int, int severity, char* msgtext, char*, 
     return 0;
 }
 
+// The connection's values are build settings that are never shown: the client's texts
+// name the server (and the server's the login), so they are masked in what is thrown.
+QString masked(QString text, const UpdateDatabase& db)
+{
+    if (!db.password.isEmpty())
+        text.replace(db.password, QStringLiteral("***"));
+    for (const QString& value : {db.server, db.user, db.database}) {
+        if (!value.isEmpty())
+            text.replace(QRegularExpression(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(value)
+                                            + QStringLiteral("(?!\\w)")),
+                         QStringLiteral("***"));
+    }
+    return text;
+}
+
 struct Collecting {
+    const UpdateDatabase& db;
     QStringList messages;
-    Collecting() { g_messages = &messages; }
+    explicit Collecting(const UpdateDatabase& database) : db(database) { g_messages = &messages; }
     ~Collecting() { g_messages = nullptr; }
     [[noreturn]] void fail(const char* fallback) const
     {
-        throw ClientError(messages.isEmpty() ? QString::fromUtf8(fallback) : messages.join(QLatin1Char('\n')));
+        const QString text = messages.isEmpty() ? QString::fromUtf8(fallback) : messages.join(QLatin1Char('\n'));
+        throw ClientError(masked(text, db));
     }
 };
 
@@ -106,7 +126,7 @@ ProductRow queryProductRow(const UpdateDatabase& db)
         throw ClientError(QStringLiteral("The database client library could not be initialised"));
     dberrhandle(onClientError);
     dbmsghandle(onServerMessage);
-    Collecting errors;
+    Collecting errors(db);
 
     std::unique_ptr<LOGINREC, LoginDeleter> login(dblogin());
     if (!login)
