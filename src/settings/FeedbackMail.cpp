@@ -9,6 +9,7 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "Errors.h"
+#include "MaskValues.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     if (code >= 400 && !serverReply.isEmpty())
         text += QStringLiteral(": ") + QString::fromUtf8(serverReply);
-    throw ClientError(text);
+    // The account's values are settings that are never shown.
+    throw ClientError(maskValues(text, {account.password, account.host, account.user, account.from, account.to}));
 }
 
 void sendFeedbackMail(const QString& body, const std::function<void()>& pump)

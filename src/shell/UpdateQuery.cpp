@@ -3,12 +3,12 @@
 #include <sybfront.h>
 #include <sybdb.h>
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
 #include "BuildSettings.h"
 #include "Errors.h"
+#include "MaskValues.h"
 
 namespace {
 
@@ -43,21 +43,6 @@ int onServerMessage(DBPROCESS*, DBINT, int, int severity, char* msgtext, char*, 
     return 0;
 }
 
-// The connection's values are build settings that are never shown: the client's texts
-// name the server (and the server's the login), so they are masked in what is thrown.
-QString masked(QString text, const UpdateDatabase& db)
-{
-    if (!db.password.isEmpty())
-        text.replace(db.password, QStringLiteral("***"));
-    for (const QString& value : {db.server, db.user, db.database}) {
-        if (!value.isEmpty())
-            text.replace(QRegularExpression(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(value)
-                                            + QStringLiteral("(?!\\w)")),
-                         QStringLiteral("***"));
-    }
-    return text;
-}
-
 struct Collecting {
     const UpdateDatabase& db;
     QStringList messages;
@@ -66,7 +51,9 @@ struct Collecting {
     [[noreturn]] void fail(const char* fallback) const
     {
         const QString text = messages.isEmpty() ? QString::fromUtf8(fallback) : messages.join(QLatin1Char('\n'));
-        throw ClientError(masked(text, db));
+        // The connection's values are build settings that are never shown, but the
+        // client's texts name the server and the server's name the login.
+        throw ClientError(maskValues(text, {db.password, db.server, db.user, db.database}));
     }
 };
 

@@ -1,5 +1,8 @@
 // The feedback mail against a real SMTP server on 127.0.0.1.
-#include <QTcpServer>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QtTest>
 
 #include "CodePage.h"
@@ -26,9 +29,15 @@ MailAccount accountFor(const SmtpTestServer& server, const SmtpTestServer::Optio
 // A port on which nothing listens.
 int closedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
 QString sendError(const MailAccount& account, const QString& body)
@@ -182,7 +191,8 @@ private slots:
 
         const QString text = sendError(account, kMemo);
         QVERIFY2(!text.isEmpty(), "the send must fail");
-        QVERIFY2(!text.contains(account.password), qPrintable(text));
+        for (const QString& value : {account.password, account.host, account.user})
+            QVERIFY2(!text.contains(value), qPrintable(text));   // settings are never shown
         if (failure == QLatin1String("password"))
             QVERIFY2(text.contains(QLatin1String("535")), qPrintable(text));   // the server's reply
         QVERIFY(server.mails().isEmpty());

@@ -27,7 +27,8 @@ public:
     static QString unavailableReason(bool starttls = false);
 
     // Starts the server; false (with the reason in error()) when it could not.
-    bool start(const Options& options = {});
+    bool start(const Options& options);
+    bool start() { return start(Options()); }
     QString error() const { return m_error; }
     int port() const { return m_port; }
     // The certificate the STARTTLS server presents (its own CA), or empty.

@@ -31,7 +31,12 @@ const server = new SMTPServer({
         stream.on('end', async () => {
             const raw = Buffer.concat(chunks);
             const mail = await simpleParser(raw);
-            const header = name => (mail.headers.get(name) || null);
+            // Header values as sent (the parser folds the priority headers into one).
+            const head = raw.toString('latin1').split(/\r?\n\r?\n/)[0].replace(/\r?\n[ \t]+/g, ' ');
+            const header = name => {
+                const m = new RegExp('^' + name + ':[ \\t]*(.*)$', 'mi').exec(head);
+                return m ? m[1].trim() : null;
+            };
             const contentType = mail.headers.get('content-type') || {};
             process.stdout.write(JSON.stringify({
                 mailFrom: session.envelope.mailFrom.address,
@@ -40,7 +45,7 @@ const server = new SMTPServer({
                 to: mail.to ? mail.to.text : null,
                 cc: mail.cc ? mail.cc.text : null,
                 subject: mail.subject,
-                rawSubject: /^Subject: (.*)$/m.exec(raw.toString('latin1'))[1].trim(),
+                rawSubject: header('subject'),
                 charset: (contentType.params || {}).charset || null,
                 contentType: contentType.value || null,
                 xPriority: header('x-priority'),
