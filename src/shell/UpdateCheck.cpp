@@ -25,9 +25,9 @@ bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks
         const int remote = StrToInt(row.found ? row.field(QStringLiteral("softbanben")) : QString());
         if (remote <= kLocalVersion)
             return true;
-        const QString text = newVersionMessage(row.field(QStringLiteral("softnum")),
-                                               row.field(QStringLiteral("softcont")));
-        hooks.showNewVersion(QStringLiteral("检测到新版本！"), text);
+        const QString softnum = row.field(QStringLiteral("softnum"));
+        const QString softcont = row.field(QStringLiteral("softcont"));
+        hooks.showNewVersion(QStringLiteral("检测到新版本！"), newVersionMessage(softnum, softcont));
         hooks.openUrl(settings.downloadUrl);
         return false;
     } catch (const KorvaneError& e) {

@@ -144,7 +144,7 @@ private slots:
         QVERIFY(runUpdateCheck(settingsFor(server.port()), recorder.hooks()));
         QCOMPARE(recorder.events.size(), 1);
         QVERIFY2(recorder.events.first().startsWith(QLatin1String("error:")), qPrintable(recorder.events.first()));
-        QVERIFY(recorder.events.first().contains(QLatin1String("softnum")));
+        QVERIFY2(recorder.events.first().contains(QLatin1String("softnum")), qPrintable(recorder.events.first()));
     }
 
     void connectionFailuresShowTheClientsText_data()
