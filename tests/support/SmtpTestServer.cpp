@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
@@ -13,9 +14,16 @@ QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/
 
 bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/smtp-server")); }
 
-// Installs the pinned test packages once, as `make deps` would.
+// Installs the pinned test packages once, as `make deps` would; tests running side by
+// side take turns.
 bool installModules()
 {
+    QLockFile lock(QDir::temp().filePath(QStringLiteral("korvane-smtp-npm.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(600000))
+        return false;
+    if (modulesPresent())
+        return true;
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
     if (npm.isEmpty())
         return false;
