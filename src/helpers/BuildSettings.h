@@ -7,9 +7,9 @@
 struct BuildSettings {
     // [addresses]
     QString announcementUrl;   // default: the local announcement page shipped with the program
-    QString homeUrl;
-    QString downloadUrl;
-    QString shopUrl;
+    QString homeUrl = QStringLiteral("http://www.korvane.com/");
+    QString downloadUrl = QStringLiteral("http://down.korvane.com/");
+    QString shopUrl = QStringLiteral("https://korvane.taobao.com/search.htm");
 
     // [system]
     int codePage = 936;

@@ -1,0 +1,122 @@
+#include "BuildSettings.h"
+
+#include "CodePage.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// A value with a comma comes back from the INI reader as a list: join it again.
+QString text(const QSettings& ini, const char* key, const QString& fallback)
+{
+    const QVariant value = ini.value(QLatin1String(key));
+    if (!value.isValid())
+        return fallback;
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+int number(const QSettings& ini, const char* key, int fallback)
+{
+    bool ok = false;
+    const int value = text(ini, key, QString()).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+bool flag(const QSettings& ini, const char* key, bool fallback)
+{
+    const QString value = text(ini, key, QString()).trimmed().toLower();
+    if (value == u"true" || value == u"yes" || value == u"on" || value == u"1")
+        return true;
+    if (value == u"false" || value == u"no" || value == u"off" || value == u"0")
+        return false;
+    return fallback;
+}
+
+std::optional<BuildSettings>& stored()
+{
+    static std::optional<BuildSettings> settings;
+    return settings;
+}
+
+} // namespace
+
+QString BuildSettings::filePath()
+{
+    const QString fromEnv = qEnvironmentVariable("KORVANE_CONFIG");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Korvane/korvane.ini");
+}
+
+BuildSettings BuildSettings::load(const QString& path)
+{
+    BuildSettings s;
+    QSettings ini(path, QSettings::IniFormat);
+
+    ini.beginGroup(QStringLiteral("addresses"));
+    s.announcementUrl = text(ini, "announcement", s.announcementUrl);
+    s.homeUrl = text(ini, "home", s.homeUrl);
+    s.downloadUrl = text(ini, "download", s.downloadUrl);
+    s.shopUrl = text(ini, "shop", s.shopUrl);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("system"));
+    s.codePage = number(ini, "code_page", s.codePage);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("marketplaces"));
+    s.taobaoDomain = text(ini, "taobao_domain", s.taobaoDomain);
+    s.tmallDomain = text(ini, "tmall_domain", s.tmallDomain);
+    s.jdDomain = text(ini, "jd_domain", s.jdDomain);
+    s.alibabaDomain = text(ini, "alibaba_domain", s.alibabaDomain);
+    s.gomeDescHost = text(ini, "gome_desc_host", s.gomeDescHost);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("mail"));
+    s.smtpHost = text(ini, "host", s.smtpHost);
+    s.smtpPort = number(ini, "port", s.smtpPort);
+    s.smtpUser = text(ini, "user", s.smtpUser);
+    s.smtpPassword = text(ini, "password", s.smtpPassword);
+    // Sender and receiver default to the account itself, also when left blank.
+    s.mailFrom = text(ini, "from", QString());
+    s.mailTo = text(ini, "to", QString());
+    if (s.mailFrom.trimmed().isEmpty())
+        s.mailFrom = s.smtpUser;
+    if (s.mailTo.trimmed().isEmpty())
+        s.mailTo = s.smtpUser;
+    s.smtpRequireTls = flag(ini, "require_tls", s.smtpRequireTls);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("update"));
+    s.dbServer = text(ini, "server", s.dbServer);
+    s.dbPort = number(ini, "port", s.dbPort);
+    s.dbName = text(ini, "database", s.dbName);
+    s.dbUser = text(ini, "user", s.dbUser);
+    s.dbPassword = text(ini, "password", s.dbPassword);
+    ini.endGroup();
+
+    return s;
+}
+
+const BuildSettings& BuildSettings::current()
+{
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        if (!stored())
+            setCurrent(load(filePath()));
+    });
+    return *stored();
+}
+
+void BuildSettings::setCurrent(const BuildSettings& settings)
+{
+    stored() = settings;
+    setAnsiCodePage(settings.codePage);
+}

@@ -1,0 +1,207 @@
+#include "CodePage.h"
+
+#include <QtEndian>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+int g_codePage = 936;
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr const char* kUtf16 = "UTF-16LE";
+#else
+constexpr const char* kUtf16 = "UTF-16BE";
+#endif
+
+// The converter's name of a Windows code page number.
+QByteArray iconvName(int codePage)
+{
+    switch (codePage) {
+    case 65001: return "UTF-8";
+    case 54936: return "GB18030";
+    case 20936: return "GB2312";
+    case 950: return "BIG5";
+    case 932: return "CP932";
+    case 28591: return "ISO-8859-1";
+    default: return "CP" + QByteArray::number(codePage);
+    }
+}
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() { if (ok()) iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return m_cd != iconv_t(-1); }
+    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+    // Converts as much as it can; returns errno of the stop (0 when all input was used).
+    int run(const char*& in, size_t& inLeft, char*& out, size_t& outLeft)
+    {
+        char* src = const_cast<char*>(in);
+        const size_t r = iconv(m_cd, &src, &inLeft, &out, &outLeft);
+        in = src;
+        return r == size_t(-1) ? errno : 0;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// Decodes bytes with `cd`; a byte that starts no valid sequence becomes `invalid(byte)`.
+template <typename Invalid>
+QString decodeWith(Converter& cd, const QByteArray& bytes, Invalid invalid)
+{
+    QString text;
+    text.resize(bytes.size() + 1);   // a byte never gives more than one UTF-16 unit here...
+    const char* in = bytes.constData();
+    size_t inLeft = size_t(bytes.size());
+    qsizetype written = 0;
+    while (inLeft > 0) {
+        if (text.size() - written < 8)
+            text.resize(text.size() * 2 + 8);   // ...except in multi-unit encodings
+        char* out = reinterpret_cast<char*>(text.data() + written);
+        size_t outLeft = size_t(text.size() - written) * 2;
+        const size_t before = outLeft;
+        const int err = cd.run(in, inLeft, out, outLeft);
+        written += qsizetype((before - outLeft) / 2);
+        if (err == 0 || err == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (a sequence cut off at the end): pass one byte on as invalid.
+        if (written == text.size())
+            text.resize(text.size() * 2 + 8);
+        text[written++] = invalid(uchar(*in));
+        ++in;
+        --inLeft;
+        cd.reset();
+    }
+    text.resize(written);
+    return text;
+}
+
+QChar escapeByte(uchar b) { return QChar(char16_t(0xDC00 + b)); }
+
+// One code unit at a time, so every character can be checked by encoding it back.
+QString decodeCheckedPerCharacter(const QByteArray& bytes, const QByteArray& name)
+{
+    Converter dec(kUtf16, name.constData());
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        bool taken = false;
+        for (qsizetype len = 1; len <= 4 && pos + len <= bytes.size() && !taken; ++len) {
+            dec.reset();
+            const char* in = bytes.constData() + pos;
+            size_t inLeft = size_t(len);
+            char16_t units[4];
+            char* out = reinterpret_cast<char*>(units);
+            size_t outLeft = sizeof units;
+            if (dec.run(in, inLeft, out, outLeft) != 0 || inLeft != 0)
+                continue;
+            const QString ch(reinterpret_cast<const QChar*>(units), qsizetype((sizeof units - outLeft) / 2));
+            if (ch.isEmpty() || encodeAnsi(ch) != bytes.mid(pos, len))
+                continue;
+            text += ch;
+            pos += len;
+            taken = true;
+        }
+        if (!taken)
+            text += escapeByte(uchar(bytes.at(pos++)));
+    }
+    return text;
+}
+
+} // namespace
+
+void setAnsiCodePage(int codePage)
+{
+    Converter probe(kUtf16, iconvName(codePage).constData());
+    if (probe.ok())
+        g_codePage = codePage;
+}
+
+int ansiCodePage() { return g_codePage; }
+
+QString decodeAnsi(const QByteArray& bytes)
+{
+    const QByteArray name = iconvName(g_codePage);
+    Converter cd(kUtf16, name.constData());
+    if (!cd.ok())
+        return decodeLatin8(bytes);
+    QString text = decodeWith(cd, bytes, escapeByte);
+    // A few byte sequences share a character with another; where encoding back does not
+    // give the same bytes, decode character by character and keep such bytes escaped.
+    if (encodeAnsi(text) != bytes)
+        text = decodeCheckedPerCharacter(bytes, name);
+    return text;
+}
+
+QByteArray encodeAnsi(const QString& text)
+{
+    Converter cd(iconvName(g_codePage).constData(), kUtf16);
+    if (!cd.ok())
+        return text.toLatin1();
+    QByteArray bytes;
+    bytes.resize(text.size() * 2 + 16);
+    const char* in = reinterpret_cast<const char*>(text.constData());
+    size_t inLeft = size_t(text.size()) * 2;
+    qsizetype written = 0;
+    while (inLeft > 0) {
+        if (bytes.size() - written < 16)
+            bytes.resize(bytes.size() * 2);
+        char* out = bytes.data() + written;
+        size_t outLeft = size_t(bytes.size() - written);
+        const size_t before = outLeft;
+        const int err = cd.run(in, inLeft, out, outLeft);
+        written += qsizetype(before - outLeft);
+        if (err == 0 || err == E2BIG)
+            continue;
+        // A character the code page lacks, or a lone surrogate.
+        const char16_t unit = *reinterpret_cast<const char16_t*>(in);
+        qsizetype units = 1;
+        if (unit >= 0xDC00 && unit <= 0xDCFF) {
+            bytes[written++] = char(unit - 0xDC00);   // an escaped byte goes back as it came
+        } else {
+            if (QChar::isHighSurrogate(unit) && inLeft >= 4
+                && QChar::isLowSurrogate(reinterpret_cast<const char16_t*>(in)[1]))
+                units = 2;
+            bytes[written++] = '?';
+        }
+        in += units * 2;
+        inLeft -= size_t(units) * 2;
+        cd.reset();
+    }
+    bytes.resize(written);
+    return bytes;
+}
+
+bool decodeCharset(const QByteArray& bytes, const QByteArray& charset, QString* out)
+{
+    QByteArray name = charset.trimmed().toLower();
+    while (!name.isEmpty() && (name.front() == '"' || name.front() == '\''))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back() == '"' || name.back() == '\''))
+        name.chop(1);
+    if (name.isEmpty())
+        return false;
+    // Pages that say GB2312 are written in its superset GBK far more often than not.
+    if (name == "gb2312" || name == "gbk" || name == "x-gbk" || name == "gb_2312-80" || name == "cp936")
+        name = "CP936";
+    Converter cd(kUtf16, name.constData());
+    if (!cd.ok())
+        return false;
+    QString text = decodeWith(cd, bytes, [](uchar) { return QChar(QChar::ReplacementCharacter); });
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    if (out)
+        *out = text;
+    return true;
+}
+
+QString decodeLatin8(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}

@@ -1,0 +1,110 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "CodePage.h"
+
+class TestBuildSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString writeIni(const QByteArray& text)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("korvane.ini"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(text);
+        return path;
+    }
+
+private slots:
+    void missingFileGivesDefaults()
+    {
+        const BuildSettings s = BuildSettings::load(m_dir.filePath(QStringLiteral("none.ini")));
+        QVERIFY(s.announcementUrl.isEmpty());
+        QVERIFY(!s.homeUrl.isEmpty());
+        QCOMPARE(s.codePage, 936);
+        QCOMPARE(s.taobaoDomain, QString("taobao.com"));
+        QCOMPARE(s.gomeDescPrefix(), QString("http://desc.gome.com.cn/html"));
+        QCOMPARE(s.smtpPort, 25);
+        QVERIFY(s.dbServer.isEmpty());
+        QCOMPARE(s.dbPort, 2016);
+    }
+
+    void readsEverySection()
+    {
+        const QString path = writeIni(
+            "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
+            "[system]\ncode_page=1252\n"
+            "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
+            "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\n"
+            "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
+        const BuildSettings s = BuildSettings::load(path);
+        QCOMPARE(s.announcementUrl, QString("http://a.test/notice.html"));
+        QCOMPARE(s.homeUrl, QString("http://h.test/"));
+        QCOMPARE(s.downloadUrl, BuildSettings().downloadUrl);
+        QCOMPARE(s.codePage, 1252);
+        QCOMPARE(s.tmallDomain, QString("tmall.test"));
+        QCOMPARE(s.taobaoDomain, QString("taobao.com"));
+        QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));
+        QCOMPARE(s.smtpHost, QString("smtp.test"));
+        QCOMPARE(s.smtpPort, 587);
+        QCOMPARE(s.smtpPassword, QString("a,b;c"));
+        QCOMPARE(s.mailFrom, QString("me@test"));   // from and to default to the user
+        QCOMPARE(s.mailTo, QString("me@test"));
+        QVERIFY(s.smtpRequireTls);
+        QCOMPARE(s.dbServer, QString("db.test"));
+        QCOMPARE(s.dbPort, 1433);
+        QCOMPARE(s.dbName, QString("ver"));
+        QCOMPARE(s.dbPassword, QString("p,q"));
+    }
+
+    void theSampleFileLoads()
+    {
+        const BuildSettings s = BuildSettings::load(QStringLiteral(KORVANE_SOURCE_DIR "/korvane.sample.ini"));
+        const BuildSettings defaults;
+        QCOMPARE(s.homeUrl, defaults.homeUrl);
+        QCOMPARE(s.codePage, 936);
+        QCOMPARE(s.gomeDescHost, defaults.gomeDescHost);
+        QCOMPARE(s.smtpPort, 25);
+        QCOMPARE(s.dbPort, 2016);
+        QVERIFY(s.dbServer.isEmpty());
+    }
+
+    void blankSenderIsTheUser()
+    {
+        const BuildSettings s = BuildSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));
+        QCOMPARE(s.mailFrom, QString("me@test"));
+        QCOMPARE(s.mailTo, QString("me@test"));
+    }
+
+    void badNumbersKeepDefaults()
+    {
+        const BuildSettings s = BuildSettings::load(writeIni("[mail]\nport=abc\n[update]\nport=\n"));
+        QCOMPARE(s.smtpPort, 25);
+        QCOMPARE(s.dbPort, 2016);
+    }
+
+    void currentReadsTheEnvironmentFileOnce()
+    {
+        qputenv("KORVANE_CONFIG", writeIni("[system]\ncode_page=1252\n[mail]\nuser=x\nto=y\n").toLocal8Bit());
+        QCOMPARE(BuildSettings::filePath(), m_dir.filePath(QStringLiteral("korvane.ini")));
+        const BuildSettings& s = BuildSettings::current();
+        QCOMPARE(s.codePage, 1252);
+        QCOMPARE(s.mailFrom, QString("x"));
+        QCOMPARE(s.mailTo, QString("y"));
+        QCOMPARE(ansiCodePage(), 1252);
+        writeIni("[system]\ncode_page=936\n");
+        QCOMPARE(BuildSettings::current().codePage, 1252);
+
+        BuildSettings changed = s;
+        changed.codePage = 936;
+        BuildSettings::setCurrent(changed);
+        QCOMPARE(BuildSettings::current().codePage, 936);
+        QCOMPARE(ansiCodePage(), 936);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuildSettings)
+#include "tst_buildsettings.moc"

@@ -1,0 +1,304 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CodePage.h"
+#include "LoopbackServer.h"
+#include "PageHelpers.h"
+
+namespace {
+
+const QByteArray kGbkTitle("\xc9\xcc\xc6\xb7\xb1\xea\xcc\xe2", 8);   // 商品标题
+const QString kTitle = QString::fromUtf8("商品标题");
+
+// A port on loopback with nothing listening.
+QString refusedUrl()
+{
+    return QStringLiteral("http://127.0.0.1:1/x");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestHttp : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        setAnsiCodePage(936);
+        m_server.serve("/gbk.html", "<title>" + kGbkTitle + "</title>", "text/html");
+        m_server.serve("/missing.html", "<h1>gone</h1>", "text/html", 404);
+        m_server.redirect("/moved", "/gbk.html");
+    }
+    void cleanup() { setNetworkPump({}); }
+
+    // UrlGetStr
+
+    void urlGetStr_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty address") << QString() << QString();
+        QTest::newRow("unknown host") << "http://no-such-host.invalid/" << QString();
+        QTest::newRow("connection refused") << refusedUrl() << QString();
+        QTest::newRow("not an address") << "::nonsense::" << QString();
+        QTest::newRow("other scheme refused") << "file:///etc/hostname" << QString();
+        QTest::newRow("404 gives its body") << m_server.url("/missing.html") << "<h1>gone</h1>";
+        QTest::newRow("gbk page") << m_server.url("/gbk.html") << "<title>" + kTitle + "</title>";
+        QTest::newRow("redirect followed") << m_server.url("/moved") << "<title>" + kTitle + "</title>";
+    }
+    void urlGetStr()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        QCOMPARE(UrlGetStr(address), expected);
+    }
+
+    void urlGetStrSendsItsAgent()
+    {
+        UrlGetStr(m_server.url("/gbk.html"));
+        QCOMPARE(m_server.requests().last().userAgent, QByteArray("Internet Explorer 6.0"));
+        QCOMPARE(m_server.requests().last().method, QByteArray("GET"));
+    }
+
+    void urlGetStrKeepsABodyCutShort()
+    {
+        LoopbackServer::Answer cut;
+        cut.body = QByteArray(100000, 'a');
+        cut.cutAfter = 70000;
+        m_server.answer("/cut.html", cut);
+        const QString text = UrlGetStr(m_server.url("/cut.html"));
+        QVERIFY(text.size() >= 65536 && text.size() <= 70000);
+    }
+
+    // GetWebPage
+
+    void getWebPage_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QByteArray utf8 = kTitle.toUtf8();
+        QTest::newRow("charset in the header")
+            << QByteArray("text/html; charset=GBK") << kGbkTitle << kTitle;
+        QTest::newRow("quoted utf-8 in the header")
+            << QByteArray("text/html; charset=\"utf-8\"") << utf8 << kTitle;
+        QTest::newRow("meta charset")
+            << QByteArray("text/html") << "<meta charset=\"gb2312\"><p>" + kGbkTitle
+            << "<meta charset=\"gb2312\"><p>" + kTitle;
+        QTest::newRow("meta http-equiv")
+            << QByteArray("text/html")
+            << "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" + utf8
+            << "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" + kTitle;
+        QTest::newRow("header wins over meta")
+            << QByteArray("text/html; charset=utf-8") << "<meta charset=gbk>" + utf8
+            << "<meta charset=gbk>" + kTitle;
+        QTest::newRow("unknown charset: byte by byte")
+            << QByteArray("text/html; charset=x-klingon") << QByteArray("\xe9t\xe9")
+            << QString::fromLatin1("\xe9t\xe9");
+        QTest::newRow("none declared: byte by byte")
+            << QByteArray("text/plain") << kGbkTitle << QString::fromLatin1(kGbkTitle);
+    }
+    void getWebPage()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        m_server.serve("/page", body, contentType);
+        QCOMPARE(GetWebPage(m_server.url("/page")), expected);
+        QCOMPARE(m_server.requests().last().userAgent, QByteArray("Mozilla/5.0"));
+    }
+
+    void getWebPageFollowsRedirects()
+    {
+        m_server.serve("/gbk-declared", kGbkTitle, "text/html; charset=gbk");
+        m_server.redirect("/hop1", m_server.url("/hop2"), 301);
+        m_server.redirect("/hop2", "/gbk-declared");
+        QCOMPARE(GetWebPage(m_server.url("/hop1")), kTitle);
+    }
+
+    void getWebPageErrors_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("text");   // empty: any non-empty text
+        QTest::newRow("404") << m_server.url("/missing.html") << "HTTP/1.1 404 Not Found";
+        QTest::newRow("connection refused") << refusedUrl() << QString();
+        QTest::newRow("unknown host") << "http://no-such-host.invalid/" << QString();
+        QTest::newRow("empty address") << QString() << QString();
+    }
+    void getWebPageErrors()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, text);
+        try {
+            GetWebPage(address);
+            QFAIL("no error");
+        } catch (const ClientError& e) {
+            if (text.isEmpty())
+                QVERIFY(!e.text().isEmpty());
+            else
+                QCOMPARE(e.text(), text);
+        }
+    }
+
+    void getWebPageRedirectLoop()
+    {
+        m_server.redirect("/loop", "/loop");
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(m_server.url("/loop")));
+    }
+
+    // GetUrlFileSize
+
+    void getUrlFileSize()
+    {
+        m_server.serve("/pic.jpg", QByteArray(52224, 'x'), "image/jpeg");
+        QCOMPARE(GetUrlFileSize(m_server.url("/pic.jpg")), 52224);
+        QCOMPARE(m_server.requests().last().method, QByteArray("HEAD"));
+
+        LoopbackServer::Answer chunked;
+        chunked.body = "abc";
+        chunked.chunked = true;
+        m_server.answer("/chunked.jpg", chunked);
+        QCOMPARE(GetUrlFileSize(m_server.url("/chunked.jpg")), -1);
+    }
+
+    void getUrlFileSizeDoesNotFollowRedirects()
+    {
+        m_server.serve("/big.jpg", QByteArray(9000, 'x'), "image/jpeg");
+        m_server.redirect("/to-big", "/big.jpg");
+        const int before = m_server.hits("/big.jpg");
+        QCOMPARE(GetUrlFileSize(m_server.url("/to-big")), 5);   // the redirect's own "moved"
+        QCOMPARE(m_server.hits("/big.jpg"), before);
+    }
+
+    void getUrlFileSizeErrors()
+    {
+        try {
+            GetUrlFileSize(m_server.url("/missing.html"));
+            QFAIL("no error");
+        } catch (const ClientError& e) {
+            QCOMPARE(e.text(), QString("HTTP/1.1 404 Not Found"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetUrlFileSize(refusedUrl()));
+    }
+
+    // DownloadFile
+
+    void downloadFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray picture(70000, '\x89');
+        m_server.serve("/a.jpg", picture, "image/jpeg");
+        m_server.redirect("/go.jpg", "/a.jpg");
+        const QString dest = dir.filePath("0.jpg");
+        QVERIFY(DownloadFile(m_server.url("/a.jpg"), dest));
+        QCOMPARE(readAll(dest), picture);
+        QVERIFY(DownloadFile(m_server.url("/go.jpg"), dir.filePath("1.jpg")));
+        QCOMPARE(readAll(dir.filePath("1.jpg")), picture);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"0.jpg", "1.jpg"}));
+    }
+
+    void downloadFileIntoMissingFolder()
+    {
+        QTemporaryDir dir;
+        m_server.serve("/a.jpg", "x", "image/jpeg");
+        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    void downloadFailureKeepsEarlierFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("404") << "/missing.html";
+        QTest::newRow("cut off") << "/cut.jpg";
+        QTest::newRow("refused") << "refused";
+    }
+    void downloadFailureKeepsEarlierFile()
+    {
+        QFETCH(QString, path);
+        LoopbackServer::Answer cut;
+        cut.body = QByteArray(100000, 'p');
+        cut.cutAfter = 30000;
+        m_server.answer("/cut.jpg", cut);
+        QTemporaryDir dir;
+        const QString dest = dir.filePath("0.jpg");
+        writeFile(dest, "earlier");
+        const QString source = path == "refused" ? refusedUrl() : m_server.url(path);
+        QVERIFY(!DownloadFile(source, dest));
+        QCOMPARE(readAll(dest), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"});
+    }
+
+    void downloadFileOddTargets()
+    {
+        QTemporaryDir dir;
+        m_server.serve("/a.jpg", "x", "image/jpeg");
+        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), dir.path()));   // a folder
+        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), QString()));
+        QVERIFY(!DownloadFile(QString(), dir.filePath("x.jpg")));
+        QVERIFY(!QFile::exists(dir.filePath("x.jpg")));
+    }
+
+    // The wait keeps pumping.
+
+    void everyWaitPumps()
+    {
+        LoopbackServer::Answer slow;
+        slow.body = "late";
+        slow.delayMs = 300;
+        m_server.answer("/slow", slow);
+        QTemporaryDir dir;
+        const std::function<void()> calls[] = {
+            [&] { UrlGetStr(m_server.url("/slow")); },
+            [&] { GetWebPage(m_server.url("/slow")); },
+            [&] { GetUrlFileSize(m_server.url("/slow")); },
+            [&] { DownloadFile(m_server.url("/slow"), dir.filePath("s.jpg")); },
+        };
+        for (const auto& call : calls) {
+            int pumps = 0;
+            setNetworkPump([&pumps] { ++pumps; });
+            call();
+            QVERIFY2(pumps >= 3, qPrintable(QString::number(pumps)));
+        }
+    }
+
+    void nestedRequestInsidePump()
+    {
+        // A click handled during a wait may fetch a page of its own.
+        LoopbackServer::Answer slow;
+        slow.body = "outer";
+        slow.delayMs = 200;
+        m_server.answer("/outer", slow);
+        m_server.serve("/inner", "inner");
+        QString inner;
+        bool started = false;
+        setNetworkPump([&] {
+            if (!started) {
+                started = true;
+                inner = UrlGetStr(m_server.url("/inner"));
+            }
+        });
+        QCOMPARE(UrlGetStr(m_server.url("/outer")), QString("outer"));
+        QCOMPARE(inner, QString("inner"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "tst_http.moc"

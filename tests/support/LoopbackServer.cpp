@@ -1,0 +1,127 @@
+#include "LoopbackServer.h"
+
+#include <QHash>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
+
+struct LoopbackServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    QHash<QByteArray, Answer> answers;
+    QList<Request> requests;
+
+    void handle(const httplib::Request& req, httplib::Response& res)
+    {
+        Answer a;
+        bool found = false;
+        {
+            std::lock_guard lock(mutex);
+            Request r{QByteArray::fromStdString(req.method), QByteArray::fromStdString(req.path),
+                      QByteArray(), QByteArray::fromStdString(req.get_header_value("User-Agent"))};
+            const auto q = req.target.find('?');
+            if (q != std::string::npos)
+                r.query = QByteArray::fromStdString(req.target.substr(q + 1));
+            requests << r;
+            const auto it = answers.constFind(r.path);
+            if (it != answers.constEnd()) {
+                a = *it;
+                found = true;
+            }
+        }
+        if (!found) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+            return;
+        }
+        if (a.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
+        res.status = a.status;
+        for (const auto& [name, value] : a.headers)
+            res.set_header(name.toStdString(), value.toStdString());
+        const std::string body = a.body.toStdString();
+        const std::string type = a.contentType.toStdString();
+        if (a.chunked) {
+            res.set_chunked_content_provider(type, [body](size_t, httplib::DataSink& sink) {
+                sink.write(body.data(), body.size());
+                sink.done();
+                return true;
+            });
+        } else if (a.cutAfter >= 0) {
+            const size_t cut = std::min(size_t(a.cutAfter), body.size());
+            res.set_content_provider(body.size(), type,
+                                     [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset < cut)
+                                             sink.write(body.data() + offset, cut - offset);
+                                         return offset < cut;   // false drops the connection
+                                     });
+        } else {
+            res.set_content(body, type);
+        }
+    }
+};
+
+LoopbackServer::LoopbackServer() : d(std::make_unique<Impl>())
+{
+    d->server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); });
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+int LoopbackServer::port() const { return d->port; }
+
+QString LoopbackServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(path);
+}
+
+void LoopbackServer::answer(const QString& path, const Answer& answer)
+{
+    std::lock_guard lock(d->mutex);
+    d->answers.insert(path.toUtf8(), answer);
+}
+
+void LoopbackServer::serve(const QString& path, const QByteArray& body, const QByteArray& contentType, int status)
+{
+    Answer a;
+    a.body = body;
+    a.contentType = contentType;
+    a.status = status;
+    answer(path, a);
+}
+
+void LoopbackServer::redirect(const QString& path, const QString& target, int status)
+{
+    Answer a;
+    a.status = status;
+    a.body = "moved";
+    a.contentType = "text/plain";
+    a.headers << qMakePair(QByteArray("Location"), target.toUtf8());
+    answer(path, a);
+}
+
+QList<LoopbackServer::Request> LoopbackServer::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+int LoopbackServer::hits(const QString& path) const
+{
+    const QByteArray p = path.toUtf8();
+    int n = 0;
+    for (const Request& r : requests())
+        n += r.path == p;
+    return n;
+}
+
+httplib::Server& LoopbackServer::server() { return d->server; }

@@ -1,0 +1,65 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+namespace httplib { class Server; }
+
+// An HTTP server on 127.0.0.1 with an ephemeral port, running in its own thread for the
+// life of the object. Tests script what each path answers and read back what was asked:
+//
+//     LoopbackServer server;
+//     server.serve("/page.html", gbkBytes, "text/html; charset=gbk");
+//     server.redirect("/old", "/page.html");
+//     GetWebPage(server.url("/page.html"));
+//     QCOMPARE(server.requests().last().userAgent, "Mozilla/5.0");
+//
+// Every path answers GET and HEAD (HEAD with the same headers and no body); a path
+// without an answer gives 404. Answers may be set or changed at any time.
+class LoopbackServer {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray contentType = "text/html";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;   // extra response headers
+        bool chunked = false;    // chunked transfer: no Content-Length, also on HEAD
+        qint64 cutAfter = -1;    // >= 0: declare the whole length, send this many bytes, drop
+        int delayMs = 0;         // wait this long before answering
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;         // without the query
+        QByteArray query;        // "a=1&b=2", empty when none
+        QByteArray userAgent;    // empty when the client sent none
+    };
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>" + path.
+    QString url(const QString& path = QStringLiteral("/")) const;
+
+    void answer(const QString& path, const Answer& answer);
+    void serve(const QString& path, const QByteArray& body,
+               const QByteArray& contentType = "text/html", int status = 200);
+    // A redirect to `target`: a path on this server or a whole address.
+    void redirect(const QString& path, const QString& target, int status = 302);
+
+    // Every request so far, in order of arrival.
+    QList<Request> requests() const;
+    int hits(const QString& path) const;
+
+    // The underlying server, for what the calls above do not cover.
+    httplib::Server& server();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
