@@ -114,6 +114,7 @@ MailAccount MailAccount::fromSettings(const BuildSettings& settings)
     account.from = settings.mailFrom.isEmpty() ? settings.smtpUser : settings.mailFrom;
     account.to = settings.mailTo.isEmpty() ? settings.smtpUser : settings.mailTo;
     account.requireTls = settings.smtpRequireTls;
+    account.caFile = settings.smtpCaFile;
     return account;
 }
 
