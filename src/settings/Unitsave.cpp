@@ -1,9 +1,90 @@
 #include "Unitsave.h"
 
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardPaths>
 
 Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
 {
-    edtdir = new QLineEdit(QStringLiteral("E:/"), this);
-    edtdaxiao = new QLineEdit(QStringLiteral("50"), this);
+    setObjectName(QStringLiteral("frmsave"));
+    setWindowTitle(QStringLiteral("保存位置"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setFixedSize(449, 177);
+
+    grp1 = new QGroupBox(QStringLiteral("点击更改保存路径"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    grp1->setGeometry(20, 24, 409, 73);
+
+    edtdir = new QLineEdit(defaultSaveRoot(), grp1);
+    edtdir->setObjectName(QStringLiteral("edtdir"));
+    edtdir->setGeometry(20, 34, 322, 24);
+
+    lbl3 = new QLabel(QStringLiteral("更改"), grp1);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lbl3->setGeometry(349, 36, 40, 20);
+    lbl3->setCursor(Qt::PointingHandCursor);
+    QFont link = lbl3->font();
+    link.setBold(true);
+    link.setUnderline(true);
+    lbl3->setFont(link);
+    lbl3->setForegroundRole(QPalette::Highlight);
+    lbl3->installEventFilter(this);
+
+    btn2 = new QPushButton(QStringLiteral("确定"), this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    btn2->setGeometry(172, 120, 106, 33);
+    btn2->setAutoDefault(false);
+    connect(btn2, &QPushButton::clicked, this, &Tfrmsave::btn2Click);
+
+    // The threshold's group is never shown: the value stays "50" for the whole run.
+    grp3 = new QGroupBox(QStringLiteral("过滤图大小"), this);
+    grp3->setObjectName(QStringLiteral("grp3"));
+    grp3->setGeometry(20, 200, 200, 70);
+    grp3->hide();
+    edtdaxiao = new QLineEdit(QStringLiteral("50"), grp3);
+    edtdaxiao->setObjectName(QStringLiteral("edtdaxiao"));
+    edtdaxiao->setGeometry(16, 32, 71, 24);
+    lbl1 = new QLabel(QStringLiteral("KB"), grp3);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->move(95, 36);
+
+    chooseFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), QString(),
+                                                 QFileDialog::ShowDirsOnly);
+    };
+}
+
+QString Tfrmsave::defaultSaveRoot()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("E:/");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
+#endif
+}
+
+void Tfrmsave::lbl3Click()
+{
+    const QString path = chooseFolder ? chooseFolder() : QString();
+    if (path.isEmpty()) return;   // cancelled: the save root stays as it was
+    edtdir->setText(path + QLatin1Char('/'));
+}
+
+void Tfrmsave::btn2Click() { hide(); }
+
+bool Tfrmsave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbl3 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        lbl3Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

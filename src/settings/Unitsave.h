@@ -1,13 +1,38 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
-// The save-location window (placeholder until the window work lands).
+// The save-location window: holds the save root (edtdir) and the size threshold
+// (edtdaxiao) for the rest of the program. Readers take the box texts at the moment of
+// use. Closing only hides it, so the texts survive until the program ends.
 class Tfrmsave : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmsave(QWidget* parent = nullptr);
+
+    // The save root a fresh start shows: "E:/" on Windows, else the Pictures folder + "/".
+    static QString defaultSaveRoot();
+
+    QGroupBox* grp1 = nullptr;
     QLineEdit* edtdir = nullptr;
+    QLabel* lbl3 = nullptr;
+    QPushButton* btn2 = nullptr;
+    QGroupBox* grp3 = nullptr;      // never shown
     QLineEdit* edtdaxiao = nullptr;
+    QLabel* lbl1 = nullptr;
+
+    // The folder chooser; returns the chosen path, empty when cancelled. Tests replace it.
+    std::function<QString()> chooseFolder;
+
+public slots:
+    void lbl3Click();
+    void btn2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

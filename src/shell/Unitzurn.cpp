@@ -1,22 +1,254 @@
 #include "Unitzurn.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWebEngineView>
 
+#include "BuildSettings.h"
+#include "Guard.h"
+#include "ImageList.h"
+#include "PageHelpers.h"
+#include "PageTables.h"
+#include "Unitsave.h"
+#include "WidgetKit.h"
 #include "WindowSurface.h"
 
-// Placeholder window: the real layout lands with the window work.
-Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent) : QMainWindow(parent), m_frmsave(save) {}
+namespace {
+
+const QString kCaption = QStringLiteral("Korvane（淘宝、天猫、京东、1688、网页图片采集器） —— Korvane 工作室出品");
+
+// The built-in announcement page, shipped inside the program.
+const QString kLocalAnnouncement = QStringLiteral("qrc:/korvane/announcement.html");
+
+// Edit boxes have no double-click signal: this filter turns the event into a call.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
+        : QObject(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_onDoubleClick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+} // namespace
+
+Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
+    : QMainWindow(parent), m_frmsave(save), m_surface(std::make_unique<WindowSurface>(this))
+{
+    setObjectName(QStringLiteral("frmzurn"));
+    setWindowTitle(kCaption);
+    endProgram = [] { QCoreApplication::quit(); };
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(Regions::clientWidth, Regions::clientHeight);
+    setCentralWidget(client);
+
+    createMenu();
+    createStatusBar();
+    createFunctionTree();
+    createUpperPages();
+    createLowerPages();
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setInterval(1000);
+
+    connectHandlers();
+
+    setFixedSize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    runHandler(&Tfrmzurn::FormCreate);
+}
+
 Tfrmzurn::~Tfrmzurn() = default;
-void Tfrmzurn::FormCreate() {}
-void Tfrmzurn::tv1Click() {}
-void Tfrmzurn::N1Click() {}
-void Tfrmzurn::N2Click() {}
-void Tfrmzurn::N3Click() {}
-void Tfrmzurn::N4Click() {}
-void Tfrmzurn::N6Click() {}
-void Tfrmzurn::edturlDblClick() {}
-void Tfrmzurn::edtwebDblClick() {}
-void Tfrmzurn::edtjiucuoDblClick() {}
-void Tfrmzurn::tmr1Timer() {}
-void Tfrmzurn::closeEvent(QCloseEvent* event) { FormClose(); event->accept(); }
-void Tfrmzurn::FormClose() {}
+
+WindowSurface& Tfrmzurn::surface() { return *m_surface; }
+
+void Tfrmzurn::openUrl(const QString& url) { m_surface->openUrl(url); }
+
+// ---------------------------------------------------------------- handler binding
+
+void Tfrmzurn::runHandler(void (Tfrmzurn::*slot)())
+{
+    Guard::run(this, [this, slot] { (this->*slot)(); });
+    if (m_endAfterRun && Guard::depth() == 0) {
+        m_endAfterRun = false;
+        if (endProgram) endProgram();
+    }
+}
+
+template <typename Sender, typename Signal>
+void Tfrmzurn::bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)())
+{
+    connect(sender, signal, this, [this, slot] { runHandler(slot); });
+}
+
+void Tfrmzurn::connectHandlers()
+{
+    bind(tv1, &QTreeWidget::itemClicked, &Tfrmzurn::tv1Click);
+    bind(N1, &QAction::triggered, &Tfrmzurn::N1Click);
+    bind(N2, &QAction::triggered, &Tfrmzurn::N2Click);
+    bind(N3, &QAction::triggered, &Tfrmzurn::N3Click);
+    bind(N4, &QAction::triggered, &Tfrmzurn::N4Click);
+    bind(N6, &QAction::triggered, &Tfrmzurn::N6Click);
+    bind(tmr1, &QTimer::timeout, &Tfrmzurn::tmr1Timer);
+
+    const std::pair<QLineEdit*, void (Tfrmzurn::*)()> doubleClicks[] = {
+        {edturl, &Tfrmzurn::edturlDblClick},
+        {edtweb, &Tfrmzurn::edtwebDblClick},
+        {edtjiucuo, &Tfrmzurn::edtjiucuoDblClick},
+    };
+    for (const auto& [box, slot] : doubleClicks)
+        box->installEventFilter(new DoubleClickFilter(box, [this, slot = slot] { runHandler(slot); }));
+
+    // dynamic and static pages, address correction
+    bind(btn1, &QPushButton::clicked, &Tfrmzurn::btn1Click);
+    bind(btngunping, &QPushButton::clicked, &Tfrmzurn::btngunpingClick);
+    bind(btn7, &QPushButton::clicked, &Tfrmzurn::btn7Click);
+    bind(btn3, &QPushButton::clicked, &Tfrmzurn::btn3Click);
+    bind(btn8, &QPushButton::clicked, &Tfrmzurn::btn8Click);
+    bind(chk3, &QCheckBox::toggled, &Tfrmzurn::chk3Click);
+    bind(chk4, &QCheckBox::toggled, &Tfrmzurn::chk4Click);
+    bind(chk5, &QCheckBox::toggled, &Tfrmzurn::chk5Click);
+    bind(chk6, &QCheckBox::toggled, &Tfrmzurn::chk6Click);
+    bind(btn16, &QPushButton::clicked, &Tfrmzurn::btn16Click);
+
+    // previews and saving: two buttons each share one handler
+    bind(btn4, &QPushButton::clicked, &Tfrmzurn::btn4Click);
+    bind(btn9, &QPushButton::clicked, &Tfrmzurn::btn4Click);
+    bind(btn10, &QPushButton::clicked, &Tfrmzurn::btn10Click);
+    bind(btn11, &QPushButton::clicked, &Tfrmzurn::btn10Click);
+    bind(btn12, &QPushButton::clicked, &Tfrmzurn::btn12Click);
+    bind(lv1, &ImageList::listClicked, &Tfrmzurn::lv1Click);
+
+    for (const MarketPage& market : kMarketPages)
+        bind(this->*market.button, &QToolButton::clicked, market.handler);
+
+    bind(btn6, &QPushButton::clicked, &Tfrmzurn::btn6Click);
+}
+
+// ---------------------------------------------------------------- window and navigation
+
+void Tfrmzurn::FormCreate()
+{
+    const QString announcement = BuildSettings::current().announcementUrl;
+    wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
+    lbldir->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    tv1->expandAll();
+
+    pgcliebiao->tabBar()->hide();
+    pgcliebiao->setCurrentWidget(tsdongtai);
+
+    // Of the lower tabs only "首页公告" and "问题页面反馈" show; the announcement is in front.
+    pgc2->setCurrentWidget(ts4);
+    for (int i = 0; i < pgc2->count(); ++i) setLowerTabVisible(i, i == 0 || i == pgc2->count() - 1);
+}
+
+void Tfrmzurn::tv1Click()
+{
+    const QTreeWidgetItem* node = tv1->currentItem();
+    if (!node || !node->parent()) return;   // a group node changes nothing
+
+    const QString text = node->text(0);
+    const bool webPage = text == QStringLiteral("动态页面") || text == QStringLiteral("静态页面");
+    // Tabs 0 to 4 follow the choice; the feedback tab (5) is never touched here.
+    if (webPage) setLowerTabVisible(0, true);
+    for (int i = 1; i <= 4; ++i) setLowerTabVisible(i, webPage);
+
+    for (const TreeEntry& entry : kTreeEntries) {
+        if (text == QString::fromUtf8(entry.child)) {
+            pgcliebiao->setCurrentWidget(this->*entry.page);
+            break;
+        }
+    }
+}
+
+void Tfrmzurn::setLowerTabVisible(int index, bool visible)
+{
+    if (pgc2->isTabVisible(index) == visible) return;
+    const bool inFront = pgc2->currentIndex() == index;
+    int place = 0;   // the tab's place in the row of shown tabs
+    for (int i = 0; i < index; ++i)
+        if (pgc2->isTabVisible(i)) ++place;
+
+    pgc2->setTabVisible(index, visible);
+    if (visible || !inFront) return;
+
+    QList<int> shown;
+    for (int i = 0; i < pgc2->count(); ++i)
+        if (pgc2->isTabVisible(i)) shown << i;
+    if (!shown.isEmpty()) pgc2->setCurrentIndex(place < shown.size() ? shown.at(place) : shown.last());
+}
+
+void Tfrmzurn::closeEvent(QCloseEvent* event)
+{
+    runHandler(&Tfrmzurn::FormClose);
+    if (Guard::depth() > 0) {
+        // A handler is still running: it finishes behind a hidden window, then the program ends.
+        m_endAfterRun = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (endProgram) endProgram();
+}
+
+void Tfrmzurn::FormClose()
+{
+    const QString folder = lbldir->text();
+    for (const QString name : {QStringLiteral("/Preview.html"), QStringLiteral("/1.jpg")}) {
+        const QString scratch = folder + name;
+        if (QFileInfo(scratch).isFile()) DeleteDir(scratch);
+    }
+}
+
+void Tfrmzurn::N1Click()
+{
+    const int row = lv1->selectedRow();
+    if (row >= 0) lv1->deleteRow(row);   // the other rows keep their numbers
+}
+
+void Tfrmzurn::N2Click() { openUrl(BuildSettings::current().homeUrl); }
+void Tfrmzurn::N4Click() { openUrl(BuildSettings::current().downloadUrl); }
+void Tfrmzurn::N6Click() { openUrl(BuildSettings::current().shopUrl); }
+
+void Tfrmzurn::N3Click()
+{
+    m_frmsave->show();
+    m_frmsave->raise();
+    m_frmsave->activateWindow();
+}
+
+void Tfrmzurn::edturlDblClick() { edturl->clear(); }
+void Tfrmzurn::edtwebDblClick() { edtweb->clear(); }
+void Tfrmzurn::edtjiucuoDblClick() { edtjiucuo->clear(); }
+
+void Tfrmzurn::tmr1Timer() { btngunping->click(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -39,6 +40,12 @@ public:
 
     WindowSurface& surface();
     Tfrmsave* frmsave() const { return m_frmsave; }
+
+    // Opens a web address with the shell's default action (the user's browser).
+    void openUrl(const QString& url);
+
+    // Ends the program once the window has closed (quits the application; tests replace it).
+    std::function<void()> endProgram;
 
     // --- status bar
     QFrame* pnljindutiao = nullptr;
@@ -197,6 +204,35 @@ protected:
     void FormClose();
 
 private:
+    // Construction, one region at a time.
+    void createMenu();
+    void createStatusBar();
+    void createFunctionTree();
+    void createUpperPages();
+    void createDynamicPage();
+    void createStaticPage();
+    void createMarketPages();
+    void createLowerPages();
+    void createAnnouncementPage();
+    void createImageEditPage();
+    void createPreviewPage();
+    void createCorrectionPage();
+    void createRecommendationPage();
+    void createMailPage();
+    void connectHandlers();
+
+    // Runs one handler inside the error wrapper; ends the program when the window was
+    // closed while handlers were running and the outermost one has returned.
+    void runHandler(void (Tfrmzurn::*slot)());
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)());
+
+    // Shows or hides the tab of one page of pgc2. When the page in front loses its tab,
+    // the page whose tab takes the freed place comes to the front (the last tab's page
+    // when the freed place was the last).
+    void setLowerTabVisible(int index, bool visible);
+
     Tfrmsave* m_frmsave = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
+    bool m_endAfterRun = false;
 };

@@ -1,13 +1,49 @@
 #pragma once
+#include <QString>
+#include <functional>
+
 #include "Surface.h"
 
 class Tfrmzurn;
 
-// The engine's view of the collector window (placeholder until the window lands).
-class WindowSurface {
+// The engine's view of the collector window: every value is read from, and every change
+// written to, the real controls at the moment of use.
+class WindowSurface : public Surface {
 public:
     explicit WindowSurface(Tfrmzurn* window) : m_window(window) {}
 
+    void pumpMessages() override;
+    void showMessage(const QString& text) override;
+    bool askOkCancel(const QString& text) override;
+    void openFolder(const QString& path) override;
+
+    GaugeState& gauge() override;
+    void gaugeChanged() override;
+    QString counter() const override;
+    void setCounter(const QString& text) override;
+
+    void clearRows() override;
+    void addRow(const ImageRow& row) override;
+    int rowCount() const override;
+    ImageRow rowAt(int index) const override;
+    int selectedRow() const override;
+
+    QString saveRoot() const override;
+    QString sizeThreshold() const override;
+    QString currentPath() const override;
+
+    // The shell's default action on a web address (the user's browser opens it); the
+    // shell's answer is ignored.
+    void openUrl(const QString& url);
+
+    // Test hooks. When set, they act instead of the real box, file manager or browser.
+    // answerBox gets the text and whether the box has a Cancel button; it returns true
+    // for OK.
+    std::function<bool(const QString& text, bool withCancel)> answerBox;
+    std::function<void(const QString& path)> folderOpener;
+    std::function<void(const QString& url)> urlOpener;
+
 private:
+    bool box(const QString& text, bool withCancel);
     Tfrmzurn* m_window;
 };

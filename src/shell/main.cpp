@@ -1,13 +1,36 @@
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include "BuildSettings.h"
+#include "Icons.h"
+#include "PageHelpers.h"
+#include "StartupProbe.h"
+#include "Theme.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
+#include "UpdateCheck.h"
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
+    app.setWindowIcon(appIcon());
+    applyTheme(app);
+
+    BuildSettings::current();   // reads the settings file and sets the code page
+    // Network waits keep the window handling its messages.
+    setNetworkPump([] { QCoreApplication::processEvents(); });
+
+    if (!runStartupUpdateCheck()) return 0;
+
     Tfrmsave frmsave;
     Tfrmzurn frmzurn(&frmsave);
+    watchStartup(&frmzurn, sinceMain);
     frmzurn.show();
     return app.exec();
 }

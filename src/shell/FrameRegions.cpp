@@ -1,0 +1,120 @@
+// The collector window's frame: main menu, status bar and function list.
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Gauge.h"
+#include "Icons.h"
+#include "PageTables.h"
+#include "Unitzurn.h"
+#include "WidgetKit.h"
+
+namespace {
+constexpr int kHeadingHeight = 31;
+}
+
+void Tfrmzurn::createStatusBar()
+{
+    QWidget* client = centralWidget();
+    pnljindutiao = make<QFrame>("pnljindutiao", client);
+    pnljindutiao->setFrameShape(QFrame::StyledPanel);
+    pnljindutiao->setGeometry(0, client->height() - Regions::statusHeight, client->width(), Regions::statusHeight);
+
+    lbl9 = make<QLabel>("lbl9", QStringLiteral("         当前路径："), pnljindutiao);
+    lbldir = make<QLabel>("lbldir", QStringLiteral("……"), pnljindutiao);
+    const QString before = QStringLiteral("       解析到第");
+    lbl10 = make<QLabel>("lbl10", before + QStringLiteral("          张，当前进度    "), pnljindutiao);
+    lblzhang = make<QLabel>("lblzhang", QStringLiteral("0"), pnljindutiao);
+    QFont bold = lblzhang->font();
+    bold.setBold(true);
+    lblzhang->setFont(bold);
+    lblzhang->setStyleSheet(QStringLiteral("color: red;"));
+    lblzhang->setAlignment(Qt::AlignCenter);
+    placeInGap(lbl10, lblzhang, before, 10);
+
+    g1 = make<Gauge>("g1", pnljindutiao);
+    g1->setMinimumWidth(120);
+
+    auto* row = new QHBoxLayout(pnljindutiao);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(lbl9);
+    row->addWidget(lbldir);
+    row->addWidget(lbl10);
+    auto* gaugeBox = new QVBoxLayout;
+    gaugeBox->setContentsMargins(0, 11 - 2, 11, 11 - 2);   // less the panel's own frame
+    gaugeBox->addWidget(g1);
+    row->addLayout(gaugeBox, 1);
+}
+
+void Tfrmzurn::createFunctionTree()
+{
+    QWidget* client = centralWidget();
+    pnl11 = make<QFrame>("pnl11", client);
+    pnl11->setFrameShape(QFrame::StyledPanel);
+    pnl11->setGeometry(0, 0, Regions::listWidth, client->height() - Regions::statusHeight);
+
+    auto* heading = new QLabel(QStringLiteral("功能列表"), pnl11);
+    heading->setObjectName(QStringLiteral("pnlgongneng"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setFixedHeight(kHeadingHeight);
+    heading->setProperty("role", QStringLiteral("heading"));
+
+    tv1 = make<QTreeWidget>("tv1", pnl11);
+    tv1->setHeaderHidden(true);
+    tv1->setColumnCount(1);
+    tv1->setIndentation(27);
+    tv1->setIconSize(QSize(24, 24));
+    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv1->setMouseTracking(true);
+    tv1->setAttribute(Qt::WA_Hover);
+    tv1->setAnimated(false);
+
+    const QIcon icon = treeNodeIcon();
+    QTreeWidgetItem* group = nullptr;
+    for (const TreeEntry& entry : kTreeEntries) {
+        if (entry.group) {
+            group = new QTreeWidgetItem(tv1, QStringList{QString::fromUtf8(entry.group)});
+            group->setIcon(0, icon);
+        }
+        auto* child = new QTreeWidgetItem(group, QStringList{QString::fromUtf8(entry.child)});
+        child->setIcon(0, icon);
+    }
+
+    auto* column = new QVBoxLayout(pnl11);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    column->addWidget(heading);
+    column->addWidget(tv1, 1);
+}
+
+void Tfrmzurn::createMenu()
+{
+    mm1 = menuBar();
+    mm1->setObjectName(QStringLiteral("mm1"));
+    struct Item {
+        QAction* Tfrmzurn::*action;
+        const char* name;
+        const char* caption;
+    };
+    const Item items[] = {
+        {KORVANE_MEMBER(N2), "官方首页"}, {KORVANE_MEMBER(N3), "保存位置"},
+        {KORVANE_MEMBER(N4), "软件更新"}, {KORVANE_MEMBER(N6), "淘宝网店"},
+    };
+    for (const Item& item : items) {
+        QAction* action = mm1->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        this->*item.action = action;
+    }
+
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    N1 = pm1->addAction(QStringLiteral("删除该数据"));
+    N1->setObjectName(QStringLiteral("N1"));
+}

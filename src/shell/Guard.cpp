@@ -1,0 +1,49 @@
+#include "Guard.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "Errors.h"
+
+namespace {
+
+int g_depth = 0;
+std::function<void(const QString&)> g_errorHook;
+
+void showError(QWidget* owner, const QString& text)
+{
+    if (g_errorHook) {
+        g_errorHook(text);
+        return;
+    }
+    QMessageBox::critical(owner, QCoreApplication::applicationName(), text);
+}
+
+struct DepthCount {
+    DepthCount() { ++g_depth; }
+    ~DepthCount() { --g_depth; }
+};
+
+} // namespace
+
+namespace Guard {
+
+void run(QWidget* owner, const std::function<void()>& handler)
+{
+    DepthCount running;
+    try {
+        handler();
+    } catch (const KorvaneError& e) {
+        showError(owner, e.text());
+    } catch (const std::exception& e) {
+        showError(owner, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(owner, QStringLiteral("Unknown error"));
+    }
+}
+
+int depth() { return g_depth; }
+
+void setErrorHook(std::function<void(const QString&)> hook) { g_errorHook = std::move(hook); }
+
+} // namespace Guard

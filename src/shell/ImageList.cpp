@@ -1,0 +1,104 @@
+#include "ImageList.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+struct Column {
+    const char* heading;
+    int width;   // 0: takes the remaining width
+};
+
+constexpr Column kColumns[] = {
+    {"编号", 38}, {"  图片地址", 0}, {"商品信息", 60}, {"网站", 53}, {"", 23},
+};
+constexpr int kAddressColumn = 1;
+
+} // namespace
+
+ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Grid lines between the cells, as a report view draws them.
+    setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid #c8d3e6; border-bottom: 1px solid #c8d3e6; }"));
+
+    QFont small = font();
+    small.setPointSizeF(8.5);
+    setFont(small);
+
+    QStringList headings;
+    for (const Column& c : kColumns) headings << QString::fromUtf8(c.heading);
+    setColumnCount(int(headings.size()));
+    setHeaderLabels(headings);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(16);
+    header()->setSectionsMovable(false);
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        header()->setSectionResizeMode(i, QHeaderView::Interactive);
+        if (kColumns[i].width > 0) setColumnWidth(i, kColumns[i].width);
+    }
+    fitAddressColumn();
+}
+
+void ImageList::addRow(const ImageRow& row)
+{
+    auto* item = new QTreeWidgetItem(QStringList{row.caption, row.address, row.info, row.site});
+    addTopLevelItem(item);
+}
+
+ImageRow ImageList::rowAt(int index) const
+{
+    const QTreeWidgetItem* item = topLevelItem(index);
+    if (!item) return {};
+    return {item->text(0), item->text(1), item->text(2), item->text(3)};
+}
+
+int ImageList::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ImageList::deleteRow(int index)
+{
+    delete takeTopLevelItem(index);
+}
+
+void ImageList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+        emit listClicked();
+}
+
+void ImageList::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_popup) m_popup->popup(event->globalPos());
+}
+
+void ImageList::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    fitAddressColumn();
+}
+
+void ImageList::fitAddressColumn()
+{
+    int fixed = 0;
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        if (i != kAddressColumn) fixed += columnWidth(i);
+    setColumnWidth(kAddressColumn, qMax(40, viewport()->width() - fixed));
+}

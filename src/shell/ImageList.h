@@ -1,0 +1,36 @@
+#pragma once
+#include <QTreeWidget>
+
+#include "Surface.h"
+
+class QMenu;
+
+// lv1: the image list in report style. A row is its caption ("NO." + number) and three
+// sub-items; the fifth column stays empty. Rows are never renumbered.
+class ImageList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ImageList(QWidget* parent = nullptr);
+
+    void addRow(const ImageRow& row);
+    ImageRow rowAt(int index) const;
+    int rowCount() const { return topLevelItemCount(); }
+    int selectedRow() const;   // -1 when no row is selected
+    void deleteRow(int index);
+
+    // The pop-up menu shown on a right click (pm1).
+    void setPopupMenu(QMenu* menu) { m_popup = menu; }
+
+signals:
+    // Any click with the left button, on a row or on the empty area below the rows.
+    void listClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitAddressColumn();
+    QMenu* m_popup = nullptr;
+};

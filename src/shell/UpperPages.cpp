@@ -1,0 +1,199 @@
+// The upper page control: one page per way of collecting, tabs never shown.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Icons.h"
+#include "PageTables.h"
+#include "Unitzurn.h"
+#include "WidgetKit.h"
+
+namespace {
+constexpr int kBarHeight = 27;
+}
+
+void Tfrmzurn::createUpperPages()
+{
+    QWidget* client = centralWidget();
+    pgcliebiao = make<QTabWidget>("pgcliebiao", client);
+    pgcliebiao->setGeometry(Regions::listWidth, 0, client->width() - Regions::listWidth, Regions::upperHeight);
+    pgcliebiao->tabBar()->hide();
+
+    createDynamicPage();
+    createStaticPage();
+    createMarketPages();
+}
+
+void Tfrmzurn::createDynamicPage()
+{
+    tsdongtai = make<QWidget>("tsdongtai");
+    pgcliebiao->addTab(tsdongtai, QStringLiteral("JS"));
+
+    edturl = make<QLineEdit>("edturl", QStringLiteral("http://"));
+    btn1 = make<QPushButton>("btn1", QStringLiteral("①打开"));
+    btn1->setMinimumWidth(90);
+
+    grp1 = make<QGroupBox>("grp1", QStringLiteral("解析设置"));
+    const QString scrollBefore = QStringLiteral("滚屏范围");
+    lbl3 = make<QLabel>("lbl3", scrollBefore + QStringLiteral("               px"));
+    edt5 = make<QLineEdit>("edt5", QStringLiteral("500"));
+    placeInGap(lbl3, edt5, scrollBefore, 15);
+
+    lbl4 = make<QLabel>("lbl4", QStringLiteral("滚屏速度"));
+    cbb1 = make<QComboBox>("cbb1");
+    cbb1->addItems({QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("500")});
+    cbb1->setCurrentIndex(0);
+    cbb1->setEditable(false);
+
+    const QString sizeBefore = QStringLiteral("设置提取大于");
+    lbl2 = make<QLabel>("lbl2", sizeBefore + QStringLiteral("            KB，的图片"));
+    edtdaxiao = make<QLineEdit>("edtdaxiao", QStringLiteral("50"));
+    placeInGap(lbl2, edtdaxiao, sizeBefore, 12);
+    setHint(edtdaxiao, QStringLiteral("数值越大采集图片越大, 反之则越小!"));
+
+    btngunping = make<QPushButton>("btngunping", QStringLiteral("自动滚屏"));
+    setHint(btngunping, QStringLiteral("打开网页后点击本按钮\r\n可以实现自动滚屏"));
+    btn7 = make<QPushButton>("btn7", QStringLiteral("停止"));
+    setHint(btn7, QStringLiteral("停止自动滚屏"));
+    btn3 = make<QPushButton>("btn3", QStringLiteral("②解析"));
+    setHint(btn3, QStringLiteral("打开的页面滚动到页面底部后,\r\n点击此按钮进行图片采集!"));
+    btn4 = make<QPushButton>("btn4", QStringLiteral("③保存"));
+
+    lbl7 = make<QLabel>("lbl7",
+        QStringLiteral("提示信息：输入网址后点击打开，待页面显示后点击自动滚屏，待滑到页面底部时，解析即可！"));
+    lbl7->setProperty("role", QStringLiteral("note"));
+
+    auto* settings = new QGridLayout(grp1);
+    settings->setHorizontalSpacing(14);
+    settings->addWidget(lbl3, 0, 0);
+    settings->addWidget(lbl4, 0, 1, Qt::AlignRight);
+    settings->addWidget(cbb1, 0, 2);
+    settings->addWidget(lbl2, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {btngunping, btn7, btn3, btn4}) {
+        b->setMinimumWidth(96);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    settings->addLayout(buttons, 1, 0, 1, 4);
+    settings->setColumnStretch(3, 1);
+
+    auto* address = new QHBoxLayout;
+    address->addWidget(edturl, 1);
+    address->addWidget(btn1);
+
+    auto* page = new QVBoxLayout(tsdongtai);
+    page->setContentsMargins(10, 8, 10, 6);
+    page->addLayout(address);
+    page->addWidget(grp1);
+    page->addWidget(lbl7);
+    page->addStretch(1);
+}
+
+void Tfrmzurn::createStaticPage()
+{
+    tsjingtai = make<QWidget>("tsjingtai");
+    pgcliebiao->addTab(tsjingtai, QStringLiteral("Static"));
+
+    lbl12 = make<QLabel>("lbl12", QStringLiteral("网站名称："));
+    lblwebname = make<QLabel>("lblwebname", QStringLiteral("当前未操作"));
+    lbl16 = make<QLabel>("lbl16", QStringLiteral("选择要采集的图片格式："));
+    chk3 = make<QCheckBox>("chk3", QStringLiteral("JPG"));
+    chk3->setChecked(true);
+    chk4 = make<QCheckBox>("chk4", QStringLiteral("JPEG"));
+    chk5 = make<QCheckBox>("chk5", QStringLiteral("GIF"));
+    chk6 = make<QCheckBox>("chk6", QStringLiteral("PNG"));
+    edtweb = make<QLineEdit>("edtweb", QStringLiteral("http://www.nipic.com/photo/jianzhu/index.html"));
+    edtgeshi = make<QLineEdit>("edtgeshi", QStringLiteral(".jpg,"), tsjingtai);
+    edtgeshi->hide();
+    btn8 = make<QPushButton>("btn8", QStringLiteral("开始"));
+    btn9 = make<QPushButton>("btn9", QStringLiteral("保存"));
+    btn8->setMinimumWidth(90);
+    btn9->setMinimumWidth(90);
+
+    auto* title = new QHBoxLayout;
+    title->addWidget(lbl12);
+    title->addWidget(lblwebname, 1);
+
+    auto* address = new QHBoxLayout;
+    address->addWidget(edtweb, 1);
+    address->addWidget(btn8);
+    address->addWidget(btn9);
+
+    auto* formats = new QHBoxLayout;
+    formats->addWidget(lbl16);
+    for (QCheckBox* box : {chk3, chk4, chk5, chk6}) formats->addWidget(box);
+    formats->addStretch(1);
+
+    auto* page = new QVBoxLayout(tsjingtai);
+    page->setContentsMargins(10, 10, 10, 8);
+    page->setSpacing(12);
+    page->addLayout(title);
+    page->addLayout(address);
+    page->addLayout(formats);
+    page->addStretch(1);
+}
+
+void Tfrmzurn::createMarketPages()
+{
+    for (const MarketPage& m : kMarketPages) {
+        QWidget* page = make<QWidget>(m.pageName);
+        this->*m.page = page;
+        pgcliebiao->addTab(page, QString::fromUtf8(m.tab));
+
+        auto* buttonPanel = new QWidget;
+        buttonPanel->setFixedWidth(98);
+        QToolButton* start = make<QToolButton>(m.buttonName, buttonPanel);
+        start->setText(QString::fromUtf8(m.caption));
+        start->setIcon(markIcon(QString::fromUtf8(m.mark), QColor::fromRgba(m.colour)));
+        start->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        start->setAutoRaise(true);
+        start->setGeometry(6, 0, 86, kBarHeight);
+        this->*m.button = start;
+
+        QCheckBox* mainBox = make<QCheckBox>(m.mainBoxName, QStringLiteral("主图"));
+        mainBox->setFixedWidth(47);
+        mainBox->setChecked(true);
+        this->*m.mainBox = mainBox;
+
+        QCheckBox* descBox = make<QCheckBox>(m.descBoxName, QStringLiteral("描述"));
+        descBox->setFixedWidth(47);
+        descBox->setEnabled(m.descEnabled);
+        this->*m.descBox = descBox;
+
+        QLabel* title = make<QLabel>(m.titleName, QString::fromUtf8(m.titleText));
+        this->*m.title = title;
+
+        QPlainTextEdit* memo = make<QPlainTextEdit>(m.memoName, QString::fromUtf8(m.sample));
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        this->*m.memo = memo;
+
+        auto* barWidget = new QWidget;
+        barWidget->setFixedHeight(kBarHeight);
+        barWidget->setProperty("role", QStringLiteral("bar"));
+        auto* bar = new QHBoxLayout(barWidget);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setSpacing(0);
+        bar->addWidget(buttonPanel);
+        bar->addWidget(mainBox);
+        bar->addWidget(descBox);
+        bar->addWidget(title, 1);
+
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(barWidget);
+        column->addWidget(memo, 1);
+    }
+}

@@ -1,0 +1,53 @@
+#include "WindowSurface.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "Gauge.h"
+#include "ImageList.h"
+#include "Unitsave.h"
+#include "Unitzurn.h"
+
+void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
+
+bool WindowSurface::box(const QString& text, bool withCancel)
+{
+    if (answerBox) return answerBox(text, withCancel);
+    const auto buttons = withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), text, buttons, m_window);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void WindowSurface::showMessage(const QString& text) { box(text, false); }
+bool WindowSurface::askOkCancel(const QString& text) { return box(text, true); }
+
+void WindowSurface::openFolder(const QString& path)
+{
+    if (folderOpener) folderOpener(path);
+    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void WindowSurface::openUrl(const QString& url)
+{
+    if (urlOpener) urlOpener(url);
+    else QDesktopServices::openUrl(QUrl(url));
+}
+
+GaugeState& WindowSurface::gauge() { return m_window->g1->state(); }
+void WindowSurface::gaugeChanged() { m_window->g1->refresh(); }
+QString WindowSurface::counter() const { return m_window->lblzhang->text(); }
+void WindowSurface::setCounter(const QString& text) { m_window->lblzhang->setText(text); }
+
+void WindowSurface::clearRows() { m_window->lv1->clear(); }
+void WindowSurface::addRow(const ImageRow& row) { m_window->lv1->addRow(row); }
+int WindowSurface::rowCount() const { return m_window->lv1->rowCount(); }
+ImageRow WindowSurface::rowAt(int index) const { return m_window->lv1->rowAt(index); }
+int WindowSurface::selectedRow() const { return m_window->lv1->selectedRow(); }
+
+QString WindowSurface::saveRoot() const { return m_window->frmsave()->edtdir->text(); }
+QString WindowSurface::sizeThreshold() const { return m_window->frmsave()->edtdaxiao->text(); }
+QString WindowSurface::currentPath() const { return m_window->lbldir->text(); }

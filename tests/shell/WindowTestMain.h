@@ -1,0 +1,31 @@
+#pragma once
+// main() for the window tests: offscreen, no browser sandbox (tests may run as root), no
+// user configuration, and a private trash folder, set before the application starts.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+inline void prepareWindowTestEnvironment(const QTemporaryDir& home)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --disable-background-networking");
+    qputenv("KORVANE_CONFIG", home.filePath(QStringLiteral("absent.ini")).toLocal8Bit());
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+#define KORVANE_WINDOW_TEST_MAIN(TestClass)                                                   \
+    int main(int argc, char** argv)                                                            \
+    {                                                                                          \
+        QTemporaryDir home;                                                                    \
+        prepareWindowTestEnvironment(home);                                                    \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                            \
+        QApplication app(argc, argv);                                                          \
+        app.setQuitOnLastWindowClosed(false);                                                  \
+        TestClass test;                                                                        \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }

@@ -1,0 +1,73 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "Unitsave.h"
+#include "WindowTestMain.h"
+
+class TestSaveLocationWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsFromTheDefaults()
+    {
+        Tfrmsave frmsave;
+        QCOMPARE(frmsave.windowTitle(), QStringLiteral("保存位置"));
+        QCOMPARE(frmsave.findChild<QLineEdit*>("edtdir")->text(),
+                 QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/");
+        QCOMPARE(frmsave.findChild<QLineEdit*>("edtdaxiao")->text(), QStringLiteral("50"));
+        QVERIFY(!frmsave.isVisible());
+        frmsave.show();
+        QVERIFY(!frmsave.findChild<QGroupBox*>("grp3")->isVisible());
+        QVERIFY(frmsave.findChild<QLineEdit*>("edtdir")->isVisible());
+    }
+
+    void keepsItsTextWhenHiddenAndShownAgain_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("确定") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void keepsItsTextWhenHiddenAndShownAgain()
+    {
+        QFETCH(bool, byCloseBox);
+        Tfrmsave frmsave;
+        frmsave.show();
+        auto* edtdir = frmsave.findChild<QLineEdit*>("edtdir");
+        edtdir->setText(QStringLiteral("D:\\pics"));
+        if (byCloseBox) frmsave.close();
+        else QTest::mouseClick(frmsave.findChild<QPushButton*>("btn2"), Qt::LeftButton);
+        QVERIFY(!frmsave.isVisible());
+        frmsave.show();
+        QCOMPARE(edtdir->text(), QStringLiteral("D:\\pics"));   // typed text kept as typed
+    }
+
+    void folderChoiceAppendsASlash_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "/home/user/图片" << "/home/user/图片/";
+        QTest::newRow("root keeps its own separator") << "/" << "//";
+        QTest::newRow("cancel leaves the box") << "" << "/kept/";
+    }
+
+    void folderChoiceAppendsASlash()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        Tfrmsave frmsave;
+        frmsave.show();
+        frmsave.edtdir->setText(QStringLiteral("/kept/"));
+        int asked = 0;
+        frmsave.chooseFolder = [&] { ++asked; return chosen; };
+        QTest::mouseClick(frmsave.findChild<QLabel*>("lbl3"), Qt::LeftButton);   // "更改"
+        QCOMPARE(asked, 1);
+        QCOMPARE(frmsave.edtdir->text(), expected);
+    }
+};
+
+KORVANE_WINDOW_TEST_MAIN(TestSaveLocationWindow)
+#include "tst_frmsave.moc"

@@ -1,0 +1,477 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "Errors.h"
+#include "Gauge.h"
+#include "Guard.h"
+#include "ImageList.h"
+#include "SilentPage.h"
+#include "Unitsave.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+#include "WindowTestMain.h"
+
+// The collector window as the user meets it, found by object names.
+class TestCollectorWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;   // the current-path folder
+    std::unique_ptr<Tfrmsave> m_frmsave;
+    std::unique_ptr<Tfrmzurn> m_window;
+    int m_ended = 0;
+    QStringList m_urls;
+    QStringList m_errors;
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control named %s", name);
+        return found;
+    }
+    QTabWidget* lower() const { return find<QTabWidget>("pgc2"); }
+    QTabWidget* upper() const { return find<QTabWidget>("pgcliebiao"); }
+
+    QStringList shownLowerTabs() const
+    {
+        QStringList tabs;
+        for (int i = 0; i < lower()->count(); ++i)
+            if (lower()->isTabVisible(i)) tabs << lower()->tabText(i);
+        return tabs;
+    }
+    QString front(QTabWidget* pages) const { return pages->currentWidget()->objectName(); }
+
+    void clickNode(const QString& text)
+    {
+        auto* tree = find<QTreeWidget>("tv1");
+        const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY2(items.size() == 1, qPrintable(text));
+        tree->scrollToItem(items.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.first()).center());
+    }
+
+    void addRows(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            m_window->surface().addRow({QStringLiteral("NO.%1").arg(i), QStringLiteral("http://127.0.0.1/%1.jpg").arg(i),
+                                        QStringLiteral("图片"), QStringLiteral("网站")});
+    }
+    QStringList captions() const
+    {
+        QStringList list;
+        for (int i = 0; i < m_window->surface().rowCount(); ++i) list << m_window->surface().rowAt(i).caption;
+        return list;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        BuildSettings::setCurrent(BuildSettings{});
+        m_ended = 0;
+        m_urls.clear();
+        m_errors.clear();
+        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
+        m_frmsave = std::make_unique<Tfrmsave>();
+        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
+        m_window->endProgram = [this] { ++m_ended; };
+        m_window->surface().urlOpener = [this](const QString& url) { m_urls << url; };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_frmsave.reset();
+        QDir::setCurrent(QDir::tempPath());
+        m_folder.reset();
+    }
+
+    void startState()
+    {
+        QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Korvane（淘宝、天猫、京东、1688、网页图片采集器）")));
+        QCOMPARE(m_window->centralWidget()->size(), QSize(846, 597));
+        QCOMPARE(m_window->minimumSize(), m_window->maximumSize());   // fixed size
+
+        QCOMPARE(front(upper()), QStringLiteral("tsdongtai"));
+        QVERIFY(!upper()->tabBar()->isVisible());
+        QCOMPARE(front(lower()), QStringLiteral("ts4"));
+        QCOMPARE(shownLowerTabs(), QStringList({QStringLiteral("首页公告"), QStringLiteral("问题页面反馈")}));
+
+        QCOMPARE(find<QLabel>("lbldir")->text(), QDir::toNativeSeparators(QDir::currentPath()));
+        QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("0"));
+        QCOMPARE(find<Gauge>("g1")->value(), 0);
+        QCOMPARE(find<Gauge>("g1")->maximum(), 100);
+        QVERIFY(!m_window->findChild<QTimer*>("tmr1")->isActive());
+
+        auto* tree = find<QTreeWidget>("tv1");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->childCount() + tree->topLevelItem(1)->childCount(), 12);
+        QVERIFY(tree->topLevelItem(0)->isExpanded() && tree->topLevelItem(1)->isExpanded());
+
+        // Without a configured address the announcement is the page shipped inside the program.
+        QCOMPARE(find<QWebEngineView>("wb1")->url(), QUrl(QStringLiteral("qrc:/korvane/announcement.html")));
+        QVERIFY(QFile::exists(QStringLiteral(":/korvane/announcement.html")));
+        QVERIFY(qobject_cast<SilentPage*>(find<QWebEngineView>("wb1")->page()));
+        // Preview files carry no charset: the browsers read them in the ANSI code page.
+        QCOMPARE(QWebEngineProfile::defaultProfile()->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
+    }
+
+    void captionsAndHints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("edturl") << "edturl" << "http://" << "";
+        QTest::newRow("edt5") << "edt5" << "500" << "";
+        QTest::newRow("edtdaxiao") << "edtdaxiao" << "50" << "数值越大采集图片越大, 反之则越小!";
+        QTest::newRow("btngunping") << "btngunping" << "自动滚屏" << "打开网页后点击本按钮\r\n可以实现自动滚屏";
+        QTest::newRow("btn3") << "btn3" << "②解析" << "打开的页面滚动到页面底部后,\r\n点击此按钮进行图片采集!";
+        QTest::newRow("edtgeshi") << "edtgeshi" << ".jpg," << "";
+        QTest::newRow("lbl10") << "lbl10" << "       解析到第          张，当前进度    " << "";
+        QTest::newRow("lbltaobao") << "lbltaobao" << "【 淘宝 】主图采集操作，上方输入网址，一行一个(双击清空)！" << "";
+        QTest::newRow("lblyihaodian") << "lblyihaodian"
+                                      << "【 1号店-商城 】主图及描述采集操作，上方输入网址，一行一个(双击清空)！" << "";
+        QTest::newRow("btn20") << "btn20" << "折800采集" << "";
+        QTest::newRow("edt3") << "edt3" << "200" << "";
+        QTest::newRow("btn12") << "btn12" << "看原尺寸" << "查看图片原始尺寸";
+        QTest::newRow("btn10") << "btn10" << "预览" << "配合上方缩略图尺寸进行预览";
+        QTest::newRow("mmowenti") << "mmowenti" << "将您的问题反馈在这里……" << "";
+    }
+
+    void captionsAndHints()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QWidget* control = find(qPrintable(name));
+        const QByteArray property = control->metaObject()->indexOfProperty("plainText") >= 0 ? "plainText" : "text";
+        QCOMPARE(control->property(property).toString(), text);
+        QCOMPARE(control->property("hint").toString(), hint);
+        QVERIFY(control->toolTip().isEmpty());   // hints are stored, never shown
+    }
+
+    void marketplaceBoxes()
+    {
+        // Main boxes checked, description boxes not; Suning's description box is disabled.
+        for (const char* name : {"chktbzt", "chktmzt", "chk1688zt", "chkjdzt", "chksnzt", "chkyhdzt", "chkddzt",
+                                 "chkgmzt", "chkz800zt", "chkvipzt"})
+            QVERIFY2(find<QCheckBox>(name)->isChecked(), name);
+        for (const char* name : {"chktbms", "chktmms", "chk1688ms", "chkjdms", "chksnms", "chkyhdms", "chkddms",
+                                 "chkgmms", "chkz800ms", "chkvipms"}) {
+            QVERIFY2(!find<QCheckBox>(name)->isChecked(), name);
+            QCOMPARE(find<QCheckBox>(name)->isEnabled(), qstrcmp(name, "chksnms") != 0);
+        }
+    }
+
+    void imageListColumns()
+    {
+        auto* list = find<ImageList>("lv1");
+        const QStringList headings{"编号", "  图片地址", "商品信息", "网站", ""};
+        QCOMPARE(list->columnCount(), 5);
+        for (int i = 0; i < 5; ++i) QCOMPARE(list->headerItem()->text(i), headings.at(i));
+        QCOMPARE(list->columnWidth(0), 38);
+        QCOMPARE(list->columnWidth(2), 60);
+        QCOMPARE(list->columnWidth(3), 53);
+        QCOMPARE(list->columnWidth(4), 23);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void treeSelectsUpperPage_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("webTabs");
+        QTest::newRow("动态页面") << "动态页面" << "tsdongtai" << true;
+        QTest::newRow("静态页面") << "静态页面" << "tsjingtai" << true;
+        QTest::newRow("淘宝网") << "淘宝网" << "tstaobao" << false;
+        QTest::newRow("天猫") << "天猫" << "tstianmao" << false;
+        QTest::newRow("京东") << "京东" << "tsjingdong" << false;
+        QTest::newRow("阿里巴巴") << "阿里巴巴" << "tsalibaba" << false;
+        QTest::newRow("苏宁商城") << "苏宁商城" << "tssuning" << false;
+        QTest::newRow("1号店商城") << "1号店商城" << "tsyihaodian" << false;
+        QTest::newRow("当当网") << "当当网" << "tsdangdang" << false;
+        QTest::newRow("国美电器") << "国美电器" << "tsguomei" << false;
+        QTest::newRow("折800") << "折800" << "tszhe800" << false;
+        QTest::newRow("唯品会") << "唯品会" << "tsweopinhui" << false;
+    }
+
+    void treeSelectsUpperPage()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, page);
+        QFETCH(bool, webTabs);
+        clickNode(QStringLiteral("唯品会"));   // start away from the page under test
+        clickNode(QStringLiteral("动态页面"));
+        clickNode(node);
+        QCOMPARE(front(upper()), page);
+        QCOMPARE(shownLowerTabs().size(), webTabs ? 6 : 2);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void groupNodesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("普通采集") << "普通采集";
+        QTest::newRow("网店信息采集") << "网店信息采集";
+    }
+
+    void groupNodesChangeNothing()
+    {
+        QFETCH(QString, group);
+        clickNode(QStringLiteral("京东"));
+        lower()->setCurrentWidget(find("tsmail"));
+        const QStringList tabsBefore = shownLowerTabs();
+        clickNode(group);
+        QCOMPARE(front(upper()), QStringLiteral("tsjingdong"));
+        QCOMPARE(front(lower()), QStringLiteral("tsmail"));
+        QCOMPARE(shownLowerTabs(), tabsBefore);
+    }
+
+    // The page in front loses its tab: the page whose tab takes its place comes forward.
+    void marketplaceHidesTheMiddleTabs_data()
+    {
+        QTest::addColumn<QString>("frontBefore");
+        QTest::addColumn<QString>("frontAfter");
+        QTest::newRow("首页公告 stays") << "ts4" << "ts4";
+        QTest::newRow("图片编辑") << "ts3" << "tsmail";
+        QTest::newRow("图片预览") << "ts2" << "tsmail";
+        QTest::newRow("网址推荐") << "tstuijian" << "tsmail";
+        QTest::newRow("问题页面反馈 stays") << "tsmail" << "tsmail";
+    }
+
+    void marketplaceHidesTheMiddleTabs()
+    {
+        QFETCH(QString, frontBefore);
+        QFETCH(QString, frontAfter);
+        clickNode(QStringLiteral("动态页面"));
+        lower()->setCurrentWidget(find(qPrintable(frontBefore)));
+        clickNode(QStringLiteral("天猫"));
+        QCOMPARE(shownLowerTabs(), QStringList({QStringLiteral("首页公告"), QStringLiteral("问题页面反馈")}));
+        QCOMPARE(front(lower()), frontAfter);
+        QVERIFY(lower()->currentWidget()->isVisible());
+        QCOMPARE(front(upper()), QStringLiteral("tstianmao"));
+    }
+
+    void staticPageAfterMarketplaceShowsAllTabs()
+    {
+        clickNode(QStringLiteral("动态页面"));
+        lower()->setCurrentWidget(find("ts3"));
+        clickNode(QStringLiteral("天猫"));   // 图片编辑 loses its tab: 问题页面反馈 comes forward
+        clickNode(QStringLiteral("静态页面"));
+        QCOMPARE(shownLowerTabs().size(), 6);
+        QCOMPARE(front(lower()), QStringLiteral("tsmail"));   // the front page is not changed
+        QCOMPARE(front(upper()), QStringLiteral("tsjingtai"));
+    }
+
+    void deleteRowKeepsTheOtherNumbers()
+    {
+        addRows(3);
+        auto* list = find<ImageList>("lv1");
+        list->setCurrentItem(list->topLevelItem(1));
+        m_window->findChild<QAction*>("N1")->trigger();
+        QCOMPARE(captions(), QStringList({"NO.1", "NO.3"}));
+    }
+
+    void deleteRowWithoutSelectionDoesNothing()
+    {
+        m_window->findChild<QAction*>("N1")->trigger();   // empty list
+        QCOMPARE(m_window->surface().rowCount(), 0);
+        addRows(3);
+        find<ImageList>("lv1")->clearSelection();
+        m_window->findChild<QAction*>("N1")->trigger();
+        QCOMPARE(captions(), QStringList({"NO.1", "NO.2", "NO.3"}));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void closeRemovesTheScratchFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("both files") << QStringList{"Preview.html", "1.jpg"} << QStringList{};
+        QTest::newRow("one file") << QStringList{"1.jpg"} << QStringList{};
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("a folder of that name stays") << QStringList{} << QStringList{"Preview.html"};
+    }
+
+    void closeRemovesTheScratchFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, folders);
+        const QDir folder(m_folder->path());
+        QFile other(folder.filePath(QStringLiteral("2.jpg")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        for (const QString& name : folders) QVERIFY(folder.mkdir(name));
+
+        m_window->close();
+
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_ended, 1);
+        QVERIFY(!folder.exists(QStringLiteral("1.jpg")));
+        QCOMPARE(folder.exists(QStringLiteral("Preview.html")), !folders.isEmpty());
+        QVERIFY(folder.exists(QStringLiteral("2.jpg")));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void closeDuringARunEndsAfterTheRun()
+    {
+        QFile scratch(QDir(m_folder->path()).filePath(QStringLiteral("1.jpg")));
+        QVERIFY(scratch.open(QIODevice::WriteOnly));
+        scratch.close();
+        bool hiddenDuringRun = false;
+        int endedDuringRun = -1;
+        // The menu handler is still running when the window is closed from inside it.
+        m_window->surface().urlOpener = [&](const QString&) {
+            m_window->close();
+            hiddenDuringRun = !m_window->isVisible();
+            endedDuringRun = m_ended;
+        };
+        m_window->findChild<QAction*>("N2")->trigger();
+        QVERIFY(hiddenDuringRun);
+        QCOMPARE(endedDuringRun, 0);
+        QVERIFY(!scratch.exists());
+        QCOMPARE(m_ended, 1);
+    }
+
+    void menuOpensTheConfiguredAddresses()
+    {
+        BuildSettings settings;
+        settings.homeUrl = QStringLiteral("http://127.0.0.1/home");
+        settings.downloadUrl = QStringLiteral("http://127.0.0.1/download");
+        settings.shopUrl = QStringLiteral("http://127.0.0.1/search.htm");
+        BuildSettings::setCurrent(settings);
+        for (const char* name : {"N2", "N4", "N6"}) m_window->findChild<QAction*>(name)->trigger();
+        QCOMPARE(m_urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
+        QCOMPARE(m_window->findChild<QMenuBar*>("mm1")->actions().size(), 4);
+    }
+
+    void saveLocationOpensModeless()
+    {
+        QAction* n3 = m_window->findChild<QAction*>("N3");
+        n3->trigger();
+        QVERIFY(m_frmsave->isVisible());
+        QVERIFY(!m_frmsave->isModal());
+        m_frmsave->edtdir->setText(QStringLiteral("/tmp/pics/"));
+        n3->trigger();   // already open: only brought forward
+        QVERIFY(m_frmsave->isVisible());
+        // The engine reads the box at every call.
+        QCOMPARE(m_window->surface().saveRoot(), QStringLiteral("/tmp/pics/"));
+        m_frmsave->edtdir->setText(QStringLiteral("/tmp/other/"));
+        QCOMPARE(m_window->surface().saveRoot(), QStringLiteral("/tmp/other/"));
+        QCOMPARE(m_window->surface().sizeThreshold(), QStringLiteral("50"));
+    }
+
+    void doubleClickEmptiesTheBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("edturl") << "edturl";
+        QTest::newRow("edtweb") << "edtweb";
+        QTest::newRow("edtjiucuo") << "edtjiucuo";
+    }
+
+    void doubleClickEmptiesTheBox()
+    {
+        QFETCH(QString, name);
+        clickNode(QStringLiteral("静态页面"));   // brings the address boxes' pages into reach
+        auto* box = find<QLineEdit>(qPrintable(name));
+        box->setText(QStringLiteral("http://127.0.0.1/page.html"));
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QCOMPARE(box->text(), QString());
+    }
+
+    void timerTickClicksAutoScroll()
+    {
+        auto* timer = m_window->findChild<QTimer*>("tmr1");
+        QSignalSpy clicks(find<QPushButton>("btngunping"), &QPushButton::clicked);
+        timer->start(5);
+        QVERIFY(clicks.wait(2000));
+        timer->stop();
+    }
+
+    void surfaceDrivesTheStatusBar()
+    {
+        Surface& surface = m_window->surface();
+        surface.setGaugeMaximum(10);
+        surface.setGaugePosition(15);   // held at the maximum
+        QCOMPARE(find<Gauge>("g1")->value(), 10);
+        QCOMPARE(find<Gauge>("g1")->maximum(), 10);
+        surface.setGaugeMaximum(0);
+        QCOMPARE(find<Gauge>("g1")->value(), 0);
+        surface.setCounter(QStringLiteral("7"));
+        QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("7"));
+        QCOMPARE(surface.currentPath(), find<QLabel>("lbldir")->text());
+    }
+
+    void surfaceBoxesAreAnsweredThroughTheHook()
+    {
+        QStringList asked;
+        m_window->surface().answerBox = [&](const QString& text, bool withCancel) {
+            asked << text + (withCancel ? "|cancel" : "");
+            return !withCancel;
+        };
+        m_window->surface().showMessage(QStringLiteral("采集完毕！"));
+        QVERIFY(!m_window->surface().askOkCancel(QStringLiteral("继续？")));
+        QCOMPARE(asked, QStringList({"采集完毕！", "继续？|cancel"}));
+    }
+
+    void handlerErrorsAreShownAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("client error") << 0 << "Socket Error # 10061 Connection refused.";
+        QTest::newRow("conversion") << 1 << "'abc' is not a valid integer value";
+        QTest::newRow("standard exception") << 2 << "bad thing";
+        QTest::newRow("anything else") << 3 << "Unknown error";
+    }
+
+    void handlerErrorsAreShownAndTheProgramGoesOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        bool after = false;
+        Guard::run(m_window.get(), [&] {
+            switch (kind) {
+            case 0: throw ClientError(text);
+            case 1: StrToInt(QStringLiteral("abc")); break;
+            case 2: throw std::runtime_error("bad thing");
+            default: throw 42;
+            }
+            after = true;
+        });
+        QVERIFY(!after);   // the handler ended at the error
+        QCOMPARE(m_errors, QStringList{text});
+        QCOMPARE(Guard::depth(), 0);
+        // The window still works.
+        clickNode(QStringLiteral("京东"));
+        QCOMPARE(front(upper()), QStringLiteral("tsjingdong"));
+    }
+};
+
+KORVANE_WINDOW_TEST_MAIN(TestCollectorWindow)
+#include "tst_window.moc"
