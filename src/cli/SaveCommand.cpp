@@ -45,9 +45,14 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
     return true;
 }
 
+// The window's default save root.
 QString defaultSaveRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/");
+#ifdef Q_OS_WIN
+    return QStringLiteral("E:/");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
+#endif
 }
 
 } // namespace
