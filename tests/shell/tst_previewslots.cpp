@@ -46,12 +46,13 @@ QVariant evaluate(QWebEngineView* view, const QString& script)
     return result;
 }
 
-// Waits until the page has loaded and every picture on it has arrived.
+// Waits until the preview page has loaded and every picture on it has arrived.
 bool waitForPictures(QWebEngineView* view)
 {
     return QTest::qWaitFor([view] {
         return evaluate(view, QStringLiteral(
-            "document.readyState == 'complete' && "
+            "location.protocol == 'file:' && document.readyState == 'complete' && "
+            "document.images.length > 0 && "
             "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")).toBool();
     }, 20000);
 }
@@ -162,6 +163,17 @@ private slots:
             QVERIFY(m_window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                         .save(shot, "PNG"));
         }
+    }
+
+    // Written as &amp; in the page, asked for with the plain & by the browser.
+    void queryStringReachesTheServer()
+    {
+        m_server.serve("/query.png", picture(Qt::black), "image/png");
+        m_window->surface().addRow({"NO.1", m_server.url("/query.png?a=1&b=2"), {}, {}});
+        QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
+        QVERIFY(waitForPictures(find<QWebEngineView>("wb2")));
+        QCOMPARE(m_server.requests().last().path, QByteArray("/query.png"));
+        QCOMPARE(m_server.requests().last().query, QByteArray("a=1&b=2"));
     }
 
     void badHeightShowsTheError()
