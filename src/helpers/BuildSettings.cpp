@@ -92,6 +92,7 @@ BuildSettings BuildSettings::load(const QString& path)
     if (s.mailTo.trimmed().isEmpty())
         s.mailTo = s.smtpUser;
     s.smtpRequireTls = flag(ini, "require_tls", s.smtpRequireTls);
+    s.smtpCaFile = text(ini, "ca_file", s.smtpCaFile);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("update"));

@@ -29,6 +29,7 @@ struct BuildSettings {
     QString mailFrom;          // default: smtpUser
     QString mailTo;            // default: smtpUser
     bool smtpRequireTls = false;
+    QString smtpCaFile;        // extra CA certificates for the server's TLS; empty: system store
 
     // [update]
     QString dbServer;          // empty: no update database, the start-up check is skipped

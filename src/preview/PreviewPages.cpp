@@ -1,1 +1,86 @@
-// placeholder until the module lands
+#include "PreviewPages.h"
+
+#include <QSaveFile>
+
+#include "CodePage.h"
+#include "Errors.h"
+#include "TextRules.h"
+
+QString gridTileLine(const ImageRow& row)
+{
+    return QStringLiteral("<div><img src=\"") + htmlEscape(row.address) + QStringLiteral("\" />")
+        + QStringLiteral("<br style=\"padding-top:5px;\"> 『") + htmlEscape(row.caption)
+        + QStringLiteral("』</div>");
+}
+
+QString dynamicTileLine(const ImageRow& row)
+{
+    return QStringLiteral("<div><img src=\"") + htmlEscape(row.address) + QStringLiteral("\" />")
+        + QStringLiteral("<br style=\"padding-top:5px;\">") + htmlEscape(row.caption)
+        + QStringLiteral(" [ ") + QStringLiteral("图片") + QStringLiteral(" ]</div>");
+}
+
+QString naturalLine(const ImageRow& row)
+{
+    return QStringLiteral("<img src=\"") + htmlEscape(row.address) + QStringLiteral(" \"/>");
+}
+
+QString previewStyleHeader(const QString& heightText)
+{
+    const QString tileHeight = QString::number(qint64(StrToInt(heightText)) + 35);
+    return QStringLiteral("<style type=\"text/css\">body {background-color: #f1f1f1;text-align:center;}img{height:")
+        + heightText + QStringLiteral("px;}")
+        + QStringLiteral("div{px;float:left;margin:5px;font-family:\"微软雅黑\";font-size:14px;height:")
+        + tileHeight + QStringLiteral("px;background-color:#FFF;}</style>");
+}
+
+QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText)
+{
+    // The header goes in front of the list text, which is then read back as lines:
+    // an empty list still leaves the header on a line of its own.
+    return ansiLines(splitLines(previewStyleHeader(heightText) + joinLines(tileLines)));
+}
+
+static QStringList linesOf(const QList<ImageRow>& rows, QString (*line)(const ImageRow&))
+{
+    QStringList lines;
+    for (const ImageRow& row : rows) lines << line(row);
+    return lines;
+}
+
+QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText)
+{
+    return tiledPreviewPage(linesOf(rows, gridTileLine), heightText);
+}
+
+QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText)
+{
+    return tiledPreviewPage(linesOf(rows, dynamicTileLine), heightText);
+}
+
+QByteArray naturalPreviewPage(const QList<ImageRow>& rows)
+{
+    return ansiLines(linesOf(rows, naturalLine));
+}
+
+QByteArray singlePicturePage(const QString& address)
+{
+    return ansiLines({QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+                                     "<html><head><meta charset=\"GB2312\"></head><body><img src=\"")
+                      + htmlEscape(address) + QStringLiteral("\" width=\"350\"/>")
+                      + QStringLiteral("</body></html>")});
+}
+
+QByteArray ansiLines(const QStringList& lines)
+{
+    return encodeAnsi(joinLines(lines));
+}
+
+void writePreviewFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}

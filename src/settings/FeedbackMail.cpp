@@ -1,1 +1,206 @@
-// placeholder until the module lands
+#include "FeedbackMail.h"
+
+#include <curl/curl.h>
+
+#include <QLocale>
+#include <QUuid>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "CodePage.h"
+#include "Errors.h"
+#include "MaskValues.h"
+
+namespace {
+
+const QString kSubject = QStringLiteral("Korvane问题反馈");
+
+// The memo's line breaks, whatever their form, as CR LF.
+QString crlfLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+
+// Base64 in lines of 76 characters, so no body line runs past the SMTP limit whatever
+// the memo holds.
+QByteArray base64Lines(const QByteArray& bytes)
+{
+    const QByteArray encoded = bytes.toBase64();
+    QByteArray out;
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        out += encoded.mid(i, 76) + "\r\n";
+    return out;
+}
+
+QByteArray messageId(const QString& from)
+{
+    const qsizetype at = from.lastIndexOf(QLatin1Char('@'));
+    const QString domain = at >= 0 ? from.mid(at + 1) : QStringLiteral("korvane.local");
+    return "<" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
+        + domain.toUtf8() + ">";
+}
+
+struct Upload {
+    QByteArray data;
+    qsizetype offset = 0;
+};
+
+size_t readMessage(char* buffer, size_t size, size_t count, void* userdata)
+{
+    auto* upload = static_cast<Upload*>(userdata);
+    const size_t left = size_t(upload->data.size() - upload->offset);
+    const size_t n = std::min(left, size * count);
+    memcpy(buffer, upload->data.constData() + upload->offset, n);
+    upload->offset += qsizetype(n);
+    return n;
+}
+
+// Keeps the server's latest reply line for the error text. Only what the server sent is
+// looked at; the client's own lines (the login among them) are dropped unread.
+int keepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* userdata)
+{
+    if (type == CURLINFO_HEADER_IN)
+        *static_cast<QByteArray*>(userdata) = QByteArray(data, qsizetype(size)).trimmed();
+    return 0;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// Runs the transfer, calling `pump` while it waits.
+CURLcode perform(CURL* easy, const std::function<void()>& pump)
+{
+    if (!pump)
+        return curl_easy_perform(easy);
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    curl_multi_add_handle(multi.get(), easy);
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running) {
+            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            pump();
+        }
+    }
+    CURLcode result = CURLE_RECV_ERROR;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+            result = msg->data.result;
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
+} // namespace
+
+MailAccount MailAccount::fromSettings(const BuildSettings& settings)
+{
+    MailAccount account;
+    account.host = settings.smtpHost;
+    account.port = settings.smtpPort;
+    account.user = settings.smtpUser;
+    account.password = settings.smtpPassword;
+    account.from = settings.mailFrom.isEmpty() ? settings.smtpUser : settings.mailFrom;
+    account.to = settings.mailTo.isEmpty() ? settings.smtpUser : settings.mailTo;
+    account.requireTls = settings.smtpRequireTls;
+    account.caFile = settings.smtpCaFile;
+    return account;
+}
+
+QByteArray feedbackMessage(const MailAccount& account, const QString& body, const QDateTime& date)
+{
+    const QByteArray crlf = "\r\n";
+    QByteArray message;
+    // The zone as +hhmm, which every mail reader understands.
+    const int offset = date.offsetFromUtc() / 60;
+    message += "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1()
+        + (offset < 0 ? "-" : "+")
+        + QByteArray::number(qAbs(offset) / 60).rightJustified(2, '0')
+        + QByteArray::number(qAbs(offset) % 60).rightJustified(2, '0') + crlf;
+    message += "From: " + account.from.toUtf8() + crlf;
+    message += "To: " + account.to.toUtf8() + crlf;
+    message += "Subject: =?UTF-8?B?" + kSubject.toUtf8().toBase64() + "?=" + crlf;
+    message += "Message-ID: " + messageId(account.from) + crlf;
+    message += "MIME-Version: 1.0" + crlf;
+    message += "Content-Type: text/plain; charset=\"GB2312\"" + crlf;
+    message += "Content-Transfer-Encoding: base64" + crlf;
+    message += "X-Priority: 2" + crlf;
+    message += "Importance: high" + crlf;
+    message += "Priority: urgent" + crlf;
+    message += crlf;
+    message += base64Lines(encodeAnsi(crlfLines(body)));
+    return message;
+}
+
+void sendFeedbackMail(const MailAccount& account, const QString& body, const std::function<void()>& pump)
+{
+    if (account.host.isEmpty())
+        throw ClientError(QStringLiteral("没有设置发送反馈邮件的SMTP服务器。"));
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        throw ClientError(QStringLiteral("Out of memory"));
+    CURL* c = easy.get();
+
+    const QByteArray url = "smtp://" + account.host.toUtf8() + ":" + QByteArray::number(account.port);
+    const QByteArray user = account.user.toUtf8();
+    const QByteArray password = account.password.toUtf8();
+    const QByteArray from = "<" + account.from.toUtf8() + ">";
+    const QByteArray caFile = account.caFile.toLocal8Bit();
+    std::unique_ptr<curl_slist, SlistDeleter> recipients(
+        curl_slist_append(nullptr, ("<" + account.to.toUtf8() + ">").constData()));
+    Upload upload{feedbackMessage(account, body)};
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray serverReply;
+
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(account.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+    // Every send starts from a closed connection and leaves none behind.
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    // Verbose output only feeds keepServerReply; nothing is printed.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, keepServerReply);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
+    const CURLcode result = perform(c, pump);
+    if (result == CURLE_OK)
+        return;
+
+    QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 400 && !serverReply.isEmpty())
+        text += QStringLiteral(": ") + QString::fromUtf8(serverReply);
+    // The account's values are settings that are never shown.
+    throw ClientError(maskValues(text, {account.password, account.host, account.user, account.from, account.to}));
+}
+
+void sendFeedbackMail(const QString& body, const std::function<void()>& pump)
+{
+    sendFeedbackMail(MailAccount::fromSettings(BuildSettings::current()), body, pump);
+}

@@ -1,3 +1,13 @@
-#include "Unitzurn.h"
+#include <QPlainTextEdit>
 
-void Tfrmzurn::btn6Click() {}
+#include "FeedbackMail.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+
+// "提交" on the problem-feedback page: the memo's text as typed goes out as one mail.
+// A failure propagates to the handler wrapper's error box; the memo keeps its text.
+void Tfrmzurn::btn6Click()
+{
+    sendFeedbackMail(mmowenti->toPlainText(), [this] { surface().pumpMessages(); });
+    surface().showMessage(QStringLiteral("问题反馈邮件，发送上传完毕！"));
+}

@@ -1,12 +1,65 @@
-#include "Unitzurn.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
-void Tfrmzurn::btn2Click() {}
-void Tfrmzurn::btn13Click() {}
-void Tfrmzurn::btn17Click() {}
-void Tfrmzurn::btn18Click() {}
-void Tfrmzurn::btn5Click() {}
-void Tfrmzurn::btn14Click() {}
-void Tfrmzurn::btn15Click() {}
-void Tfrmzurn::btn19Click() {}
-void Tfrmzurn::btn20Click() {}
-void Tfrmzurn::btn21Click() {}
+#include "ProductFlow.h"
+#include "TextRules.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+
+namespace {
+
+// A marketplace page of the collector window, as the product flow sees it.
+class WindowCollectorPage : public CollectorPage {
+public:
+    WindowCollectorPage(Surface& surface, QPlainTextEdit* memo, QCheckBox* main, QCheckBox* desc, QLabel* title)
+        : m_surface(surface), m_memo(memo), m_main(main), m_desc(desc), m_title(title) {}
+
+    Surface& surface() override { return m_surface; }
+
+    // The raw text keeps what was typed (toPlainText would turn no-break spaces into blanks).
+    QStringList memoLines() const override
+    {
+        QString text = m_memo->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return splitLines(text);
+    }
+    bool mainChecked() const override { return m_main->isChecked(); }
+    bool descChecked() const override { return m_desc->isChecked(); }
+
+    // A page title is shown as written, never as markup.
+    void setTitle(const QString& text) override
+    {
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setText(text);
+    }
+    QString title() const override { return m_title->text(); }
+
+private:
+    Surface& m_surface;
+    QPlainTextEdit* m_memo;
+    QCheckBox* m_main;
+    QCheckBox* m_desc;
+    QLabel* m_title;
+};
+
+void collect(Tfrmzurn* window, const char* market, QPlainTextEdit* memo, QCheckBox* main, QCheckBox* desc,
+             QLabel* title)
+{
+    WindowCollectorPage page(window->surface(), memo, main, desc, title);
+    collectProducts(*marketRules(QLatin1String(market)), page);
+}
+
+} // namespace
+
+void Tfrmzurn::btn2Click() { collect(this, "taobao", mmotaobao, chktbzt, chktbms, lbltaobao); }
+void Tfrmzurn::btn13Click() { collect(this, "tmall", mmotianmao, chktmzt, chktmms, lbltianmao); }
+void Tfrmzurn::btn17Click() { collect(this, "jd", mmojingdong, chkjdzt, chkjdms, lbljd); }
+void Tfrmzurn::btn18Click() { collect(this, "1688", mmo1688, chk1688zt, chk1688ms, lbl1688); }
+void Tfrmzurn::btn5Click() { collect(this, "suning", mmosuning, chksnzt, chksnms, lblsuning); }
+void Tfrmzurn::btn14Click() { collect(this, "yhd", mmoyihaodian, chkyhdzt, chkyhdms, lblyihaodian); }
+void Tfrmzurn::btn15Click() { collect(this, "dangdang", mmodangdang, chkddzt, chkddms, lbldangdang); }
+void Tfrmzurn::btn19Click() { collect(this, "gome", mmoguomei, chkgmzt, chkgmms, lblguomei); }
+void Tfrmzurn::btn20Click() { collect(this, "zhe800", mmozhe800, chkz800zt, chkz800ms, lblzhe800); }
+void Tfrmzurn::btn21Click() { collect(this, "vip", mmovip, chkvipzt, chkvipms, lblvip); }

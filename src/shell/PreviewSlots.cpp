@@ -1,6 +1,67 @@
+// Previews and saving: the window's side of PreviewActions. Errors are left to the
+// handler wrapper the window runs every slot in.
 #include "Unitzurn.h"
 
-void Tfrmzurn::btn10Click() {}
-void Tfrmzurn::btn12Click() {}
-void Tfrmzurn::lv1Click() {}
-void Tfrmzurn::btn4Click() {}
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QUrl>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "PreviewActions.h"
+#include "WindowSurface.h"
+
+namespace {
+
+// The preview pages are local files showing pictures from the web: a local page may
+// load remote pictures only when allowed.
+void showLocalFile(QWebEngineView* view, const QString& path)
+{
+    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view->load(QUrl::fromLocalFile(path));
+}
+
+class WindowPreviewSurface : public PreviewSurface {
+public:
+    explicit WindowPreviewSurface(Tfrmzurn* w) : m_w(w) {}
+    QString previewHeight() const override { return m_w->edt3->text(); }
+    void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
+    void showInPictureBrowser(const QString& path) override { showLocalFile(m_w->wb3, path); }
+    void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
+    QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(m_w, title, prompt, QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : defaultText;
+    }
+
+private:
+    Tfrmzurn* m_w;
+};
+
+} // namespace
+
+void Tfrmzurn::btn10Click()
+{
+    WindowPreviewSurface preview(this);
+    gridPreview(surface(), preview);
+}
+
+void Tfrmzurn::btn12Click()
+{
+    WindowPreviewSurface preview(this);
+    naturalPreview(surface(), preview);
+}
+
+void Tfrmzurn::lv1Click()
+{
+    WindowPreviewSurface preview(this);
+    singlePicturePreview(surface(), preview);
+}
+
+void Tfrmzurn::btn4Click()
+{
+    WindowPreviewSurface preview(this);
+    saveImageList(surface(), preview);
+}

@@ -1,4 +1,52 @@
 #include "UpdateCheck.h"
 
-// Placeholder until the update check lands.
-bool runStartupUpdateCheck() { return true; }
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "BuildSettings.h"
+#include "Errors.h"
+#include "UpdateQuery.h"
+
+QString newVersionMessage(const QString& softnum, const QString& softcont)
+{
+    return QStringLiteral("检测到Korvane新版本:") + softnum + QStringLiteral("即将前往下载！") + softcont;
+}
+
+bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks)
+{
+    const UpdateDatabase db = UpdateDatabase::fromSettings(settings);
+    if (db.server.isEmpty())
+        return true;
+    try {
+        const ProductRow row = queryProductRow(db);
+        // A missing row gives the empty text, which is not a whole number either.
+        const int remote = StrToInt(row.found ? row.field(QStringLiteral("softbanben")) : QString());
+        if (remote <= kLocalVersion)
+            return true;
+        const QString softnum = row.field(QStringLiteral("softnum"));
+        const QString softcont = row.field(QStringLiteral("softcont"));
+        hooks.showNewVersion(QStringLiteral("检测到新版本！"), newVersionMessage(softnum, softcont));
+        hooks.openUrl(settings.downloadUrl);
+        return false;
+    } catch (const KorvaneError& e) {
+        hooks.showError(e.text());
+    } catch (const std::exception& e) {
+        hooks.showError(QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}
+
+bool runStartupUpdateCheck()
+{
+    UpdateCheckHooks hooks;
+    hooks.showNewVersion = [](const QString& title, const QString& text) {
+        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    };
+    hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    hooks.showError = [](const QString& text) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
+    return runUpdateCheck(BuildSettings::current(), hooks);
+}

@@ -1,9 +1,27 @@
 #pragma once
+#include <QString>
+#include <functional>
 
-class QWidget;
+struct BuildSettings;
 
-// The start-up update check: asks the update database for the latest version and, when
-// it is newer than this build, tells the user, opens the download page and returns false
-// (the program ends without showing its window). Any error is shown and start-up goes
-// on. Without a configured update database the check is skipped.
+// This build's version number: its file version 6.0.0.5 without the points.
+constexpr int kLocalVersion = 6005;
+
+// The check's effects on the world outside the database, so tests can stand in for them.
+struct UpdateCheckHooks {
+    std::function<void(const QString& title, const QString& text)> showNewVersion;   // modal, OK
+    std::function<void(const QString& url)> openUrl;                                 // outcome ignored
+    std::function<void(const QString& text)> showError;                              // modal error box
+};
+
+// The text of the new-version box.
+QString newVersionMessage(const QString& softnum, const QString& softcont);
+
+// Asks the update database of `settings` for the latest version; when it is newer than
+// this build, shows the box, opens the download page and returns false (the program
+// ends). Any error goes to showError and gives true, as does an unconfigured database.
+bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks);
+
+// The start-up update check with the settings in force, real message boxes and the
+// desktop's browser: false when the program must end without showing its window.
 bool runStartupUpdateCheck();

@@ -38,7 +38,7 @@ private slots:
             "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
             "[system]\ncode_page=1252\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
-            "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\n"
+            "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
         const BuildSettings s = BuildSettings::load(path);
         QCOMPARE(s.announcementUrl, QString("http://a.test/notice.html"));
@@ -54,6 +54,7 @@ private slots:
         QCOMPARE(s.mailFrom, QString("me@test"));   // from and to default to the user
         QCOMPARE(s.mailTo, QString("me@test"));
         QVERIFY(s.smtpRequireTls);
+        QCOMPARE(s.smtpCaFile, QString("/etc/korvane/mail-ca.pem"));
         QCOMPARE(s.dbServer, QString("db.test"));
         QCOMPARE(s.dbPort, 1433);
         QCOMPARE(s.dbName, QString("ver"));

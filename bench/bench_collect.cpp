@@ -1,0 +1,84 @@
+// Serves 20 product pages of 30 pictures each on 127.0.0.1 for timing korvane-cli
+// collect against curl fetching the same addresses (see bench_collect.sh).
+//
+//   bench_collect DIR   writes DIR/urls.txt (the product pages) and DIR/curl.cfg (every
+//                       page and picture, one output file each), then serves until
+//                       its standard input closes.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <httplib.h>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kProducts = 20;
+constexpr int kPictures = 30;
+constexpr int kPictureBytes = 30 * 1024;
+
+QString pictureAddress(const QString& host, int product, int picture)
+{
+    return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: bench_collect DIR\n";
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+
+    // Product pages in the Suning form: one main block of "800x800.jpg" addresses.
+    server.Get(R"(/item/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+        const int product = std::stoi(req.matches[1]);
+        QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
+                                      "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
+        for (int i = 0; i < kPictures; ++i)
+            html += QStringLiteral("<li><img src2=\"%1\"></li>").arg(pictureAddress(host, product, i));
+        html += QStringLiteral("</ul></div></body></html>");
+        res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
+    });
+    const std::string picture(kPictureBytes, 'x');
+    server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(picture, "image/jpeg");
+    });
+
+    QFile urls(dir.filePath("urls.txt"));
+    QFile config(dir.filePath("curl.cfg"));
+    if (!urls.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) return 1;
+    QTextStream u(&urls), c(&config);
+    const QString out = dir.filePath("curl-out");
+    QDir().mkpath(out);
+    for (int p = 0; p < kProducts; ++p) {
+        const QString page = QStringLiteral("http://%1/item/%2.html").arg(host).arg(p);
+        u << page << "\n";
+        c << "url = \"" << page << "\"\noutput = \"" << out << "/" << p << ".html\"\n";
+        for (int i = 0; i < kPictures; ++i)
+            c << "url = \"" << pictureAddress(host, p, i) << "\"\noutput = \"" << out << "/" << p << "_" << i
+              << ".jpg\"\n";
+    }
+    u.flush();
+    c.flush();
+    urls.close();
+    config.close();
+
+    std::thread listener([&] { server.listen_after_bind(); });
+    std::cout << host.toStdString() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {}
+    server.stop();
+    listener.join();
+    return 0;
+}

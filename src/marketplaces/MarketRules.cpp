@@ -1,0 +1,252 @@
+#include "MarketRules.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("/主图/");
+const QString kColour = QStringLiteral("/颜色图/");
+const QString kDesc = QStringLiteral("/描述/");
+const QStringList kMainAndColour = {QStringLiteral("/主图"), QStringLiteral("/颜色图")};
+const QStringList kMainOnly = {QStringLiteral("/主图")};
+
+KeepRule containing(const QStringList& all) { return KeepRule{{all}, {}, {}}; }
+
+// The description text of the shops that serve it as a script ("var desc='…';"),
+// split behind every picture extension and in front of every "http".
+PictureList fetchedDescriptionPictures()
+{
+    PictureList p;
+    p.split = {{".jpg", ".jpg\r\n"}, {".png", ".png\r\n"}, {".gif", ".gif\r\n"}, {"http", "\r\nhttp"}};
+    p.keep = containing({"http"});
+    p.folder = kDesc;
+    return p;
+}
+
+MarketRules taobao()
+{
+    MarketRules r;
+    r.key = "taobao";
+    r.mainFolders = kMainAndColour;
+    r.main.cut = {"id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">", "<script>"};
+    r.main.split = {{"//", "\r\n//"}, {"\"", "\r\n\""}, {"_50x50.jpg", ""}};
+    r.main.keep = containing({"//"});
+    r.main.keepPump = KeepPump::AfterKept;
+    r.main.removeDuplicates = true;
+    r.main.prefix = "http:";
+    r.main.sizeTest = true;
+    r.main.folder = kMain;
+    r.colour.cut = {"<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color", "</dl>"};
+    r.colour.split = {{"//", "\r\n//"}, {".jpg", ".jpg\r\n"}};
+    r.colour.keep = containing({"//"});
+    r.colour.keepPump = KeepPump::AfterEveryLine;
+    r.colour.removeDuplicates = true;
+    r.colour.prefix = "http:";
+    r.colour.folder = kColour;
+    r.description.source = DescriptionSource::ScriptLines;
+    r.description.addressCut = {"<script>", "</script>"};
+    r.description.scriptSplit = {{"//", "\r\n//"}, {"'", "\r\n'"}};
+    r.description.needle = "dsc";
+    r.description.addressPrefix = "http:";
+    r.description.removed = {"var desc='", "';"};
+    r.description.writesText = true;
+    r.description.pictures = fetchedDescriptionPictures();
+    return r;
+}
+
+MarketRules tmall()
+{
+    MarketRules r = taobao();
+    r.key = "tmall";
+    r.clearsImageList = true;
+    r.main.cut = {"<ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">", "</ul>"};
+    r.main.split = {{"//", "\r\n//"}, {"\"", "\r\n\""}, {"_60x60q90.jpg", ""}};
+    r.main.sizeTest = false;
+    r.colour.cut = {"<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">", "</dl>"};
+    r.description.addressCut = {"TShop.Setup(", "</script>"};
+    r.description.scriptSplit = {{"//", "\r\n//"}, {"\"", "\r\n\""}};
+    return r;
+}
+
+MarketRules jd()
+{
+    MarketRules r;
+    r.key = "jd";
+    r.clearsImageList = true;
+    r.mainFolders = kMainOnly;
+    r.main.cut = {"<div class=\"spec-items\">", "</div>"};
+    r.main.split = {{"//", "\r\n//"}, {"'", "\r\n'"}};
+    r.main.keep = containing({"//"});
+    r.main.keepPump = KeepPump::AfterKept;
+    r.main.removeDuplicates = true;
+    r.main.afterKeep = {{"n5", "imgzone"}};
+    r.main.prefix = "http:";
+    r.main.folder = kMain;
+    r.description.source = DescriptionSource::ScriptLines;
+    r.description.addressCut = {"<script>", "</script>"};
+    r.description.scriptSplit = {{"//", "\r\n//"}, {"'", "\r\n'"}};
+    r.description.needle = "desc";
+    r.description.addressPrefix = "http:";
+    r.description.removed = {"var desc='", "';"};
+    r.description.writesText = true;
+    PictureList& p = r.description.pictures;
+    p.split = {{"//", "\r\n//"}, {".jpg", ".jpg\r\n"}, {".png", ".png\r\n"}, {".gif", ".gif\r\n"}};
+    p.keep = containing({"//"});
+    p.afterKeep = {{"//", "http://"}};
+    p.folder = kDesc;
+    return r;
+}
+
+MarketRules alibaba()
+{
+    MarketRules r;
+    r.key = "1688";
+    r.clearsImageList = true;
+    r.mainFolders = kMainOnly;
+    r.main.cut = {"<div class=\"tab-content-container\">", "<div class=\"obj-fav\">"};
+    r.main.split = {{"http", "\r\nhttp"}, {"\"", "\r\n\""}};
+    r.main.keep = KeepRule{{{"http"}}, {"400x400.jpg", "60x60.jpg"}, {}};
+    r.main.keepPump = KeepPump::AfterKept;
+    r.main.removeDuplicates = true;
+    r.main.extension = ExtensionRule::JpgOnly;
+    r.main.folder = kMain;
+    r.description.source = DescriptionSource::Attribute;
+    r.description.addressCut = {"data-tfs-url=\"", "\" data-enable=\"true\">"};
+    r.description.removed = {"var desc='", "';", "\\"};
+    r.description.writesText = true;
+    PictureList& p = r.description.pictures;
+    p.split = {{"http", "\r\nhttp"}, {"\"", "\r\n\""}, {"\"", "\"\r\n"}, {".png", ".png\r\n"},
+               {".jpg", ".jpg\r\n"}, {".jpeg", ".jpeg\r\n"}, {".gif", ".gif\r\n"}};
+    p.keep = containing({"//"});
+    p.prefix = "http:";
+    p.prefixUnless = "http";
+    p.folder = kDesc;
+    return r;
+}
+
+// The GetWebPage shops: absolute "http://" addresses split out at double quotes.
+MarketRules webPageShop(const char* key, const QStringList& mainFolders)
+{
+    MarketRules r;
+    r.key = key;
+    r.fetch = PageFetch::GetWebPage;
+    r.mainFolders = mainFolders;
+    r.main.split = {{"\"", "\r\n\""}, {"http://", "\r\nhttp://"}};
+    r.main.keep = containing({"http://"});
+    r.main.keepPump = KeepPump::AfterKept;
+    r.main.removeDuplicates = true;
+    r.main.folder = kMain;
+    return r;
+}
+
+MarketRules suning()
+{
+    MarketRules r = webPageShop("suning", kMainOnly);
+    r.main.cut = {"<div class=\"imgzoom-thumb-main\">", "</ul>"};
+    r.main.keep = containing({"http://", "800x800.jpg"});
+    return r;
+}
+
+MarketRules yhd()
+{
+    MarketRules r = webPageShop("yhd", kMainAndColour);
+    r.main.cut = {"<div class=\"mBox clearfix\">", "</div>"};
+    r.main.afterKeep = {{"_50x50.jpg", ".jpg"}};
+    r.description.source = DescriptionSource::PageCut;
+    PictureList& p = r.description.pictures;
+    p.cut = {"<div class=\"desbox\">", "<div id=\"rightProdDescNavDiv\""};
+    p.split = {{"http://", "\r\nhttp://"}, {"\"", "\r\n\""}};
+    p.keep = KeepRule{{{"http://", ".jpg"}, {".png"}, {".gif"}}, {}, {}};
+    p.folder = kDesc;
+    return r;
+}
+
+MarketRules dangdang()
+{
+    MarketRules r = webPageShop("dangdang", kMainAndColour);
+    r.main.cut = {"<ul class=\"pic_list clearfix\"", "</ul>"};
+    r.main.split << Replacement{"_w_4.jpg", "_u_4.jpg"};
+    r.main.keep = containing({"http://", "_u_4.jpg"});
+    r.colour = r.main;
+    r.colour.cut = {"<ul class=\"color\">", "</ul>"};
+    r.colour.split = {{"\"", "\r\n\""}, {"http://", "\r\nhttp://"}, {"_b.jpg", "_u_4.jpg"}};
+    r.colour.folder = kColour;
+    r.colourKeptEarly = true;
+    r.description.source = DescriptionSource::PageCut;
+    PictureList& p = r.description.pictures;
+    p.cut = {"<div class=\"pro_content\"", "<div id=\"comment_all\""};
+    p.split = {{"http://", "\r\nhttp://"}, {"\"", "\r\n\""}, {".jpg", ".jpg\r\n"}};
+    p.keep = containing({"http://", "_b."});
+    p.folder = kDesc;
+    return r;
+}
+
+MarketRules gome()
+{
+    MarketRules r = webPageShop("gome", kMainAndColour);
+    r.main.cut = {"<div class=\"pic-small j-gRbox j-pichover clearfix\">", "</ul>"};
+    r.main.keep = containing({"http://", "_800.jpg"});
+    r.colour = r.main;
+    r.colour.cut = {"<div class=\"prdcol prd-img-item\">", "</li>"};
+    r.colour.split << Replacement{"_60.jpg", "_800.jpg"};
+    r.colour.folder = kColour;
+    r.colourKeptEarly = true;
+    r.description.source = DescriptionSource::Lianjie;
+    r.description.fetchedEarly = true;
+    PictureList& p = r.description.pictures;
+    p.split = {{"http://", "\r\nhttp://"}, {"'", "\r\n'"}};
+    p.keep = KeepRule{{}, {"grey.gif"}, "http"};
+    p.folder = kDesc;
+    return r;
+}
+
+MarketRules zhe800()
+{
+    MarketRules r = webPageShop("zhe800", kMainAndColour);
+    r.main.cut = {"<figure style=\"height: 400px;\">", "</ul>"};
+    r.main.split << Replacement{".400x.jpg", ".jpg"};
+    r.main.keep = KeepRule{{{"http://"}}, {".58x58.jpg"}, {}};
+    r.colour = r.main;
+    r.colour.cut = {"<dl class=\"color clear\">", "</ul>"};
+    r.colour.split = {{".jpg", ".jpg\r\n"}, {"http://", "\r\nhttp://"}, {".33x33.jpg", ".jpg\r\n"}};
+    r.colour.keep = containing({"http://"});
+    r.colour.folder = kColour;
+    r.colourKeptEarly = true;
+    r.description.source = DescriptionSource::PageCut;
+    PictureList& p = r.description.pictures;
+    p.cut = {"<div class=\"info clear js_detail_div\">", "<div class=\"shouhoubaoz red_tit\""};
+    p.split = {{"http://", "\r\nhttp://"}, {"\"", "\r\n\""}};
+    p.keep = containing({"http://"});
+    p.extension = ExtensionRule::Dotted;
+    p.folder = kDesc;
+    return r;
+}
+
+MarketRules vip()
+{
+    MarketRules r = webPageShop("vip", kMainOnly);
+    r.main.cut = {"<div class=\"pic-sliderwrap\">", "<div class=\"pic-slider\""};
+    r.main.split << Replacement{"_1.jpg", ".jpg"};
+    r.description.source = DescriptionSource::PageCut;
+    PictureList& p = r.description.pictures;
+    p.cut = {"<div class=\"dc-img\">", "<div class=\"FW-recomBox J-data-module clearfix\""};
+    p.split = {{"http://", "\r\nhttp://"}, {"https://", "\r\nhttps://"}, {"\"", "\r\n\""}};
+    p.keep = KeepRule{{{"http://"}, {"https://"}}, {}, {}};
+    p.extension = ExtensionRule::Dotted;
+    p.folder = kDesc;
+    return r;
+}
+
+} // namespace
+
+const QList<MarketRules>& allMarketRules()
+{
+    static const QList<MarketRules> rules = {taobao(), tmall(), jd(), alibaba(), suning(),
+                                             yhd(), dangdang(), gome(), zhe800(), vip()};
+    return rules;
+}
+
+const MarketRules* marketRules(const QString& key)
+{
+    for (const MarketRules& r : allMarketRules())
+        if (r.key == key) return &r;
+    return nullptr;
+}

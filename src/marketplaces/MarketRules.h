@@ -1,0 +1,103 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The rule set of one marketplace: everything in which its collector differs from the
+// others, as data. The flow (ProductFlow) reads it; it holds no code of its own.
+
+struct Replacement {
+    QString from;
+    QString to;
+};
+using Replacements = QList<Replacement>;
+
+// A page cut: the text between the two markers; empty markers mean no cut.
+struct Cut {
+    QString left;
+    QString right;
+    bool isNone() const { return left.isEmpty(); }
+};
+
+// Which lines of a list survive: a line is kept when it begins with `startsWith`,
+// contains every text of at least one group of `anyOf` (no groups: any line) and
+// contains none of `lacks`. All tests case-sensitive.
+struct KeepRule {
+    QList<QStringList> anyOf;
+    QStringList lacks;
+    QString startsWith;
+};
+
+// Where messages are pumped while a list is filtered.
+enum class KeepPump { None, AfterKept, AfterEveryLine };
+
+// How a picture address gets its file extension.
+enum class ExtensionRule {
+    Plain,    // "jpg", "gif", "png" anywhere, in that order
+    Dotted,   // ".jpg", ".gif", ".png" anywhere, in that order
+    JpgOnly,  // ".jpg" when the address holds "jpg"; nothing else is saved
+};
+
+// One picture list: how it is cut, split into one address a line, filtered and
+// downloaded.
+struct PictureList {
+    Cut cut;                    // from the page (the fetched description text is not cut)
+    Replacements split;         // in order, each followed by splitting into lines
+    KeepRule keep;
+    KeepPump keepPump = KeepPump::None;
+    bool removeDuplicates = false;
+    Replacements afterKeep;     // after filtering and duplicate removal
+    QString prefix;             // put in front of each address at download
+    QString prefixUnless;       // ... except addresses that contain this text
+    bool sizeTest = false;      // download only pictures above the size threshold
+    ExtensionRule extension = ExtensionRule::Plain;
+    QString folder;             // "/主图/", "/颜色图/", "/描述/"
+
+    bool isNone() const { return folder.isEmpty(); }
+};
+
+// Where the description text comes from.
+enum class DescriptionSource {
+    None,         // no description stage
+    ScriptLines,  // address = prefix + the last line of the split script cut holding the needle
+    Attribute,    // address = the cut itself
+    Lianjie,      // address = the first piece lianjie finds with the description prefix
+    PageCut,      // no address: the pictures are cut from the product page itself
+};
+
+struct DescriptionRule {
+    DescriptionSource source = DescriptionSource::None;
+    Cut addressCut;             // ScriptLines: the script; Attribute: the attribute value
+    Replacements scriptSplit;   // ScriptLines
+    QString needle;             // ScriptLines
+    QString addressPrefix;      // ScriptLines
+    QStringList removed;        // markers removed from the fetched text, in order
+    bool writesText = false;    // "[源描述].txt" when the description box is checked
+    bool fetchedEarly = false;  // fetched and split before the main pictures are filtered
+    PictureList pictures;       // for PageCut, pictures.cut is the page cut
+
+    bool isFetched() const
+    {
+        return source == DescriptionSource::ScriptLines || source == DescriptionSource::Attribute
+            || source == DescriptionSource::Lianjie;
+    }
+};
+
+enum class PageFetch { UrlGetStr, GetWebPage };
+
+struct MarketRules {
+    QString key;                // the korvane-cli name: "taobao", "tmall", …
+    PageFetch fetch = PageFetch::UrlGetStr;
+    bool clearsImageList = false;
+    QStringList mainFolders;    // created with a new product folder when the main box is checked
+    PictureList main;
+    PictureList colour;         // isNone(): no colour stage
+    bool colourKeptEarly = false;  // colour list filtered before the main download
+    DescriptionRule description;
+};
+
+// The ten rule sets, in the order of the function tree.
+const QList<MarketRules>& allMarketRules();
+
+// The rule set named `key`, or nullptr.
+const MarketRules* marketRules(const QString& key);

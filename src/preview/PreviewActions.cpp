@@ -1,0 +1,81 @@
+#include "PreviewActions.h"
+
+#include <QDir>
+
+#include "PageHelpers.h"
+#include "PreviewPages.h"
+#include "TextRules.h"
+
+QString previewFilePath(const Surface& surface)
+{
+    return surface.currentPath() + QStringLiteral("/Preview.html");
+}
+
+void gridPreview(Surface& surface, PreviewSurface& preview)
+{
+    surface.setGaugePosition(0);
+    QStringList tiles;
+    const int n = surface.rowCount();
+    for (int i = 0; i < n; ++i) {
+        tiles << gridTileLine(surface.rowAt(i));
+        surface.setGaugeMaximum(n);
+        surface.stepGauge();
+    }
+    // The height is read only now: a bad one ends here, with the gauge full and no file.
+    const QByteArray page = tiledPreviewPage(tiles, preview.previewHeight());
+    const QString path = previewFilePath(surface);
+    writePreviewFile(path, page);
+    preview.showInPreviewBrowser(path);
+    preview.bringPreviewPageToFront();
+}
+
+void naturalPreview(Surface& surface, PreviewSurface& preview)
+{
+    surface.setGaugePosition(0);
+    QStringList lines;
+    const int n = surface.rowCount();
+    for (int i = 0; i < n; ++i) {
+        lines << naturalLine(surface.rowAt(i));
+        surface.setGaugeMaximum(n);
+        surface.stepGauge();
+    }
+    const QString path = previewFilePath(surface);
+    writePreviewFile(path, ansiLines(lines));
+    preview.showInPreviewBrowser(path);
+    preview.bringPreviewPageToFront();
+}
+
+void singlePicturePreview(Surface& surface, PreviewSurface& preview)
+{
+    const int selected = surface.selectedRow();
+    if (selected < 0 || selected >= surface.rowCount()) return;
+    const QString path = previewFilePath(surface);
+    writePreviewFile(path, singlePicturePage(surface.rowAt(selected).address));
+    preview.showInPictureBrowser(path);
+}
+
+void saveImageList(Surface& surface, PreviewSurface& preview)
+{
+    const QString name = preview.askText(QStringLiteral("请输入要保存的文件夹名"),
+                                         QStringLiteral("文件夹名"), QStringLiteral("网站采集"));
+    const QString target = surface.saveRoot() + QStringLiteral("/") + name;
+    // A folder that cannot be made is not reported: its downloads fail one by one.
+    QDir().mkpath(target);
+    surface.setGaugePosition(0);
+
+    const int count = surface.rowCount();
+    for (int i = 0; i < count; ++i) {
+        // The pump below may run a handler that shrinks the list: read by index, safely.
+        if (i < surface.rowCount()) {
+            const ImageRow row = surface.rowAt(i);
+            const QString extension = extensionFor(row.address);
+            if (!extension.isEmpty())
+                DownloadFile(row.address, target + QStringLiteral("/") + row.caption + extension);
+        }
+        surface.pumpMessages();
+        surface.stepGauge();
+        surface.setGaugeMaximum(surface.rowCount());
+    }
+    surface.showMessage(QStringLiteral("批量采集完毕！"));
+    surface.openFolder(target);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "PreviewSurface.h"
+#include "Surface.h"
+
+// The preview and saving handlers of the collector window, over its surfaces.
+// Errors (ConvertError, FileError) end a handler and are left to the caller's box.
+
+// "预览": every picture scaled to the height box, as tiles captioned 『NO.x』, in wb2.
+void gridPreview(Surface& surface, PreviewSurface& preview);
+// "看原尺寸": every picture at its natural size, in wb2.
+void naturalPreview(Surface& surface, PreviewSurface& preview);
+// A click on the image list: the selected row's picture in wb3; nothing without a selection.
+void singlePicturePreview(Surface& surface, PreviewSurface& preview);
+
+// "③保存" / "保存": downloads every row into a folder named by the user under the save
+// root, as caption + extension; rows without a known extension are skipped.
+void saveImageList(Surface& surface, PreviewSurface& preview);
+
+// The scratch page both browsers show: current-path folder + "/Preview.html".
+QString previewFilePath(const Surface& surface);

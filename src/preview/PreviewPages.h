@@ -1,0 +1,39 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "Surface.h"
+
+// The bytes of "Preview.html": lines in the ANSI code page, no byte-order mark, each
+// line followed by CR LF. Addresses and captions are HTML-escaped.
+
+// Tile of the grid preview: the picture over its caption between "『" and "』".
+QString gridTileLine(const ImageRow& row);
+// Tile of the dynamic collector's preview: the caption followed by " [ 图片 ]".
+QString dynamicTileLine(const ImageRow& row);
+// One picture at its natural size (the blank before the closing quote is intended).
+QString naturalLine(const ImageRow& row);
+
+// The style block that heads both tiled pages: picture height as typed, tile height
+// StrToInt(heightText) + 35. Throws ConvertError for a height that is not a whole number.
+QString previewStyleHeader(const QString& heightText);
+
+// A tiled page: the style block glued to the front of the first tile line.
+// An empty tile list gives the style block alone on its line.
+QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText);
+
+QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText);
+QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText);
+// Zero bytes for an empty list.
+QByteArray naturalPreviewPage(const QList<ImageRow>& rows);
+// The selected picture, 350 pixels wide, on a page of its own (one line).
+QByteArray singlePicturePage(const QString& address);
+
+// The lines in the ANSI code page, each followed by CR LF.
+QByteArray ansiLines(const QStringList& lines);
+
+// Replaces `path` with `bytes` as a whole: on any failure the earlier file stays.
+// Throws FileError when the file cannot be created or written.
+void writePreviewFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,37 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+struct BuildSettings;
+
+// The mail account the problem feedback goes through, taken from the build settings at
+// the moment of sending. The password is never logged, shown or put into an error text.
+struct MailAccount {
+    QString host;
+    int port = 25;
+    QString user;
+    QString password;
+    QString from;
+    QString to;
+    bool requireTls = false;   // refuse to send unless the connection is upgraded to TLS
+    QString caFile;            // extra CA certificates to trust; empty: the system store
+
+    static MailAccount fromSettings(const BuildSettings& settings);
+};
+
+// The feedback message as handed to the server: headers and a GB2312 (ANSI code page)
+// body, every line ending in CR LF. `body` is the memo's text as typed.
+QByteArray feedbackMessage(const MailAccount& account, const QString& body,
+                           const QDateTime& date = QDateTime::currentDateTime());
+
+// Sends one feedback mail over a fresh connection: STARTTLS whenever the server offers
+// it (required when the account says so), then AUTH LOGIN. `pump` is called while the
+// exchange waits, so a window stays responsive. Throws ClientError with the client's
+// text on any failure.
+void sendFeedbackMail(const MailAccount& account, const QString& body,
+                      const std::function<void()>& pump = {});
+
+// The same with the account of the build settings in force.
+void sendFeedbackMail(const QString& body, const std::function<void()>& pump = {});

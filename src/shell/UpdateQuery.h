@@ -1,0 +1,37 @@
+#pragma once
+#include <QMap>
+#include <QString>
+
+struct BuildSettings;
+
+// Where the update database lives, taken from the build settings. The password is
+// never logged, shown or put into an error text.
+struct UpdateDatabase {
+    QString server;
+    int port = 2016;
+    QString database;
+    QString user;
+    QString password;
+    // Bounds the wait for an unreachable server, so start-up cannot hang on it.
+    int loginTimeoutSeconds = 15;
+
+    static UpdateDatabase fromSettings(const BuildSettings& settings);
+};
+
+// The first row the server returns for the product, each column as text.
+class ProductRow {
+public:
+    bool found = false;
+    // The column's text (NULL gives the empty text); throws ClientError when the result
+    // has no such column. Column names match without regard to case, as in SQL Server.
+    QString field(const QString& column) const;
+    void set(const QString& column, const QString& text) { m_columns.insert(column.toLower(), text); }
+
+private:
+    QMap<QString, QString> m_columns;
+};
+
+// Asks the update database (SQL Server over TDS 7.4, through FreeTDS db-lib) for the
+// table banben's row whose softname is "Korvane"; only the first row is read. Throws
+// ClientError with the client's or the server's text on any failure.
+ProductRow queryProductRow(const UpdateDatabase& db);

@@ -1,0 +1,104 @@
+// korvane-cli save, run as a process against pictures served on loopback.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "LoopbackServer.h"
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestSaveCommand : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+
+    QByteArray url(const char* path) const { return m_server.url(QString::fromLatin1(path)).toUtf8(); }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* path : {"/a.jpg", "/b.png", "/c.jpeg", "/x.gif"})
+            m_server.serve(QString::fromLatin1(path), path, "image/png");
+    }
+
+    void savesRowsFromStdin()
+    {
+        QTemporaryDir root;
+        const QByteArray rows = "NO.1\t" + url("/a.jpg") + "\r\n\nNO.2\t" + url("/b.png") + "\n"
+            + "NO.3\t" + url("/c.jpeg") + "\n" + "NO.4\t" + url("/missing.gif") + "\n";
+        const CliRun run = runCli({"save", "--folder", "店铺", "--save-root", root.path()}, rows);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n"));
+        QCOMPARE(QDir(root.path() + "/店铺").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"NO.1.jpg", "NO.2.png"}));
+        QFile saved(root.path() + "/店铺/NO.2.png");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("/b.png"));
+    }
+
+    void savesRowsFromFile()
+    {
+        QTemporaryDir root;
+        QFile list(root.path() + "/rows.txt");
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("NO.01\t" + url("/x.gif") + "\n");
+        list.close();
+        const CliRun run = runCli({"save", "--save-root", root.path(), "--folder", "", list.fileName()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(root.path() + "/NO.01.gif"));
+    }
+
+    void refusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no folder") << QStringList{"save"} << QByteArray() << 2 << "--folder NAME";
+        QTest::newRow("unknown option") << QStringList{"save", "--folder", "x", "--bogus"} << QByteArray() << 2
+                                        << "bogus";
+        QTest::newRow("two files") << QStringList{"save", "--folder", "x", "a", "b"} << QByteArray() << 2
+                                   << "at most one FILE";
+        QTest::newRow("missing file") << QStringList{"save", "--folder", "x", "/nonexistent/rows.txt"}
+                                      << QByteArray() << 1 << "cannot read";
+        QTest::newRow("row without a tab") << QStringList{"save", "--folder", "x"}
+                                           << QByteArray("NO.1 http://h/a.jpg\n") << 1 << "line 1";
+    }
+    void refusesBadInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir root;
+        const CliRun run = runCli(args << "--save-root" << root.path(), input);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        if (exitCode == 2) QVERIFY(run.err.contains("usage: korvane-cli"));
+        QVERIFY(QDir(root.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveCommand)
+#include "tst_savecommand.moc"

@@ -1,0 +1,250 @@
+// The shared flow's edge cases, on Taobao pages (the one shop with a size test) unless
+// a row names another shop: folders, numbering, the size test, and the errors that end
+// a run.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "CodePage.h"
+#include "Errors.h"
+#include "MarketPages.h"
+#include "ProductFlow.h"
+#include "RecordingSurface.h"
+
+namespace {
+
+// A Taobao product page: thumbnails (paths on the fixture server, or "//host/…"), one
+// colour picture, and a script naming the description text when `descPath` is given.
+QString taobaoPage(const QString& title, const QStringList& thumbs, const QString& descPath = {})
+{
+    QString html = "<html><head><title>" + title + "</title></head><body>"
+                   "<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">";
+    for (const QString& t : thumbs)
+        html += "<li><img src=\"" + (t.startsWith("//") ? t : "//{H}" + t) + "_50x50.jpg\"></li>";
+    html += "</ul><script>";
+    if (!descPath.isEmpty()) html += "var c={descUrl:'//{H}" + descPath + "'};";
+    html += "</script><dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color\"><dd>"
+            "<a style=\"background:url(//{H}/p/colour.jpg)\"></a></dd></dl></body></html>";
+    return html;
+}
+
+const QString kColour = "Shoe/颜色图/0.jpg=/p/colour.jpg";
+
+// A recording surface that also notes the counter and gauge at every gauge move.
+class TracingSurface : public RecordingSurface {
+public:
+    void gaugeChanged() override
+    {
+        trace << QStringLiteral("%1 %2/%3").arg(counter()).arg(gauge().position()).arg(gauge().maximum());
+    }
+    QStringList trace;
+};
+
+} // namespace
+
+class tst_flow : public QObject {
+    Q_OBJECT
+
+private:
+    MarketServer m_server;
+
+    QString fill(QString text) const { return text.replace(QLatin1String("{H}"), m_server.host()); }
+
+private slots:
+    void initTestCase()
+    {
+        setAnsiCodePage(936);
+        m_server.setGbkPage("/dsc/e.js", fill("var desc='<img src=\"http://{H}/p/d.jpg\">';"));
+        m_server.setGbkPage("/e/shoe.html", fill(taobaoPage("Shoe", {"/size/60000/a.jpg"})));
+    }
+
+    void edgeCases_data()
+    {
+        QTest::addColumn<QString>("market");
+        QTest::addColumn<QStringList>("pages");     // "path|html" served (GBK, or UTF-8 for GetWebPage shops)
+        QTest::addColumn<QStringList>("lines");     // memo lines; "/x" stands for "http://{H}/x"
+        QTest::addColumn<QString>("root");          // "{T}" is the temporary folder
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<QStringList>("existing");  // folders made before the run
+        QTest::addColumn<QStringList>("tree");      // below {T}
+        QTest::addColumn<QString>("error");         // the error class that ends the run, or empty
+        QTest::addColumn<QStringList>("requests");  // requests the run must have made
+
+        const QString T = "{T}/";
+        const QStringList shoe = {"Shoe/", "Shoe/主图/", "Shoe/颜色图/"};
+        auto row = [&](const char* name, const QStringList& pages, const QStringList& lines) -> QTestData& {
+            return QTest::newRow(name) << "taobao" << pages << lines;
+        };
+
+        row("empty memo", {}, {}) << T << true << false << "50" << QStringList{} << QStringList{} << ""
+            << QStringList{};
+        row("same address twice", {}, {"/e/shoe.html", "/e/shoe.html"}) << T << true << false << "50"
+            << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << ""
+            << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"};
+        row("existing folder with only 主图", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg"}, "/dsc/e.js")},
+            {"/a.html"}) << T << true << true << "50" << QStringList{"Shoe/主图"}
+            << QStringList{"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/[源描述].txt"} << ""
+            << QStringList{"GET /dsc/e.js"};
+        row("main box unchecked", {}, {"/e/shoe.html"}) << T << false << false << "50" << QStringList{}
+            << QStringList{"Shoe/"} << "" << QStringList{"HEAD /size/60000/a.jpg"};
+        row("51,200 bytes is not above 50 KB, 52,224 is",
+            {"/a.html|" + taobaoPage("Shoe", {"/size/51200/a.jpg", "/size/52224/b.jpg"})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/52224/b.jpg", kColour}
+            << "" << QStringList{};
+        row("size unknown without Content-Length",
+            {"/a.html|" + taobaoPage("Shoe", {"/nolen/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
+            << "" << QStringList{"HEAD /nolen/a.jpg"};
+        row("duplicate main address leaves no gap",
+            {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{}
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
+            << "" << QStringList{};
+        row("address without extension uses up its index",
+            {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.webp", "/size/60000/b.jpg"})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
+            << "" << QStringList{"HEAD /size/60000/a.webp"};
+        row("jpg only in the query", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.png?fmt=jpg"})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.png", kColour}
+            << "" << QStringList{};
+        row("title A/B*C", {"/a.html|" + taobaoPage("A/B*C", {})}, {"/a.html"}) << T << true << false << "50"
+            << QStringList{} << QStringList{"A-B-C/", "A-B-C/主图/", "A-B-C/颜色图/", "A-B-C/颜色图/0.jpg=/p/colour.jpg"}
+            << "" << QStringList{};
+        row("save root without separator", {}, {"/e/shoe.html"}) << "{T}/pics" << true << false << "50"
+            << QStringList{} << QStringList{"picsShoe/", "picsShoe/主图/", "picsShoe/主图/0.jpg=/size/60000/a.jpg",
+                                            "picsShoe/颜色图/", "picsShoe/颜色图/0.jpg=/p/colour.jpg"}
+            << "" << QStringList{};
+        row("title of dots names no parent", {"/a.html|" + taobaoPage(" .. ", {})}, {"/a.html"})
+            << "{T}/root/" << false << false << "50" << QStringList{} << QStringList{"root/", "root/--/"} << ""
+            << QStringList{};
+        row("description address not carried over",
+            {"/a.html|" + taobaoPage("First", {}, "/dsc/e.js"), "/b.html|" + taobaoPage("Second", {})},
+            {"/a.html", "/b.html"}) << T << false << true << "50" << QStringList{}
+            << QStringList{"First/", "First/描述/", "First/描述/0.jpg=/p/d.jpg", "First/[源描述].txt",
+                           "Second/", "Second/描述/", "Second/[源描述].txt"}
+            << "" << QStringList{};
+        row("folder refused, description unchecked", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {})},
+            {"/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << "" << QStringList{};
+
+        // Errors that end the run: what came before stays, the closing message is not shown.
+        row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
+            {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
+            << "ClientError" << QStringList{};
+        row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
+            << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"};
+        row("description text not writable", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {}, "/dsc/e.js")},
+            {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{} << QStringList{}
+            << "FileError" << QStringList{};
+        row("empty product folder path", {}, {"/404/none.html"}) << "" << true << false << "50" << QStringList{}
+            << QStringList{} << "FileError" << QStringList{};
+        QTest::newRow("page that cannot be fetched ends a GetWebPage run") << "suning" << QStringList{}
+            << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
+            << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
+                                            "苏宁 电视/主图/1.jpg=/p/s4_800x800.jpg"}
+            << "ClientError" << QStringList{};
+    }
+
+    void edgeCases()
+    {
+        QFETCH(QString, market);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, root);
+        QFETCH(bool, main);
+        QFETCH(bool, desc);
+        QFETCH(QString, threshold);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, error);
+        QFETCH(QStringList, requests);
+
+        const bool webPage = market != QLatin1String("taobao");
+        if (webPage) serveProduct(m_server, fixtureProduct(market));
+        for (const QString& page : pages) {
+            const QString path = page.section('|', 0, 0);
+            const QString html = fill(page.section('|', 1));
+            webPage ? m_server.setUtf8Page(path, html) : m_server.setGbkPage(path, html);
+        }
+        QTemporaryDir dir;
+        for (const QString& folder : existing) QVERIFY(QDir(dir.path()).mkpath(folder));
+
+        RecordingSurface surface;
+        surface.root = QString(root).replace("{T}", dir.path());
+        surface.threshold = threshold;
+        PlainCollectorPage page(surface);
+        for (const QString& line : lines) page.lines << "http://" + m_server.host() + line;
+        page.main = main;
+        page.desc = desc;
+        m_server.clearRequests();
+
+        QString thrown;
+        try {
+            collectProducts(*marketRules(market), page);
+        } catch (const ClientError&) {
+            thrown = "ClientError";
+        } catch (const ConvertError&) {
+            thrown = "ConvertError";
+        } catch (const FileError& e) {
+            thrown = "FileError";
+            QVERIFY2(e.text().startsWith("Cannot create file \"") || e.text() == "Unable to create directory",
+                     qPrintable(e.text()));
+        }
+        QCOMPARE(thrown, error);
+
+        QStringList expected = tree;
+        expected.sort();
+        QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
+        const QStringList made = m_server.requests();
+        for (const QString& request : requests) QVERIFY2(made.contains(request), qPrintable(request));
+        if (lines.isEmpty()) QVERIFY(made.isEmpty());
+        if (lines.contains("/e/shoe.html") && error.isEmpty())
+            QCOMPARE(made.count("GET /e/shoe.html"), lines.count("/e/shoe.html"));
+        QCOMPARE(surface.messages, error.isEmpty() ? QStringList{"采集完毕！"} : QStringList{});
+        QCOMPARE(surface.openedFolders, error.isEmpty() ? QStringList{surface.root} : QStringList{});
+    }
+
+    // Gauge to 0 before each download stage; after each address the counter shows its
+    // index, the gauge moves one on and takes the stage's length as maximum.
+    void progressFollowsEachPicture()
+    {
+        m_server.setGbkPage("/t.html", fill(
+            "<title>T</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\"><img src=\"//{H}/p/1.jpg\">"
+            "<img src=\"//{H}/p/2.webp\"><img src=\"//{H}/p/3.jpg\"></ul>"
+            "<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/c.jpg)</dl>"));
+        QTemporaryDir dir;
+        TracingSurface surface;
+        surface.root = dir.path() + "/";
+        PlainCollectorPage page(surface);
+        page.lines = {"http://" + m_server.host() + "/t.html"};
+        collectProducts(*marketRules("tmall"), page);
+        QCOMPARE(surface.trace, (QStringList{"0 0/100", "0 1/100", "0 1/3", "1 2/3", "1 2/3", "2 3/3", "2 3/3",
+                                             "2 0/3", "0 1/3", "0 1/1", "0 0/1"}));
+        QCOMPARE(surface.counter(), QString("0"));
+    }
+
+    // The folder name read back from the title label.
+    void productFolderName_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("trimmed") << " \t Shoe \r\n" << "Shoe";
+        QTest::newRow("ideographic space stays") << QString::fromUtf8("\u3000鞋 ") << QString::fromUtf8("\u3000鞋");
+        QTest::newRow("one dot") << " . " << "-";
+        QTest::newRow("two dots") << ".." << "--";
+        QTest::newRow("dots among letters stay") << "..a" << "..a";
+        QTest::newRow("empty") << "" << "";
+    }
+    void productFolderName()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, folder);
+        QCOMPARE(::productFolderName(label), folder);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_flow)
+#include "tst_flow.moc"

@@ -1,0 +1,209 @@
+// The feedback mail against a real SMTP server on 127.0.0.1.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QtTest>
+
+#include "CodePage.h"
+#include "Errors.h"
+#include "FeedbackMail.h"
+#include "SmtpTestServer.h"
+
+namespace {
+
+const QString kMemo = QStringLiteral("将您的问题反馈在这里……");
+
+MailAccount accountFor(const SmtpTestServer& server, const SmtpTestServer::Options& options)
+{
+    MailAccount account;
+    account.host = QStringLiteral("127.0.0.1");
+    account.port = server.port();
+    account.user = options.user;
+    account.password = options.password;
+    account.from = QStringLiteral("sender@example.test");
+    account.to = QStringLiteral("maker@example.test");
+    return account;
+}
+
+// A port on which nothing listens.
+int closedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+QString sendError(const MailAccount& account, const QString& body)
+{
+    try {
+        sendFeedbackMail(account, body);
+    } catch (const ClientError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestFeedbackMail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setAnsiCodePage(936);
+        const QString why = SmtpTestServer::unavailableReason();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+
+    void mailFields_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("expectedText");
+        QTest::newRow("untouched memo") << kMemo << kMemo;
+        QTest::newRow("several lines in order")
+            << QStringLiteral("第一行 http://shop.example/item?id=1\n第二行\n\n.第四行以点开头\n末行")
+            << QStringLiteral("第一行 http://shop.example/item?id=1\n第二行\n\n.第四行以点开头\n末行");
+        QTest::newRow("CR LF and lone CR become lines")
+            << QStringLiteral("甲\r\n乙\r丙") << QStringLiteral("甲\n乙\n丙");
+        QTest::newRow("empty memo") << QString() << QString();
+        QTest::newRow("a long line") << QString(1500, QChar(0x4E2D)) << QString(1500, QChar(0x4E2D));
+    }
+
+    void mailFields()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QString, expectedText);
+        SmtpTestServer server;
+        const SmtpTestServer::Options options;
+        QVERIFY2(server.start(options), qPrintable(server.error()));
+        const MailAccount account = accountFor(server, options);
+
+        sendFeedbackMail(account, memo);
+
+        const QList<QJsonObject> mails = server.waitForMails(1);
+        QCOMPARE(mails.size(), 1);
+        const QJsonObject mail = mails.first();
+        QCOMPARE(mail["mailFrom"].toString(), account.from);
+        QCOMPARE(mail["rcptTo"].toArray(), QJsonArray{account.to});
+        QCOMPARE(mail["from"].toString(), account.from);
+        QCOMPARE(mail["to"].toString(), account.to);
+        QVERIFY(mail["cc"].isNull());
+        QCOMPARE(mail["subject"].toString(), QStringLiteral("Korvane问题反馈"));
+        QVERIFY(mail["rawSubject"].toString().startsWith(QLatin1String("=?")));   // encoded for the header
+        QCOMPARE(mail["contentType"].toString(), QStringLiteral("text/plain"));
+        QCOMPARE(mail["charset"].toString().toUpper(), QStringLiteral("GB2312"));
+        QCOMPARE(mail["xPriority"].toString(), QStringLiteral("2"));
+        QCOMPARE(mail["importance"].toString(), QStringLiteral("high"));
+        QCOMPARE(mail["priority"].toString(), QStringLiteral("urgent"));
+        QCOMPARE(mail["mimeVersion"].toString(), QStringLiteral("1.0"));
+        QVERIFY(!mail["date"].isNull());
+        QVERIFY(!mail["messageId"].toString().isEmpty());
+        QCOMPARE(mail["attachments"].toInt(), 0);
+        QString text = mail["text"].toString();
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);   // the parser ends the last line
+        QCOMPARE(text, expectedText);
+        QCOMPARE(mail["authMethod"].toString(), QStringLiteral("LOGIN"));
+        QCOMPARE(mail["authUser"].toString(), options.user);
+        QCOMPARE(mail["secure"].toBool(), false);
+    }
+
+    void bodyBytesAreInTheCodePage()
+    {
+        const QByteArray message = feedbackMessage(MailAccount{}, kMemo);
+        const qsizetype bodyStart = message.indexOf("\r\n\r\n");
+        QVERIFY(bodyStart > 0);
+        QCOMPARE(QByteArray::fromBase64(message.mid(bodyStart + 4)), encodeAnsi(kMemo));
+        QVERIFY(!message.left(bodyStart).contains("\n\n"));
+        QCOMPARE(message.count("\n"), message.count("\r\n"));
+    }
+
+    void twoSendsGiveTwoMails()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const MailAccount account = accountFor(server, {});
+        int pumped = 0;
+        sendFeedbackMail(account, QStringLiteral("第一封"), [&] { ++pumped; });
+        sendFeedbackMail(account, QStringLiteral("第二封"), [&] { ++pumped; });
+        const QList<QJsonObject> mails = server.waitForMails(2);
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(mails[0]["text"].toString().trimmed(), QStringLiteral("第一封"));
+        QCOMPARE(mails[1]["text"].toString().trimmed(), QStringLiteral("第二封"));
+        QVERIFY(pumped > 0);   // the window keeps handling messages while it waits
+    }
+
+    void starttlsUsedWhenOffered()
+    {
+        if (const QString why = SmtpTestServer::unavailableReason(true); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        SmtpTestServer server;
+        QVERIFY2(server.start({.starttls = true}), qPrintable(server.error()));
+        MailAccount account = accountFor(server, {});
+        account.caFile = server.certificateFile();
+        sendFeedbackMail(account, kMemo);
+        const QList<QJsonObject> mails = server.waitForMails(1);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails.first()["secure"].toBool(), true);
+        QCOMPARE(mails.first()["authMethod"].toString(), QStringLiteral("LOGIN"));
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        if (const QString why = SmtpTestServer::unavailableReason(true); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        SmtpTestServer server;
+        QVERIFY2(server.start({.starttls = true}), qPrintable(server.error()));
+        const QString text = sendError(accountFor(server, {}), kMemo);   // no CA for the self-signed certificate
+        QVERIFY2(!text.isEmpty(), "an unverified server must not get the login");
+        QVERIFY(server.mails().isEmpty());
+    }
+
+    void failuresGiveTheClientsText_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("wrong password") << "password";
+        QTest::newRow("TLS required, not offered") << "tls";
+        QTest::newRow("unreachable server") << "unreachable";
+    }
+
+    void failuresGiveTheClientsText()
+    {
+        QFETCH(QString, failure);
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailAccount account = accountFor(server, {});
+        if (failure == QLatin1String("password"))
+            account.password = QStringLiteral("wrong-secret-9");
+        else if (failure == QLatin1String("tls"))
+            account.requireTls = true;
+        else
+            account.port = closedPort();
+
+        const QString text = sendError(account, kMemo);
+        QVERIFY2(!text.isEmpty(), "the send must fail");
+        for (const QString& value : {account.password, account.host, account.user})
+            QVERIFY2(!text.contains(value), qPrintable(text));   // settings are never shown
+        if (failure == QLatin1String("password"))
+            QVERIFY2(text.contains(QLatin1String("535")), qPrintable(text));   // the server's reply
+        QVERIFY(server.mails().isEmpty());
+    }
+
+    void noServerConfigured()
+    {
+        MailAccount account;
+        QVERIFY(!sendError(account, kMemo).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFeedbackMail)
+#include "tst_feedbackmail.moc"

@@ -1,0 +1,248 @@
+// The preview and save buttons of the collector window, clicked as the user clicks them.
+// With KORVANE_PREVIEW_SHOT=FILE the grid preview is also grabbed into FILE (run under a
+// real X server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWebEngineView>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "Guard.h"
+#include "ImageList.h"
+#include "LoopbackServer.h"
+#include "Unitsave.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+#include "WindowTestMain.h"
+
+namespace {
+
+QByteArray picture(const QColor& color)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QVariant evaluate(QWebEngineView* view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) { result = value; done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
+    return result;
+}
+
+// Waits until the preview page has loaded and every picture on it has arrived.
+bool waitForPictures(QWebEngineView* view)
+{
+    return QTest::qWaitFor([view] {
+        return evaluate(view, QStringLiteral(
+            "location.protocol == 'file:' && document.readyState == 'complete' && "
+            "document.images.length > 0 && "
+            "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")).toBool();
+    }, 20000);
+}
+
+} // namespace
+
+class TestPreviewSlots : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;   // the current-path folder
+    std::unique_ptr<Tfrmsave> m_frmsave;
+    std::unique_ptr<Tfrmzurn> m_window;
+    QStringList m_errors;
+    QStringList m_boxes;
+    QStringList m_opened;
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control named %s", name);
+        return found;
+    }
+    QString previewFile() const { return m_folder->path() + QStringLiteral("/Preview.html"); }
+
+    void addPictures(int count)
+    {
+        const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
+        for (int i = 1; i <= count; ++i) {
+            const QString path = QStringLiteral("/pic%1.png").arg(i);
+            m_server.serve(path, picture(colors[(i - 1) % 4]), "image/png");
+            m_window->surface().addRow({QStringLiteral("NO.%1").arg(i), m_server.url(path),
+                                        QStringLiteral("图片"), QStringLiteral("网站")});
+        }
+    }
+
+    // Answers the next input box: with `text`, or cancels it when `text` is null.
+    void answerInputBox(const QString& text)
+    {
+        QTimer::singleShot(0, this, [text] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (text.isNull()) {
+                box->reject();
+            } else {
+                box->setTextValue(text);
+                box->accept();
+            }
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        BuildSettings::setCurrent(BuildSettings{});
+        m_errors.clear();
+        m_boxes.clear();
+        m_opened.clear();
+        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
+        m_frmsave = std::make_unique<Tfrmsave>();
+        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
+        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
+        m_window->surface().folderOpener = [this](const QString& path) { m_opened << path; };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_frmsave.reset();
+        QDir::setCurrent(QDir::tempPath());
+        m_folder.reset();
+    }
+
+    // Both "预览" buttons show the tiles in wb2, captions in Chinese brackets, on "图片预览".
+    void gridPreview_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("btn10 on 图片预览") << "btn10";
+        QTest::newRow("btn11 beside the image list") << "btn11";
+    }
+    void gridPreview()
+    {
+        QFETCH(QString, button);
+        addPictures(4);
+        find<QLineEdit>("edt3")->setText(QStringLiteral("120"));
+        QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+
+        auto* wb2 = find<QWebEngineView>("wb2");
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(find<QTabWidget>("pgc2")->currentWidget(), find("ts2"));
+        QTRY_COMPARE_WITH_TIMEOUT(wb2->url(), QUrl::fromLocalFile(previewFile()), 10000);
+        QVERIFY(waitForPictures(wb2));
+        QCOMPARE(evaluate(wb2, "document.images.length").toInt(), 4);
+        QCOMPARE(evaluate(wb2, "document.images[0].height").toInt(), 120);
+        // The page declares no charset: the captions read right only in the code page.
+        QCOMPARE(evaluate(wb2, "document.querySelector('div').innerText").toString().trimmed(),
+                 QStringLiteral("『NO.1』"));
+
+        const QString shot = qEnvironmentVariable("KORVANE_PREVIEW_SHOT");
+        if (!shot.isEmpty() && button == QLatin1String("btn10")) {
+            QTest::qWait(500);   // let the compositor paint the last frame
+            const QRect frame = m_window->frameGeometry();
+            QVERIFY(m_window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                        .save(shot, "PNG"));
+        }
+    }
+
+    // Written as &amp; in the page, asked for with the plain & by the browser.
+    void queryStringReachesTheServer()
+    {
+        m_server.serve("/query.png", picture(Qt::black), "image/png");
+        m_window->surface().addRow({"NO.1", m_server.url("/query.png?a=1&b=2"), {}, {}});
+        QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
+        QVERIFY(waitForPictures(find<QWebEngineView>("wb2")));
+        QCOMPARE(m_server.requests().last().path, QByteArray("/query.png"));
+        QCOMPARE(m_server.requests().last().query, QByteArray("a=1&b=2"));
+    }
+
+    void badHeightShowsTheError()
+    {
+        addPictures(1);
+        find<QLineEdit>("edt3")->setText(QStringLiteral("abc"));
+        QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(!QFile::exists(previewFile()));
+        QVERIFY(find<QWebEngineView>("wb2")->url().isEmpty());
+    }
+
+    void naturalSizePreview()
+    {
+        addPictures(2);
+        QTest::mouseClick(find<QPushButton>("btn12"), Qt::LeftButton);
+        auto* wb2 = find<QWebEngineView>("wb2");
+        QCOMPARE(find<QTabWidget>("pgc2")->currentWidget(), find("ts2"));
+        QTRY_COMPARE_WITH_TIMEOUT(wb2->url(), QUrl::fromLocalFile(previewFile()), 10000);
+        QVERIFY(waitForPictures(wb2));
+        QCOMPARE(evaluate(wb2, "document.images[1].naturalWidth").toInt(), 160);
+    }
+
+    void listClickShowsTheSelectedPicture()
+    {
+        addPictures(2);
+        auto* list = find<ImageList>("lv1");
+        auto* wb3 = find<QWebEngineView>("wb3");
+        const QWidget* front = find<QTabWidget>("pgc2")->currentWidget();
+
+        emit list->listClicked();   // nothing selected
+        QVERIFY(!QFile::exists(previewFile()));
+        QVERIFY(wb3->url().isEmpty());
+
+        list->setCurrentItem(list->topLevelItem(1));
+        emit list->listClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(wb3->url(), QUrl::fromLocalFile(previewFile()), 10000);
+        QVERIFY(waitForPictures(wb3));
+        QCOMPARE(evaluate(wb3, "document.images[0].width").toInt(), 350);
+        QVERIFY(evaluate(wb3, "document.images[0].src").toString().endsWith("/pic2.png"));
+        QCOMPARE(find<QTabWidget>("pgc2")->currentWidget(), front);
+    }
+
+    void saveButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");   // null: the box is cancelled
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("③保存, typed name") << "btn4" << "店铺图" << "店铺图";
+        QTest::newRow("保存, cancelled") << "btn9" << QString() << "网站采集";
+    }
+    void saveButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        m_frmsave->edtdir->setText(root.path());
+        addPictures(2);
+
+        answerInputBox(answer);
+        QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        const QString target = root.path() + "/" + folder;
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), (QStringList{"NO.1.png", "NO.2.png"}));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
+        QCOMPARE(m_opened, QStringList{target});
+    }
+};
+
+KORVANE_WINDOW_TEST_MAIN(TestPreviewSlots)
+#include "tst_previewslots.moc"

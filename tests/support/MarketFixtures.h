@@ -1,0 +1,156 @@
+#pragma once
+// Loopback fixtures for the marketplace collectors: a server of product pages and
+// pictures, GBK encoding for the pages of the code-page shops, and a listing of the
+// tree a run leaves under its save root.
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <httplib.h>
+#include <iconv.h>
+#include <thread>
+
+// GBK bytes of a text (the code page the fixture pages and text files use).
+inline QByteArray gbk(const QString& text)
+{
+    const QByteArray in = text.toUtf8();
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    QByteArray out(in.size() * 2 + 16, '\0');
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    out.resize(out.size() - int(dstLeft));
+    return out;
+}
+
+// The bytes served for a picture path: they begin with "PICTURE <path>\n", so a saved
+// file tells which address it came from. Under /size/N/ the picture has exactly N bytes.
+inline QByteArray pictureBytes(const QString& path)
+{
+    QByteArray bytes = "PICTURE " + path.toUtf8() + "\n";
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() > 2 && parts.at(1) == QLatin1String("size")) {
+        const int size = parts.at(2).toInt();
+        while (bytes.size() < size) bytes += bytes.left(size - bytes.size());
+    }
+    return bytes;
+}
+
+// An HTTP server on 127.0.0.1 (ephemeral port). Pages are set by path; under /404/ is
+// nothing; under /nolen/ a picture answered without Content-Length; any other path is
+// a picture. Every request is logged as "METHOD /path".
+class MarketServer {
+public:
+    MarketServer()
+    {
+        m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    ~MarketServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
+
+    // A page in the code page (no charset declared) or in UTF-8 with its charset declared.
+    void setGbkPage(const QString& path, const QString& text) { set(path, gbk(text), "text/html"); }
+    void setUtf8Page(const QString& path, const QString& text)
+    {
+        set(path, text.toUtf8(), "text/html; charset=utf-8");
+    }
+    void set(const QString& path, const QByteArray& body, const char* type)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pages[path] = {body, type};
+    }
+
+    QStringList requests() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+    void clearRequests()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requests.clear();
+    }
+
+private:
+    struct Page {
+        QByteArray body;
+        QByteArray type;
+    };
+
+    void answer(const httplib::Request& req, httplib::Response& res)
+    {
+        const QString path = QString::fromStdString(req.path);
+        QMutexLocker lock(&m_mutex);
+        m_requests << QString::fromStdString(req.method) + QLatin1Char(' ') + path;
+        if (m_pages.contains(path)) {
+            const Page& page = m_pages[path];
+            res.set_content(page.body.toStdString(), page.type.constData());
+        } else if (path.startsWith(QLatin1String("/nolen/"))) {
+            const std::string body = pictureBytes(path).toStdString();
+            res.set_chunked_content_provider("image/jpeg", [body](size_t, httplib::DataSink& sink) {
+                sink.write(body.data(), body.size());
+                sink.done();
+                return true;
+            });
+        } else if (path.startsWith(QLatin1String("/404/"))) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+        } else {
+            res.set_content(pictureBytes(path).toStdString(), "image/jpeg");
+        }
+    }
+
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable QMutex m_mutex;
+    QMap<QString, Page> m_pages;
+    QStringList m_requests;
+};
+
+// What a run left under `root`, sorted: folders as "a/b/", pictures as
+// "a/b/0.jpg=<source path>" (with " (damaged)" when the bytes differ from the
+// source's), other files as "a/b/name" (compared on their own).
+inline QStringList treeOf(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = base.relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            entries << rel + QLatin1Char('/');
+            continue;
+        }
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        if (bytes.startsWith("PICTURE ")) {
+            const QString source = QString::fromUtf8(bytes.mid(8, bytes.indexOf('\n') - 8));
+            entries << rel + QLatin1Char('=') + source
+                    + (bytes == pictureBytes(source) ? QString() : QStringLiteral(" (damaged)"));
+        } else {
+            entries << rel;
+        }
+    }
+    entries.sort();
+    return entries;
+}

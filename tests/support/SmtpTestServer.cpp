@@ -1,0 +1,126 @@
+#include "SmtpTestServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/smtp"); }
+
+bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/smtp-server")); }
+
+// Installs the pinned test packages once, as `make deps` would; tests running side by
+// side take turns.
+bool installModules()
+{
+    QLockFile lock(QDir::temp().filePath(QStringLiteral("korvane-smtp-npm.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(600000))
+        return false;
+    if (modulesPresent())
+        return true;
+    const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
+    if (npm.isEmpty())
+        return false;
+    QProcess process;
+    process.setWorkingDirectory(scriptDir());
+    process.start(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
+                        QStringLiteral("--silent")});
+    return process.waitForFinished(300000) && process.exitCode() == 0 && modulesPresent();
+}
+
+} // namespace
+
+SmtpTestServer::~SmtpTestServer()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString SmtpTestServer::unavailableReason(bool starttls)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        return QStringLiteral("node is not installed");
+    if (!modulesPresent() && !installModules())
+        return QStringLiteral("npm packages of tests/settings/smtp are missing and npm cannot install them");
+    if (starttls && QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        return QStringLiteral("openssl is not installed");
+    return {};
+}
+
+bool SmtpTestServer::start(const Options& options)
+{
+    m_error = unavailableReason(options.starttls);
+    if (!m_error.isEmpty())
+        return false;
+
+    QStringList args{scriptDir() + QStringLiteral("/server.js"), QStringLiteral("--user"), options.user,
+                     QStringLiteral("--pass"), options.password};
+    if (options.starttls) {
+        const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+        m_cert = m_dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_cert});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            m_error = QStringLiteral("openssl could not make a certificate: ")
+                + QString::fromLocal8Bit(openssl.readAllStandardError());
+            return false;
+        }
+        args << QStringLiteral("--key") << key << QStringLiteral("--cert") << m_cert;
+    }
+
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), args);
+    const QDeadlineTimer deadline(20000);
+    while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(200);
+        readLines();
+    }
+    if (m_port == 0)
+        m_error = QStringLiteral("the SMTP test server did not start");
+    return m_port != 0;
+}
+
+void SmtpTestServer::readLines()
+{
+    m_buffer += m_process.readAllStandardOutput();
+    qsizetype end;
+    while ((end = m_buffer.indexOf('\n')) >= 0) {
+        const QJsonObject line = QJsonDocument::fromJson(m_buffer.left(end)).object();
+        m_buffer.remove(0, end + 1);
+        if (line.contains(QStringLiteral("port")))
+            m_port = line.value(QStringLiteral("port")).toInt();
+        else
+            m_mails << line;
+    }
+}
+
+QList<QJsonObject> SmtpTestServer::waitForMails(int count, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    readLines();
+    while (m_mails.size() < count && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(100);
+        readLines();
+    }
+    return m_mails;
+}
+
+QList<QJsonObject> SmtpTestServer::mails()
+{
+    m_process.waitForReadyRead(300);
+    readLines();
+    return m_mails;
+}
