@@ -29,7 +29,7 @@ deps:
 
 # Test-only npm packages (a real SMTP server for the mail tests), pinned by the lockfile.
 node-deps:
-	@if [ -f tests/settings/smtp/package-lock.json ] && [ ! -d tests/settings/smtp/node_modules ]; then \
+	@if [ -f tests/settings/smtp/package-lock.json ] && [ ! -f tests/settings/smtp/node_modules/.package-lock.json ]; then \
 	  cd tests/settings/smtp && npm ci --no-audit --no-fund --silent; fi
 
 build: deps

@@ -12,10 +12,11 @@ namespace {
 
 QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/smtp"); }
 
-bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/smtp-server")); }
+// npm writes node_modules/.package-lock.json last, so its presence means a finished install.
+bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/.package-lock.json")); }
 
-// Installs the pinned test packages once, as `make deps` would; tests running side by
-// side take turns.
+// Installs the pinned test packages once, as `make deps` would. Tests running side by
+// side take turns, and none looks at the folder while another is still filling it.
 bool installModules()
 {
     QLockFile lock(QDir::temp().filePath(QStringLiteral("korvane-smtp-npm.lock")));
@@ -48,7 +49,7 @@ QString SmtpTestServer::unavailableReason(bool starttls)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         return QStringLiteral("node is not installed");
-    if (!modulesPresent() && !installModules())
+    if (!installModules())
         return QStringLiteral("npm packages of tests/settings/smtp are missing and npm cannot install them");
     if (starttls && QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
         return QStringLiteral("openssl is not installed");
