@@ -13,6 +13,7 @@
 #include "RowOutput.h"
 #include "SilentPage.h"
 #include "WebEngineBrowser.h"
+#include "WebEngineSetup.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::unique_ptr<QCoreApplication> createPageApplication(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareWebEngineProcess();
     return std::make_unique<QApplication>(argc, argv);
 }
 

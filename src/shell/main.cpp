@@ -7,6 +7,7 @@
 #include "StartupProbe.h"
 #include "Theme.h"
 #include "Unitsave.h"
+#include "WebEngineSetup.h"
 #include "Unitzurn.h"
 #include "UpdateCheck.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     QElapsedTimer sinceMain;
     sinceMain.start();
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareWebEngineProcess();
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
