@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 #include <curl/curl.h>
 
 namespace {
@@ -195,12 +198,25 @@ QByteArray charsetOfMeta(const QByteArray& body)
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
-struct SaveFileSink {
-    QSaveFile* file;
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
+}
+
+struct FileSink {
+    QFile* file;
     static size_t write(char* data, size_t size, size_t count, void* user)
     {
         const qint64 n = qint64(size * count);
-        return static_cast<SaveFileSink*>(user)->file->write(data, n) == n ? size * count : 0;
+        return static_cast<FileSink*>(user)->file->write(data, n) == n ? size * count : 0;
     }
 };
 
@@ -263,22 +279,29 @@ bool DownloadFile(const QString& Source, const QString& Dest)
         if (!target.absoluteDir().exists() || target.isDir())
             return false;
         // Written beside the target and renamed into place only when complete, so a
-        // failed download leaves no file, or the earlier one untouched.
-        QSaveFile file(Dest);
-        if (!file.open(QIODevice::WriteOnly))
+        // failed download leaves no file, or the earlier one untouched. Not synced to
+        // disk: a picture can be fetched again, and a sync per picture triples the time
+        // of a collection.
+        QTemporaryFile file(target.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
+        if (!file.open())
             return false;
-        SaveFileSink sink{&file};
+        FileSink sink{&file};
         Transfer transfer(Source);
         transfer.set(CURLOPT_USERAGENT, "Mozilla/5.0");
         transfer.followRedirects();
         transfer.set(CURLOPT_FAILONERROR, 1L);   // no error page saved as a picture
-        transfer.set(CURLOPT_WRITEFUNCTION, SaveFileSink::write);
+        transfer.set(CURLOPT_WRITEFUNCTION, FileSink::write);
         transfer.set(CURLOPT_WRITEDATA, &sink);
-        if (!transfer.run() || transfer.status() >= 400) {
-            file.cancelWriting();
+        if (!transfer.run() || transfer.status() >= 400 || !file.flush())
             return false;
-        }
-        return file.commit();
+        // The temporary file is private (0600); the picture gets the mode of the file it
+        // replaces, or what a newly created file would get.
+        ::fchmod(file.handle(), target.exists() ? modeOf(Dest) : newFileMode());
+        // rename() replaces an existing target in one step.
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(Dest).constData()) != 0)
+            return false;
+        file.setAutoRemove(false);
+        return true;
     } catch (...) {
         return false;
     }

@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "CodePage.h"
 #include "LoopbackServer.h"
 #include "PageHelpers.h"
@@ -212,7 +214,27 @@ private slots:
         QCOMPARE(readAll(dest), picture);
         QVERIFY(DownloadFile(m_server.url("/go.jpg"), dir.filePath("1.jpg")));
         QCOMPARE(readAll(dir.filePath("1.jpg")), picture);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"0.jpg", "1.jpg"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"0.jpg", "1.jpg"}));
+    }
+
+    // The picture is written through a private temporary file, but ends up with the
+    // mode of an ordinary new file, or keeps the mode of the file it replaces.
+    void downloadFileMode()
+    {
+        QTemporaryDir dir;
+        m_server.serve("/a.jpg", "x", "image/jpeg");
+        const mode_t mask = ::umask(022);
+        const QString fresh = dir.filePath("0.jpg");
+        QVERIFY(DownloadFile(m_server.url("/a.jpg"), fresh));
+        QCOMPARE(QFileInfo(fresh).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        const QString kept = dir.filePath("1.jpg");
+        writeFile(kept, "earlier");
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QVERIFY(DownloadFile(m_server.url("/a.jpg"), kept));
+        ::umask(mask);
+        QCOMPARE(readAll(kept), QByteArray("x"));
+        QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void downloadFileIntoMissingFolder()
