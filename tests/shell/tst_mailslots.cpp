@@ -4,12 +4,9 @@
 #include <QPushButton>
 #include <memory>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "BuildSettings.h"
 #include "Guard.h"
+#include "Ports.h"
 #include "SmtpTestServer.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
@@ -19,19 +16,6 @@
 namespace {
 
 const QString kConfirmation = QStringLiteral("问题反馈邮件，发送上传完毕！");
-
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 } // namespace
 
