@@ -6,36 +6,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <memory>
 
 #include "BuildSettings.h"
 #include "CodePage.h"
-#include "Guard.h"
 #include "MarketPages.h"
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
-class TestMarketSlots : public QObject {
+class TestMarketSlots : public QObject, WindowFixture {
     Q_OBJECT
 
     MarketServer m_server;
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    QStringList m_boxes;
-    QStringList m_opened;
-    QStringList m_errors;
-
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found) qFatal("no control named %s", qPrintable(name));
-        return found;
-    }
 
 private slots:
     void init()
@@ -44,21 +27,10 @@ private slots:
         settings.gomeDescHost = m_server.host();
         BuildSettings::setCurrent(settings);
         setAnsiCodePage(936);
-        m_boxes.clear();
-        m_opened.clear();
-        m_errors.clear();
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        m_window->surface().folderOpener = [this](const QString& path) { m_opened << path; };
+        createWindow();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_frmsave.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void buttonRunsItsMarketplace_data()
     {
