@@ -10,8 +10,6 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
-#include "ProductFlow.h"
-#include "RecordingSurface.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
@@ -63,13 +61,7 @@ private slots:
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;
-        RecordingSurface recording;
-        recording.root = flowDir.path() + "/";
-        PlainCollectorPage page(recording);
-        page.lines = {address};
-        page.main = false;
-        page.desc = true;
-        collectProducts(*marketRules(market), page);
+        const QString title = collectForReference(market, {address}, false, true, flowDir.path() + "/");
 
         QTemporaryDir windowDir;
         m_frmsave->edtdir->setText(windowDir.path() + "/");
@@ -80,7 +72,7 @@ private slots:
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
-        QCOMPARE(find<QLabel>(label)->text(), page.title());
+        QCOMPARE(find<QLabel>(label)->text(), title);
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
     }
