@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include "Errors.h"
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
+#include "SaveRoot.h"
 #include "TextRules.h"
 
 namespace {
@@ -62,16 +62,6 @@ private:
     int m_product = 0;
     int m_products = 0;
 };
-
-// The window's default save root.
-QString defaultSaveRoot()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("E:/");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
-#endif
-}
 
 int badArguments(const QString& why)
 {

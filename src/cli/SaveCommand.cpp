@@ -1,13 +1,13 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include "Commands.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
+#include "SaveRoot.h"
 
 namespace {
 
@@ -43,16 +43,6 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
         rows->append(ImageRow{line.left(tab), line.mid(tab + 1), {}, {}});
     }
     return true;
-}
-
-// The window's default save root.
-QString defaultSaveRoot()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("E:/");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
-#endif
 }
 
 } // namespace

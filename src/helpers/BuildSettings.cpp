@@ -38,6 +38,11 @@ bool flag(const QSettings& ini, const char* key, bool fallback)
     return fallback;
 }
 
+// Reads `key` into `value`, which keeps its default when the key is missing or unreadable.
+void read(const QSettings& ini, const char* key, QString& value) { value = text(ini, key, value); }
+void read(const QSettings& ini, const char* key, int& value) { value = number(ini, key, value); }
+void read(const QSettings& ini, const char* key, bool& value) { value = flag(ini, key, value); }
+
 std::optional<BuildSettings>& stored()
 {
     static std::optional<BuildSettings> settings;
@@ -61,29 +66,29 @@ BuildSettings BuildSettings::load(const QString& path)
     QSettings ini(path, QSettings::IniFormat);
 
     ini.beginGroup(QStringLiteral("addresses"));
-    s.announcementUrl = text(ini, "announcement", s.announcementUrl);
-    s.homeUrl = text(ini, "home", s.homeUrl);
-    s.downloadUrl = text(ini, "download", s.downloadUrl);
-    s.shopUrl = text(ini, "shop", s.shopUrl);
+    read(ini, "announcement", s.announcementUrl);
+    read(ini, "home", s.homeUrl);
+    read(ini, "download", s.downloadUrl);
+    read(ini, "shop", s.shopUrl);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("system"));
-    s.codePage = number(ini, "code_page", s.codePage);
+    read(ini, "code_page", s.codePage);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("marketplaces"));
-    s.taobaoDomain = text(ini, "taobao_domain", s.taobaoDomain);
-    s.tmallDomain = text(ini, "tmall_domain", s.tmallDomain);
-    s.jdDomain = text(ini, "jd_domain", s.jdDomain);
-    s.alibabaDomain = text(ini, "alibaba_domain", s.alibabaDomain);
-    s.gomeDescHost = text(ini, "gome_desc_host", s.gomeDescHost);
+    read(ini, "taobao_domain", s.taobaoDomain);
+    read(ini, "tmall_domain", s.tmallDomain);
+    read(ini, "jd_domain", s.jdDomain);
+    read(ini, "alibaba_domain", s.alibabaDomain);
+    read(ini, "gome_desc_host", s.gomeDescHost);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("mail"));
-    s.smtpHost = text(ini, "host", s.smtpHost);
-    s.smtpPort = number(ini, "port", s.smtpPort);
-    s.smtpUser = text(ini, "user", s.smtpUser);
-    s.smtpPassword = text(ini, "password", s.smtpPassword);
+    read(ini, "host", s.smtpHost);
+    read(ini, "port", s.smtpPort);
+    read(ini, "user", s.smtpUser);
+    read(ini, "password", s.smtpPassword);
     // Sender and receiver default to the account itself, also when left blank.
     s.mailFrom = text(ini, "from", QString());
     s.mailTo = text(ini, "to", QString());
@@ -91,16 +96,16 @@ BuildSettings BuildSettings::load(const QString& path)
         s.mailFrom = s.smtpUser;
     if (s.mailTo.trimmed().isEmpty())
         s.mailTo = s.smtpUser;
-    s.smtpRequireTls = flag(ini, "require_tls", s.smtpRequireTls);
-    s.smtpCaFile = text(ini, "ca_file", s.smtpCaFile);
+    read(ini, "require_tls", s.smtpRequireTls);
+    read(ini, "ca_file", s.smtpCaFile);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("update"));
-    s.dbServer = text(ini, "server", s.dbServer);
-    s.dbPort = number(ini, "port", s.dbPort);
-    s.dbName = text(ini, "database", s.dbName);
-    s.dbUser = text(ini, "user", s.dbUser);
-    s.dbPassword = text(ini, "password", s.dbPassword);
+    read(ini, "server", s.dbServer);
+    read(ini, "port", s.dbPort);
+    read(ini, "database", s.dbName);
+    read(ini, "user", s.dbUser);
+    read(ini, "password", s.dbPassword);
     ini.endGroup();
 
     return s;

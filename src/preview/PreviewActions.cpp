@@ -11,38 +11,42 @@ QString previewFilePath(const Surface& surface)
     return surface.currentPath() + QStringLiteral("/Preview.html");
 }
 
-void gridPreview(Surface& surface, PreviewSurface& preview)
+namespace {
+
+// One line a row of the image list, the gauge moving one on for each.
+QStringList linesOfRows(Surface& surface, QString (*line)(const ImageRow&))
 {
     surface.setGaugePosition(0);
-    QStringList tiles;
+    QStringList lines;
     const int n = surface.rowCount();
     for (int i = 0; i < n; ++i) {
-        tiles << gridTileLine(surface.rowAt(i));
+        lines << line(surface.rowAt(i));
         surface.setGaugeMaximum(n);
         surface.stepGauge();
     }
-    // The height is read only now: a bad one ends here, with the gauge full and no file.
-    const QByteArray page = tiledPreviewPage(tiles, preview.previewHeight());
+    return lines;
+}
+
+void showPreviewPage(Surface& surface, PreviewSurface& preview, const QByteArray& page)
+{
     const QString path = previewFilePath(surface);
     writePreviewFile(path, page);
     preview.showInPreviewBrowser(path);
     preview.bringPreviewPageToFront();
 }
 
+} // namespace
+
+void gridPreview(Surface& surface, PreviewSurface& preview)
+{
+    const QStringList tiles = linesOfRows(surface, gridTileLine);
+    // The height is read only now: a bad one ends here, with the gauge full and no file.
+    showPreviewPage(surface, preview, tiledPreviewPage(tiles, preview.previewHeight()));
+}
+
 void naturalPreview(Surface& surface, PreviewSurface& preview)
 {
-    surface.setGaugePosition(0);
-    QStringList lines;
-    const int n = surface.rowCount();
-    for (int i = 0; i < n; ++i) {
-        lines << naturalLine(surface.rowAt(i));
-        surface.setGaugeMaximum(n);
-        surface.stepGauge();
-    }
-    const QString path = previewFilePath(surface);
-    writePreviewFile(path, ansiLines(lines));
-    preview.showInPreviewBrowser(path);
-    preview.bringPreviewPageToFront();
+    showPreviewPage(surface, preview, ansiLines(linesOfRows(surface, naturalLine)));
 }
 
 void singlePicturePreview(Surface& surface, PreviewSurface& preview)

@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
+
+#include "SaveRoot.h"
 
 Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
 {
@@ -59,15 +60,6 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
         return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), QString(),
                                                  QFileDialog::ShowDirsOnly);
     };
-}
-
-QString Tfrmsave::defaultSaveRoot()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("E:/");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/');
-#endif
 }
 
 void Tfrmsave::lbl3Click()

@@ -15,9 +15,6 @@ class Tfrmsave : public QDialog {
 public:
     explicit Tfrmsave(QWidget* parent = nullptr);
 
-    // The save root a fresh start shows: "E:/" on Windows, else the Pictures folder + "/".
-    static QString defaultSaveRoot();
-
     QGroupBox* grp1 = nullptr;
     QLineEdit* edtdir = nullptr;
     QLabel* lbl3 = nullptr;

@@ -8,8 +8,6 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
-#include "ProductFlow.h"
-#include "RecordingSurface.h"
 
 namespace {
 
@@ -90,13 +88,7 @@ private slots:
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;
-        RecordingSurface surface;
-        surface.root = flowDir.path() + "/";
-        PlainCollectorPage page(surface);
-        page.lines = {address, address};
-        page.main = main;
-        page.desc = desc;
-        collectProducts(*marketRules(market), page);
+        collectForReference(market, {address, address}, main, desc, flowDir.path() + "/");
 
         QTemporaryDir cliDir;
         const CliResult result = cli({market, "--save-root", cliDir.path() + "/", main ? "--main" : "--no-main",

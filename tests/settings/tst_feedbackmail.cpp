@@ -1,13 +1,10 @@
 // The feedback mail against a real SMTP server on 127.0.0.1.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QtTest>
 
 #include "CodePage.h"
 #include "Errors.h"
 #include "FeedbackMail.h"
+#include "Ports.h"
 #include "SmtpTestServer.h"
 
 namespace {
@@ -24,20 +21,6 @@ MailAccount accountFor(const SmtpTestServer& server, const SmtpTestServer::Optio
     account.from = QStringLiteral("sender@example.test");
     account.to = QStringLiteral("maker@example.test");
     return account;
-}
-
-// A port on which nothing listens.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 QString sendError(const MailAccount& account, const QString& body)

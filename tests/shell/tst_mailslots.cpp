@@ -2,46 +2,21 @@
 // SMTP server.
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <memory>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "BuildSettings.h"
-#include "Guard.h"
+#include "Ports.h"
 #include "SmtpTestServer.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 namespace {
 
 const QString kConfirmation = QStringLiteral("问题反馈邮件，发送上传完毕！");
 
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 } // namespace
 
-class TestMailSlots : public QObject {
+class TestMailSlots : public QObject, WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    QStringList m_messages;
-    QStringList m_errors;
 
     void useAccount(int port, const SmtpTestServer::Options& options)
     {
@@ -62,25 +37,9 @@ private slots:
             QSKIP(qPrintable(why));
     }
 
-    void init()
-    {
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_messages.clear();
-        m_errors.clear();
-        m_window->surface().answerBox = [this](const QString& text, bool) {
-            m_messages << text;
-            return true;
-        };
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-    }
+    void init() { createWindow(); }
 
-    void cleanup()
-    {
-        Guard::setErrorHook({});
-        m_window.reset();
-        m_frmsave.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void sendsTheMemoAsTypedThenConfirms()
     {
@@ -100,7 +59,7 @@ private slots:
         QCOMPARE(mails.size(), 2);
         QCOMPARE(mails[0]["text"].toString().trimmed(), QStringLiteral("将您的问题反馈在这里……"));
         QCOMPARE(mails[1]["text"].toString().trimmed(), QStringLiteral("页面 http://shop.example/1\n采集不到主图"));
-        QCOMPARE(m_messages, (QStringList{kConfirmation, kConfirmation}));
+        QCOMPARE(m_boxes, (QStringList{kConfirmation, kConfirmation}));
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(memo->toPlainText(), QStringLiteral("页面 http://shop.example/1\n采集不到主图"));   // not cleared
     }
@@ -115,7 +74,7 @@ private slots:
 
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QLatin1String("connect")), qPrintable(m_errors.first()));
-        QVERIFY(!m_messages.contains(kConfirmation));
+        QVERIFY(!m_boxes.contains(kConfirmation));
         QCOMPARE(memo->toPlainText(), QStringLiteral("保留的反馈"));
     }
 };

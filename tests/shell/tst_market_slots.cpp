@@ -6,36 +6,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <memory>
 
 #include "BuildSettings.h"
 #include "CodePage.h"
-#include "Guard.h"
 #include "MarketPages.h"
-#include "ProductFlow.h"
-#include "RecordingSurface.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
-class TestMarketSlots : public QObject {
+class TestMarketSlots : public QObject, WindowFixture {
     Q_OBJECT
 
     MarketServer m_server;
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    QStringList m_boxes;
-    QStringList m_opened;
-    QStringList m_errors;
-
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found) qFatal("no control named %s", qPrintable(name));
-        return found;
-    }
 
 private slots:
     void init()
@@ -44,21 +25,10 @@ private slots:
         settings.gomeDescHost = m_server.host();
         BuildSettings::setCurrent(settings);
         setAnsiCodePage(936);
-        m_boxes.clear();
-        m_opened.clear();
-        m_errors.clear();
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        m_window->surface().folderOpener = [this](const QString& path) { m_opened << path; };
+        createWindow();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_frmsave.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void buttonRunsItsMarketplace_data()
     {
@@ -91,13 +61,7 @@ private slots:
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;
-        RecordingSurface recording;
-        recording.root = flowDir.path() + "/";
-        PlainCollectorPage page(recording);
-        page.lines = {address};
-        page.main = false;
-        page.desc = true;
-        collectProducts(*marketRules(market), page);
+        const QString title = collectForReference(market, {address}, false, true, flowDir.path() + "/");
 
         QTemporaryDir windowDir;
         m_frmsave->edtdir->setText(windowDir.path() + "/");
@@ -108,7 +72,7 @@ private slots:
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
-        QCOMPARE(find<QLabel>(label)->text(), page.title());
+        QCOMPARE(find<QLabel>(label)->text(), title);
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
     }

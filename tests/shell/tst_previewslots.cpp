@@ -13,15 +13,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWebEngineView>
-#include <memory>
 
 #include "BuildSettings.h"
-#include "Guard.h"
 #include "ImageList.h"
 #include "LoopbackServer.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 namespace {
@@ -59,24 +55,11 @@ bool waitForPictures(QWebEngineView* view)
 
 } // namespace
 
-class TestPreviewSlots : public QObject {
+class TestPreviewSlots : public QObject, WindowFixture {
     Q_OBJECT
 
     LoopbackServer m_server;
-    std::unique_ptr<QTemporaryDir> m_folder;   // the current-path folder
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    QStringList m_errors;
-    QStringList m_boxes;
-    QStringList m_opened;
 
-    template <typename T = QWidget>
-    T* find(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) qFatal("no control named %s", name);
-        return found;
-    }
     QString previewFile() const { return m_folder->path() + QStringLiteral("/Preview.html"); }
 
     void addPictures(int count)
@@ -108,28 +91,12 @@ class TestPreviewSlots : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_folder->path()));
+        QVERIFY(enterTempFolder());
         BuildSettings::setCurrent(BuildSettings{});
-        m_errors.clear();
-        m_boxes.clear();
-        m_opened.clear();
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        m_window->surface().folderOpener = [this](const QString& path) { m_opened << path; };
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showWindow());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_frmsave.reset();
-        QDir::setCurrent(QDir::tempPath());
-        m_folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     // Both "预览" buttons show the tiles in wb2, captions in Chinese brackets, on "图片预览".
     void gridPreview_data()

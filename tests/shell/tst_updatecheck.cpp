@@ -1,11 +1,8 @@
 // The start-up update check against a loopback TDS endpoint.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QtTest>
 
 #include "BuildSettings.h"
+#include "Ports.h"
 #include "TdsResponder.h"
 #include "UpdateCheck.h"
 
@@ -48,19 +45,6 @@ TdsResponder::Row row(const QStringList& values)
     for (const QString& v : values)
         out << (v == kNull ? std::nullopt : std::optional<QString>(v));
     return out;
-}
-
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 } // namespace

@@ -7,35 +7,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWebEngineView>
-#include <memory>
 
 #include "BuildSettings.h"
 #include "CodePage.h"
-#include "Guard.h"
 #include "LoopbackServer.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 // The web page handlers as bound in the collector window, over its real controls.
-class TestWebpageSlots : public QObject {
+class TestWebpageSlots : public QObject, WindowFixture {
     Q_OBJECT
 
     LoopbackServer m_server;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    QStringList m_boxes;
-    QStringList m_errors;
 
-    template <typename T = QWidget>
-    T* find(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) qFatal("no control named %s", name);
-        return found;
-    }
     QString lowerFront() const { return find<QTabWidget>("pgc2")->currentWidget()->objectName(); }
     QStringList addresses() const
     {
@@ -57,27 +41,12 @@ private slots:
 
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_folder->path()));
+        QVERIFY(enterTempFolder());
         BuildSettings::setCurrent(BuildSettings{});
-        m_boxes.clear();
-        m_errors.clear();
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->endProgram = [] {};
-        m_window->surface().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showWindow());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_frmsave.reset();
-        QDir::setCurrent(QDir::tempPath());
-        m_folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void formatBoxes()
     {

@@ -15,7 +15,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <memory>
 
 #include "BuildSettings.h"
 #include "Errors.h"
@@ -23,29 +22,13 @@
 #include "Guard.h"
 #include "ImageList.h"
 #include "SilentPage.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 // The collector window as the user meets it, found by object names.
-class TestCollectorWindow : public QObject {
+class TestCollectorWindow : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;   // the current-path folder
-    std::unique_ptr<Tfrmsave> m_frmsave;
-    std::unique_ptr<Tfrmzurn> m_window;
-    int m_ended = 0;
-    QStringList m_urls;
-    QStringList m_errors;
-
-    template <typename T = QWidget>
-    T* find(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) qFatal("no control named %s", name);
-        return found;
-    }
     QTabWidget* lower() const { return find<QTabWidget>("pgc2"); }
     QTabWidget* upper() const { return find<QTabWidget>("pgcliebiao"); }
 
@@ -83,28 +66,12 @@ class TestCollectorWindow : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_folder->path()));
+        QVERIFY(enterTempFolder());
         BuildSettings::setCurrent(BuildSettings{});
-        m_ended = 0;
-        m_urls.clear();
-        m_errors.clear();
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->endProgram = [this] { ++m_ended; };
-        m_window->surface().urlOpener = [this](const QString& url) { m_urls << url; };
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showWindow());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_frmsave.reset();
-        QDir::setCurrent(QDir::tempPath());
-        m_folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void startState()
     {

@@ -11,12 +11,15 @@ struct LoopbackServer::Impl {
     int port = 0;
     mutable std::mutex mutex;
     QHash<QByteArray, Answer> answers;
+    std::function<Answer(const QByteArray&)> fallback;
     QList<Request> requests;
 
     void handle(const httplib::Request& req, httplib::Response& res)
     {
         Answer a;
         bool found = false;
+        std::function<Answer(const QByteArray&)> answerFor;
+        QByteArray path;
         {
             std::lock_guard lock(mutex);
             Request r{QByteArray::fromStdString(req.method), QByteArray::fromStdString(req.path),
@@ -30,6 +33,12 @@ struct LoopbackServer::Impl {
                 a = *it;
                 found = true;
             }
+            answerFor = fallback;
+            path = r.path;
+        }
+        if (!found && answerFor) {
+            a = answerFor(path);
+            found = true;
         }
         if (!found) {
             res.status = 404;
@@ -109,6 +118,12 @@ void LoopbackServer::redirect(const QString& path, const QString& target, int st
     answer(path, a);
 }
 
+void LoopbackServer::fallback(std::function<Answer(const QByteArray& path)> answerFor)
+{
+    std::lock_guard lock(d->mutex);
+    d->fallback = std::move(answerFor);
+}
+
 QList<LoopbackServer::Request> LoopbackServer::requests() const
 {
     std::lock_guard lock(d->mutex);
@@ -122,6 +137,12 @@ int LoopbackServer::hits(const QString& path) const
     for (const Request& r : requests())
         n += r.path == p;
     return n;
+}
+
+void LoopbackServer::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->requests.clear();
 }
 
 httplib::Server& LoopbackServer::server() { return d->server; }

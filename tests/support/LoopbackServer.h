@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace httplib { class Server; }
@@ -17,7 +18,8 @@ namespace httplib { class Server; }
 //     QCOMPARE(server.requests().last().userAgent, "Mozilla/5.0");
 //
 // Every path answers GET and HEAD (HEAD with the same headers and no body); a path
-// without an answer gives 404. Answers may be set or changed at any time.
+// without an answer gives the fallback's answer, else 404. Answers may be set or changed
+// at any time.
 class LoopbackServer {
 public:
     struct Answer {
@@ -51,10 +53,13 @@ public:
                const QByteArray& contentType = "text/html", int status = 200);
     // A redirect to `target`: a path on this server or a whole address.
     void redirect(const QString& path, const QString& target, int status = 302);
+    // The answer for every path without one of its own (the path is without the query).
+    void fallback(std::function<Answer(const QByteArray& path)> answerFor);
 
     // Every request so far, in order of arrival.
     QList<Request> requests() const;
     int hits(const QString& path) const;
+    void clearRequests();
 
     // The underlying server, for what the calls above do not cover.
     httplib::Server& server();

@@ -6,14 +6,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
-#include <httplib.h>
 #include <iconv.h>
-#include <thread>
+
+#include "LoopbackServer.h"
 
 // GBK bytes of a text (the code page the fixture pages and text files use).
 inline QByteArray gbk(const QString& text)
@@ -44,26 +42,30 @@ inline QByteArray pictureBytes(const QString& path)
     return bytes;
 }
 
-// An HTTP server on 127.0.0.1 (ephemeral port). Pages are set by path; under /404/ is
-// nothing; under /nolen/ a picture answered without Content-Length; any other path is
-// a picture. Every request is logged as "METHOD /path".
+// The loopback server with the marketplace catch-all: pages are set by path; under
+// /404/ is nothing; under /nolen/ a picture answered without Content-Length; any other
+// path is a picture. Every request is logged as "METHOD /path".
 class MarketServer {
 public:
     MarketServer()
     {
-        m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::yield();
-    }
-    ~MarketServer()
-    {
-        m_server.stop();
-        m_thread.join();
+        m_server.fallback([](const QByteArray& path) {
+            LoopbackServer::Answer answer;
+            if (path.startsWith("/404/")) {
+                answer.status = 404;
+                answer.contentType = "text/plain";
+                answer.body = "not found";
+                return answer;
+            }
+            answer.contentType = "image/jpeg";
+            answer.body = pictureBytes(QString::fromUtf8(path));
+            answer.chunked = path.startsWith("/nolen/");
+            return answer;
+        });
     }
 
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    int port() const { return m_port; }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.port()); }
+    int port() const { return m_server.port(); }
 
     // A page in the code page (no charset declared) or in UTF-8 with its charset declared.
     void setGbkPage(const QString& path, const QString& text) { set(path, gbk(text), "text/html"); }
@@ -71,58 +73,19 @@ public:
     {
         set(path, text.toUtf8(), "text/html; charset=utf-8");
     }
-    void set(const QString& path, const QByteArray& body, const char* type)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_pages[path] = {body, type};
-    }
+    void set(const QString& path, const QByteArray& body, const char* type) { m_server.serve(path, body, type); }
 
     QStringList requests() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_requests;
+        QStringList made;
+        for (const LoopbackServer::Request& r : m_server.requests())
+            made << QString::fromUtf8(r.method + ' ' + r.path);
+        return made;
     }
-    void clearRequests()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_requests.clear();
-    }
+    void clearRequests() { m_server.clearRequests(); }
 
 private:
-    struct Page {
-        QByteArray body;
-        QByteArray type;
-    };
-
-    void answer(const httplib::Request& req, httplib::Response& res)
-    {
-        const QString path = QString::fromStdString(req.path);
-        QMutexLocker lock(&m_mutex);
-        m_requests << QString::fromStdString(req.method) + QLatin1Char(' ') + path;
-        if (m_pages.contains(path)) {
-            const Page& page = m_pages[path];
-            res.set_content(page.body.toStdString(), page.type.constData());
-        } else if (path.startsWith(QLatin1String("/nolen/"))) {
-            const std::string body = pictureBytes(path).toStdString();
-            res.set_chunked_content_provider("image/jpeg", [body](size_t, httplib::DataSink& sink) {
-                sink.write(body.data(), body.size());
-                sink.done();
-                return true;
-            });
-        } else if (path.startsWith(QLatin1String("/404/"))) {
-            res.status = 404;
-            res.set_content("not found", "text/plain");
-        } else {
-            res.set_content(pictureBytes(path).toStdString(), "image/jpeg");
-        }
-    }
-
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    mutable QMutex m_mutex;
-    QMap<QString, Page> m_pages;
-    QStringList m_requests;
+    LoopbackServer m_server;
 };
 
 // What a run left under `root`, sorted: folders as "a/b/", pictures as

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "MarketFixtures.h"
+#include "ProductFlow.h"
+#include "RecordingSurface.h"
 
 struct FixtureProduct {
     QString market;
@@ -130,4 +132,19 @@ inline QString serveProduct(MarketServer& server, const FixtureProduct& product)
         if (!product.descPath.isEmpty()) server.setGbkPage(product.descPath, fill(product.desc));
     }
     return QStringLiteral("http://") + server.host() + product.pagePath();
+}
+
+// What the window and korvane-cli are held to: `market`'s flow over a recording surface,
+// saving under `root` (ending in "/"). Returns the title it gave the page.
+inline QString collectForReference(const QString& market, const QStringList& lines, bool main, bool desc,
+                                   const QString& root)
+{
+    RecordingSurface surface;
+    surface.root = root;
+    PlainCollectorPage page(surface);
+    page.lines = lines;
+    page.main = main;
+    page.desc = desc;
+    collectProducts(*marketRules(market), page);
+    return page.title();
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The real collector window for the window tests: a fresh save-location window and
+// collector window per test, with error boxes, message boxes, opened folders, opened
+// addresses and program ends recorded instead of shown. Mixed into the test class:
+//
+//     class TestX : public QObject, WindowFixture { ... };
+//     void init() { QVERIFY(showWindow()); }
+//     void cleanup() { closeWindow(); }
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "Guard.h"
+#include "Unitsave.h"
+#include "Unitzurn.h"
+#include "WindowSurface.h"
+
+class WindowFixture {
+protected:
+    std::unique_ptr<QTemporaryDir> m_folder;   // the current path, after enterTempFolder()
+    std::unique_ptr<Tfrmsave> m_frmsave;
+    std::unique_ptr<Tfrmzurn> m_window;
+    QStringList m_errors;   // error boxes
+    QStringList m_boxes;    // message boxes, each answered OK
+    QStringList m_opened;   // folders handed to the file manager
+    QStringList m_urls;     // addresses handed to the browser
+    int m_ended = 0;        // times the window asked to end the program
+
+    // An empty temporary folder as the current path, until closeWindow().
+    bool enterTempFolder()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        return QDir::setCurrent(m_folder->path());
+    }
+
+    // Both windows, new, over the settings current now; not shown.
+    void createWindow()
+    {
+        m_errors.clear();
+        m_boxes.clear();
+        m_opened.clear();
+        m_urls.clear();
+        m_ended = 0;
+        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
+        m_frmsave = std::make_unique<Tfrmsave>();
+        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
+        m_window->endProgram = [this] { ++m_ended; };
+        WindowSurface& surface = m_window->surface();
+        surface.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
+        surface.folderOpener = [this](const QString& path) { m_opened << path; };
+        surface.urlOpener = [this](const QString& url) { m_urls << url; };
+    }
+
+    // createWindow(), then shown; false when it never reached the screen.
+    bool showWindow()
+    {
+        createWindow();
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    void closeWindow()
+    {
+        m_window.reset();
+        m_frmsave.reset();
+        // No handler can run without the window, and the hook must not outlive the test.
+        Guard::setErrorHook({});
+        if (m_folder) {
+            QDir::setCurrent(QDir::tempPath());
+            m_folder.reset();
+        }
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        T* found = m_window->findChild<T*>(name);
+        if (!found) qFatal("no control named %s", qPrintable(name));
+        return found;
+    }
+};
