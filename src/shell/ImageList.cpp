@@ -33,10 +33,12 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Grid lines between the cells, as a report view draws them.
     setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #c8d3e6; border-bottom: 1px solid #c8d3e6; }"));
+        "QTreeView::item { padding: 0px 1px; border-right: 1px solid #c8d3e6;"
+        " border-bottom: 1px solid #c8d3e6; }"));
 
+    // Small text, so that a caption such as "NO.100" fits the narrow first column.
     QFont small = font();
-    small.setPointSizeF(8.5);
+    small.setPointSizeF(7.5);
     setFont(small);
 
     QStringList headings;
