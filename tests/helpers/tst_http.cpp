@@ -7,6 +7,7 @@
 #include "CodePage.h"
 #include "LoopbackServer.h"
 #include "PageHelpers.h"
+#include "Ports.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty address") << QString() << QString();
-        QTest::newRow("unknown host") << "http://no-such-host.invalid/" << QString();
+        QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("not an address") << "::nonsense::" << QString();
         QTest::newRow("other scheme refused") << "file:///etc/hostname" << QString();
@@ -142,7 +143,7 @@ private slots:
         QTest::addColumn<QString>("text");   // empty: any non-empty text
         QTest::newRow("404") << m_server.url("/missing.html") << "HTTP/1.1 404 Not Found";
         QTest::newRow("connection refused") << refusedUrl() << QString();
-        QTest::newRow("unknown host") << "http://no-such-host.invalid/" << QString();
+        QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("empty address") << QString() << QString();
     }
     void getWebPageErrors()

@@ -17,3 +17,8 @@ int closedPort()
     close(fd);
     return ntohs(address.sin_port);
 }
+
+QString unknownHostUrl()
+{
+    return QStringLiteral("http://") + QString(70, QLatin1Char('a')) + QStringLiteral(".invalid/");
+}
