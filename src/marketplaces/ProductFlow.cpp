@@ -2,12 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "BuildSettings.h"
-#include "CodePage.h"
 #include "Errors.h"
 #include "PageHelpers.h"
+#include "TextFile.h"
 #include "TextRules.h"
 
 namespace {
@@ -140,19 +139,9 @@ private:
         const DescriptionRule& desc = m_rules.description;
         QStringList strmiaoshu = m_des.isEmpty() ? QStringList() : splitLines(UrlGetStr(m_des));
         for (const QString& marker : desc.removed) strmiaoshu = replaceAll(strmiaoshu, marker, QString());
-        if (desc.writesText && m_page.descChecked()) writeDescriptionText(strmiaoshu);
+        if (desc.writesText && m_page.descChecked())
+            writeFileReplacing(m_baocun + QStringLiteral("/[源描述].txt"), ansiText(strmiaoshu));
         return replaced(strmiaoshu, desc.pictures.split);
-    }
-
-    void writeDescriptionText(const QStringList& lines) const
-    {
-        const QString path = m_baocun + QStringLiteral("/[源描述].txt");
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly)
-            && file.write(encodeAnsi(joinLines(lines))) >= 0 && file.commit();
-        if (!written)
-            throw FileError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
 
     // Keep filter, duplicate removal and the rewrites that follow them.

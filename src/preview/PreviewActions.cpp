@@ -4,6 +4,7 @@
 
 #include "PageHelpers.h"
 #include "PreviewPages.h"
+#include "TextFile.h"
 #include "TextRules.h"
 
 QString previewFilePath(const Surface& surface)
@@ -30,7 +31,7 @@ QStringList linesOfRows(Surface& surface, QString (*line)(const ImageRow&))
 void showPreviewPage(Surface& surface, PreviewSurface& preview, const QByteArray& page)
 {
     const QString path = previewFilePath(surface);
-    writePreviewFile(path, page);
+    writeFileReplacing(path, page);
     preview.showInPreviewBrowser(path);
     preview.bringPreviewPageToFront();
 }
@@ -46,7 +47,7 @@ void gridPreview(Surface& surface, PreviewSurface& preview)
 
 void naturalPreview(Surface& surface, PreviewSurface& preview)
 {
-    showPreviewPage(surface, preview, ansiLines(linesOfRows(surface, naturalLine)));
+    showPreviewPage(surface, preview, ansiText(linesOfRows(surface, naturalLine)));
 }
 
 void singlePicturePreview(Surface& surface, PreviewSurface& preview)
@@ -54,7 +55,7 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview)
     const int selected = surface.selectedRow();
     if (selected < 0 || selected >= surface.rowCount()) return;
     const QString path = previewFilePath(surface);
-    writePreviewFile(path, singlePicturePage(surface.rowAt(selected).address));
+    writeFileReplacing(path, singlePicturePage(surface.rowAt(selected).address));
     preview.showInPictureBrowser(path);
 }
 

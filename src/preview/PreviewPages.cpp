@@ -1,8 +1,7 @@
 #include "PreviewPages.h"
 
-#include <QSaveFile>
 
-#include "CodePage.h"
+#include "TextFile.h"
 #include "Errors.h"
 #include "TextRules.h"
 
@@ -38,7 +37,7 @@ QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightT
 {
     // The header goes in front of the list text, which is then read back as lines:
     // an empty list still leaves the header on a line of its own.
-    return ansiLines(splitLines(previewStyleHeader(heightText) + joinLines(tileLines)));
+    return ansiText(splitLines(previewStyleHeader(heightText) + joinLines(tileLines)));
 }
 
 static QStringList linesOf(const QList<ImageRow>& rows, QString (*line)(const ImageRow&))
@@ -60,27 +59,14 @@ QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& height
 
 QByteArray naturalPreviewPage(const QList<ImageRow>& rows)
 {
-    return ansiLines(linesOf(rows, naturalLine));
+    return ansiText(linesOf(rows, naturalLine));
 }
 
 QByteArray singlePicturePage(const QString& address)
 {
-    return ansiLines({QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+    return ansiText({QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
                                      "<html><head><meta charset=\"GB2312\"></head><body><img src=\"")
                       + htmlEscape(address) + QStringLiteral("\" width=\"350\"/>")
                       + QStringLiteral("</body></html>")});
 }
 
-QByteArray ansiLines(const QStringList& lines)
-{
-    return encodeAnsi(joinLines(lines));
-}
-
-void writePreviewFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-}

@@ -30,10 +30,3 @@ QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& height
 QByteArray naturalPreviewPage(const QList<ImageRow>& rows);
 // The selected picture, 350 pixels wide, on a page of its own (one line).
 QByteArray singlePicturePage(const QString& address);
-
-// The lines in the ANSI code page, each followed by CR LF.
-QByteArray ansiLines(const QStringList& lines);
-
-// Replaces `path` with `bytes` as a whole: on any failure the earlier file stays.
-// Throws FileError when the file cannot be created or written.
-void writePreviewFile(const QString& path, const QByteArray& bytes);

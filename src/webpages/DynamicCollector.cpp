@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "PageHelpers.h"
 #include "PreviewPages.h"
+#include "TextFile.h"
 #include "TextRules.h"
 
 namespace {
@@ -201,7 +202,7 @@ void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
     }
 
     const QString previewPath = surface.currentPath() + QStringLiteral("/Preview.html");
-    writePreviewFile(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
+    writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
     page.showPreviewFile(previewPath);
     surface.showMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"));
     page.showPreviewTab();
