@@ -63,12 +63,6 @@ private:
     int m_products = 0;
 };
 
-int badArguments(const QString& why)
-{
-    QTextStream(stderr) << "korvane-cli collect: " << why << "\n" << cliUsage();
-    return 2;
-}
-
 } // namespace
 
 int runCollect(const QStringList& args)
@@ -96,7 +90,7 @@ int runCollect(const QStringList& args)
         } else if (option && arg == QLatin1String("--no-desc")) {
             page.desc = false;
         } else if (option && (arg == QLatin1String("--save-root") || arg == QLatin1String("-i"))) {
-            if (i + 1 >= args.size()) return badArguments(arg + QStringLiteral(" needs a value"));
+            if (i + 1 >= args.size()) return badArguments(QStringLiteral("collect"), arg + QStringLiteral(" needs a value"));
             const QString value = args.at(++i);
             if (arg == QLatin1String("--save-root")) {
                 page.saveRoot = value;
@@ -104,11 +98,11 @@ int runCollect(const QStringList& args)
             }
             QFile file(value);
             if (!file.open(QIODevice::ReadOnly))
-                return badArguments(QStringLiteral("cannot read %1: %2").arg(value, file.errorString()));
+                return badArguments(QStringLiteral("collect"), QStringLiteral("cannot read %1: %2").arg(value, file.errorString()));
             page.lines << splitLines(QString::fromUtf8(file.readAll()));
             haveAddresses = true;
         } else if (option) {
-            return badArguments(QStringLiteral("unknown option ") + arg);
+            return badArguments(QStringLiteral("collect"), QStringLiteral("unknown option ") + arg);
         } else if (market.isNull()) {
             market = arg;
         } else {
@@ -117,10 +111,10 @@ int runCollect(const QStringList& args)
         }
     }
 
-    if (market.isNull()) return badArguments(QStringLiteral("no marketplace given"));
+    if (market.isNull()) return badArguments(QStringLiteral("collect"), QStringLiteral("no marketplace given"));
     const MarketRules* rules = marketRules(market);
-    if (!rules) return badArguments(QStringLiteral("unknown marketplace ") + market);
-    if (!haveAddresses) return badArguments(QStringLiteral("no product address given"));
+    if (!rules) return badArguments(QStringLiteral("collect"), QStringLiteral("unknown marketplace ") + market);
+    if (!haveAddresses) return badArguments(QStringLiteral("collect"), QStringLiteral("no product address given"));
 
     try {
         collectProducts(*rules, page, BuildSettings::current().gomeDescPrefix());

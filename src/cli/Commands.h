@@ -16,3 +16,7 @@ std::unique_ptr<QCoreApplication> createPageApplication(int& argc, char** argv);
 
 // The usage text of the whole program.
 QString cliUsage();
+
+// Reports bad arguments of `command` with the usage text on stderr; returns the exit
+// status for them, 2.
+int badArguments(const QString& command, const QString& why);

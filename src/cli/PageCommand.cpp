@@ -21,12 +21,6 @@ constexpr int kLoadWaitMs = 30000;
 constexpr int kMaxScrollSteps = 300;
 constexpr int kSteadySteps = 3;   // steps at the bottom without growth before parsing
 
-int badArguments(const QString& why)
-{
-    QTextStream(stderr) << "korvane-cli page: " << why << '\n' << cliUsage();
-    return 2;
-}
-
 bool isWholeNumber(const QString& text, int minimum)
 {
     try {
@@ -83,13 +77,13 @@ int runPage(const QStringList& args)
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("one JSON object"));
     parser.addOptions({threshold, scroll, period, json});
     if (!parser.parse(QStringList{QStringLiteral("korvane-cli page")} + args))
-        return badArguments(parser.errorText());
-    if (parser.positionalArguments().size() != 1) return badArguments(QStringLiteral("exactly one URL"));
-    if (!isWholeNumber(parser.value(threshold), 0)) return badArguments(QStringLiteral("--threshold takes whole kilobytes"));
-    if (!isWholeNumber(parser.value(scroll), 0)) return badArguments(QStringLiteral("--scroll takes whole pixels"));
-    if (!isWholeNumber(parser.value(period), 1)) return badArguments(QStringLiteral("--period takes milliseconds"));
+        return badArguments(QStringLiteral("page"), parser.errorText());
+    if (parser.positionalArguments().size() != 1) return badArguments(QStringLiteral("page"), QStringLiteral("exactly one URL"));
+    if (!isWholeNumber(parser.value(threshold), 0)) return badArguments(QStringLiteral("page"), QStringLiteral("--threshold takes whole kilobytes"));
+    if (!isWholeNumber(parser.value(scroll), 0)) return badArguments(QStringLiteral("page"), QStringLiteral("--scroll takes whole pixels"));
+    if (!isWholeNumber(parser.value(period), 1)) return badArguments(QStringLiteral("page"), QStringLiteral("--period takes milliseconds"));
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return badArguments(QStringLiteral("needs the GUI application of createPageApplication"));
+        return badArguments(QStringLiteral("page"), QStringLiteral("needs the GUI application of createPageApplication"));
 
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) {

@@ -21,12 +21,6 @@ public:
     }
 };
 
-int badArguments(const QString& why)
-{
-    QTextStream(stderr) << "korvane-cli save: " << why << '\n' << cliUsage();
-    return 2;
-}
-
 // Rows "caption TAB address", one a line; blank lines are ignored.
 bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
 {
@@ -55,9 +49,9 @@ int runSave(const QStringList& args)
     parser.addOption(folder);
     parser.addOption(saveRoot);
     if (!parser.parse(QStringList{QStringLiteral("korvane-cli save")} + args))
-        return badArguments(parser.errorText());
-    if (!parser.isSet(folder)) return badArguments(QStringLiteral("--folder NAME is required"));
-    if (parser.positionalArguments().size() > 1) return badArguments(QStringLiteral("at most one FILE"));
+        return badArguments(QStringLiteral("save"), parser.errorText());
+    if (!parser.isSet(folder)) return badArguments(QStringLiteral("save"), QStringLiteral("--folder NAME is required"));
+    if (parser.positionalArguments().size() > 1) return badArguments(QStringLiteral("save"), QStringLiteral("at most one FILE"));
 
     QFile input;
     const QString fileName = parser.positionalArguments().value(0);

@@ -9,12 +9,6 @@
 
 namespace {
 
-int badArguments(const QString& why)
-{
-    QTextStream(stderr) << "korvane-cli static: " << why << '\n' << cliUsage();
-    return 2;
-}
-
 // "jpg,gif" → ".jpg,.gif,": the entries of the format boxes in the order they were checked.
 bool formatEntries(const QString& list, QString* entries)
 {
@@ -39,14 +33,14 @@ int runStatic(const QStringList& args)
     parser.addOption(formats);
     parser.addOption(json);
     if (!parser.parse(QStringList{QStringLiteral("korvane-cli static")} + args))
-        return badArguments(parser.errorText());
-    if (parser.positionalArguments().size() != 1) return badArguments(QStringLiteral("exactly one URL"));
+        return badArguments(QStringLiteral("static"), parser.errorText());
+    if (parser.positionalArguments().size() != 1) return badArguments(QStringLiteral("static"), QStringLiteral("exactly one URL"));
 
     RecordingStaticPage tab;
     tab.address = parser.positionalArguments().first();
     tab.geshi.clear();
     if (!formatEntries(parser.value(formats), &tab.geshi))
-        return badArguments(QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
+        return badArguments(QStringLiteral("static"), QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
 
     StderrSurface surface;
     try {

@@ -14,6 +14,12 @@ QString cliUsage()
         "  page URL [--threshold KB] [--scroll PX] [--period MS] [--json]\n");
 }
 
+int badArguments(const QString& command, const QString& why)
+{
+    QTextStream(stderr) << "korvane-cli " << command << ": " << why << '\n' << cliUsage();
+    return 2;
+}
+
 int main(int argc, char** argv)
 {
     const bool page = argc > 1 && qstrcmp(argv[1], "page") == 0;
