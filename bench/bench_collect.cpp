@@ -1,15 +1,20 @@
 // Serves 20 product pages of 30 pictures each on 127.0.0.1 for timing korvane-cli
 // collect against curl fetching the same addresses (see bench_collect.sh).
 //
-//   bench_collect DIR   writes DIR/urls.txt (the product pages) and DIR/curl.cfg (every
-//                       page and picture, one output file each), then serves until
-//                       its standard input closes.
+//   bench_collect DIR [LATENCY_MS]
+//       writes DIR/urls.txt (the product pages) and DIR/curl.cfg (every page and
+//       picture, one output file each), then serves until its standard input closes,
+//       answering each request after LATENCY_MS (default 0). Connections are kept
+//       alive and TCP_NODELAY is on, as on a real server: without it, delayed ACKs
+//       make every kept-alive request look slow.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include <httplib.h>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -30,18 +35,26 @@ QString pictureAddress(const QString& host, int product, int picture)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: bench_collect DIR\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: bench_collect DIR [LATENCY_MS]\n";
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const int latencyMs = argc == 3 ? std::atoi(argv[2]) : 0;
+    const auto wait = [latencyMs] {
+        if (latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+    };
 
     httplib::Server server;
+    server.set_keep_alive_max_count(100000);
+    server.set_tcp_nodelay(true);
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int port = server.bind_to_any_port("127.0.0.1");
     const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
 
     // Product pages in the Suning form: one main block of "800x800.jpg" addresses.
     server.Get(R"(/item/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+        wait();
         const int product = std::stoi(req.matches[1]);
         QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
                                       "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
@@ -52,6 +65,7 @@ int main(int argc, char** argv)
     });
     const std::string picture(kPictureBytes, 'x');
     server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        wait();
         res.set_content(picture, "image/jpeg");
     });
 

@@ -76,6 +76,17 @@ BuildSettings BuildSettings::load(const QString& path)
     read(ini, "code_page", s.codePage);
     ini.endGroup();
 
+    ini.beginGroup(QStringLiteral("network"));
+    read(ini, "per_host", s.networkPerHost);
+    read(ini, "total", s.networkTotal);
+    read(ini, "connect_timeout_s", s.networkConnectTimeoutSeconds);
+    read(ini, "stall_timeout_s", s.networkStallSeconds);
+    read(ini, "max_page_mb", s.networkMaxPageMb);
+    read(ini, "max_picture_mb", s.networkMaxPictureMb);
+    read(ini, "retries", s.networkRetries);
+    read(ini, "retry_delay_ms", s.networkRetryDelayMs);
+    ini.endGroup();
+
     ini.beginGroup(QStringLiteral("marketplaces"));
     read(ini, "taobao_domain", s.taobaoDomain);
     read(ini, "tmall_domain", s.tmallDomain);
@@ -106,6 +117,8 @@ BuildSettings BuildSettings::load(const QString& path)
     read(ini, "database", s.dbName);
     read(ini, "user", s.dbUser);
     read(ini, "password", s.dbPassword);
+    read(ini, "login_timeout_s", s.dbLoginTimeoutSeconds);
+    read(ini, "query_timeout_s", s.dbQueryTimeoutSeconds);
     ini.endGroup();
 
     return s;

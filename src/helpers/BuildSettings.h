@@ -14,6 +14,16 @@ struct BuildSettings {
     // [system]
     int codePage = 936;
 
+    // [network]
+    int networkPerHost = 6;             // transfers at once to one host
+    int networkTotal = 16;              // transfers at once in all
+    int networkConnectTimeoutSeconds = 15;
+    int networkStallSeconds = 30;       // a transfer that receives nothing this long fails
+    int networkMaxPageMb = 64;
+    int networkMaxPictureMb = 256;
+    int networkRetries = 2;
+    int networkRetryDelayMs = 1000;
+
     // [marketplaces]
     QString taobaoDomain = QStringLiteral("taobao.com");
     QString tmallDomain = QStringLiteral("tmall.com");
@@ -37,6 +47,8 @@ struct BuildSettings {
     QString dbName;
     QString dbUser;
     QString dbPassword;
+    int dbLoginTimeoutSeconds = 15;
+    int dbQueryTimeoutSeconds = 30;
 
     // The Gome description prefix: "http://" + host + "/html".
     QString gomeDescPrefix() const { return QStringLiteral("http://") + gomeDescHost + QStringLiteral("/html"); }

@@ -1,184 +1,16 @@
-// The HTTP helpers over libcurl. Every call has its own easy handle and its own multi
-// handle: nothing is pooled between calls, and the wait is a poll loop that calls the
-// pump hook, so a window stays responsive while a transfer runs.
+// The HTTP helpers, thin wrappers over the transfer core: the agents, redirects, errors
+// and results each helper has always had, on the connections of the caller's session.
 #include "PageHelpers.h"
 
+#include "BuildSettings.h"
 #include "CodePage.h"
+#include "Transfer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <sys/stat.h>
-#include <curl/curl.h>
 
 namespace {
-
-std::function<void()> g_pump;
-
-constexpr int kPollMs = 30;
-constexpr long kMaxRedirects = 15;
-
-void initCurlOnce()
-{
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
-}
-
-// The address as curl takes it: blanks at the ends dropped, spaces and non-ASCII
-// bytes percent-encoded (curl refuses them raw).
-QByteArray wireUrl(const QString& address)
-{
-    QByteArray url;
-    for (const char c : address.trimmed().toUtf8()) {
-        const uchar b = uchar(c);
-        if (b <= 0x20 || b >= 0x7F)
-            url += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        else
-            url += c;
-    }
-    return url;
-}
-
-size_t appendTo(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-// Keeps the status line of the last response (redirects give several).
-size_t keepStatusLine(char* data, size_t size, size_t count, void* user)
-{
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/"))
-        *static_cast<QByteArray*>(user) = line;
-    return size * count;
-}
-
-class Transfer {
-public:
-    explicit Transfer(const QString& address)
-    {
-        initCurlOnce();
-        m_easy = curl_easy_init();
-        m_multi = curl_multi_init();
-        if (!m_easy)
-            return;
-        m_url = wireUrl(address);
-        set(CURLOPT_URL, m_url.constData());
-        set(CURLOPT_ERRORBUFFER, m_error);
-        set(CURLOPT_NOSIGNAL, 1L);
-        set(CURLOPT_PROTOCOLS_STR, "http,https");
-        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        set(CURLOPT_HEADERFUNCTION, keepStatusLine);
-        set(CURLOPT_HEADERDATA, &m_statusLine);
-    }
-    ~Transfer()
-    {
-        if (m_multi && m_added)
-            curl_multi_remove_handle(m_multi, m_easy);
-        if (m_multi)
-            curl_multi_cleanup(m_multi);
-        if (m_easy)
-            curl_easy_cleanup(m_easy);
-    }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-
-    template <typename T> void set(CURLoption option, T value)
-    {
-        if (m_easy)
-            curl_easy_setopt(m_easy, option, value);
-    }
-
-    void collectBody()
-    {
-        set(CURLOPT_WRITEFUNCTION, appendTo);
-        set(CURLOPT_WRITEDATA, &m_body);
-    }
-
-    void followRedirects()
-    {
-        set(CURLOPT_FOLLOWLOCATION, 1L);
-        set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    }
-
-    // Runs the transfer to its end; true when curl reports success.
-    bool run()
-    {
-        if (!m_easy || !m_multi) {
-            m_result = CURLE_FAILED_INIT;
-            return false;
-        }
-        if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) {
-            m_result = CURLE_FAILED_INIT;
-            return false;
-        }
-        m_added = true;
-        m_result = CURLE_RECV_ERROR;   // kept when the multi handle itself fails
-        int running = 1;
-        while (curl_multi_perform(m_multi, &running) == CURLM_OK && running > 0) {
-            if (curl_multi_poll(m_multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
-                break;
-            if (g_pump)
-                g_pump();
-        }
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy)
-                m_result = msg->data.result;
-        }
-        return m_result == CURLE_OK;
-    }
-
-    long status() const
-    {
-        long code = 0;
-        if (m_easy)
-            curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
-        return code;
-    }
-
-    // The client's text for a failed transfer or an error status.
-    QString errorText() const
-    {
-        if (m_result != CURLE_OK)
-            return QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(m_result)).trimmed();
-        if (!m_statusLine.isEmpty())
-            return QString::fromLatin1(m_statusLine);
-        return QStringLiteral("HTTP error %1").arg(status());
-    }
-
-    QByteArray contentType() const
-    {
-        char* type = nullptr;
-        if (m_easy && curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
-            return QByteArray(type);
-        return QByteArray();
-    }
-
-    curl_off_t contentLength() const
-    {
-        curl_off_t length = -1;
-        if (m_easy)
-            curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        return length;
-    }
-
-    const QByteArray& body() const { return m_body; }
-
-private:
-    CURL* m_easy = nullptr;
-    CURLM* m_multi = nullptr;
-    bool m_added = false;
-    QByteArray m_url;
-    QByteArray m_body;
-    QByteArray m_statusLine;
-    CURLcode m_result = CURLE_OK;
-    char m_error[CURL_ERROR_SIZE] = {};
-};
 
 QByteArray charsetOfContentType(const QByteArray& contentType)
 {
@@ -198,111 +30,117 @@ QByteArray charsetOfMeta(const QByteArray& body)
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-mode_t modeOf(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
-}
-
-struct FileSink {
-    QFile* file;
-    static size_t write(char* data, size_t size, size_t count, void* user)
-    {
-        const qint64 n = qint64(size * count);
-        return static_cast<FileSink*>(user)->file->write(data, n) == n ? size * count : 0;
-    }
-};
+// A session for one call of the plain helpers: nothing kept between calls.
+TransferSession oneShot() { return TransferSession(NetworkLimits::fromSettings(BuildSettings::current())); }
 
 } // namespace
 
-void setNetworkPump(std::function<void()> pump) { g_pump = std::move(pump); }
-
-QString UrlGetStr(const QString& URL)
+QString UrlGetStr(TransferSession& net, const QString& URL, QString* failure)
 {
     try {
-        if (URL.trimmed().isEmpty())
+        if (URL.trimmed().isEmpty()) {
+            if (failure) *failure = QStringLiteral("网址为空");
             return QString();
-        Transfer transfer(URL);
-        transfer.set(CURLOPT_USERAGENT, "Internet Explorer 6.0");
-        transfer.followRedirects();
-        transfer.collectBody();
+        }
+        TransferRequest request;
+        request.address = URL;
+        request.userAgent = "Internet Explorer 6.0";
+        const TransferResult result = net.run(request);
+        if (failure && !result.ok()) *failure = result.errorText();
         // No status check; a body cut short keeps what was read, an address that never
-        // answered gives nothing.
-        if (!transfer.run() && transfer.status() == 0)
-            return QString();
-        return decodeAnsi(transfer.body());
+        // answered (or a page past the size cap) gives nothing.
+        if ((!result.transportOk() && result.status == 0) || result.tooLarge) return QString();
+        return decodeAnsi(result.body);
+    } catch (const RunStopped&) {
+        throw;
     } catch (...) {
         return QString();
     }
 }
 
+QString GetWebPage(TransferSession& net, const QString& Url)
+{
+    TransferRequest request;
+    request.address = Url;
+    request.userAgent = "Mozilla/5.0";
+    const TransferResult result = net.run(request);
+    if (!result.ok()) throw ClientError(QStringLiteral("无法打开网页 %1（%2）").arg(Url.trimmed(), result.errorText()));
+
+    QByteArray charset = charsetOfContentType(result.contentType);
+    if (charset.isEmpty()) charset = charsetOfMeta(result.body);
+    QString text;
+    if (!charset.isEmpty() && decodeCharset(result.body, charset, &text)) return text;
+    return decodeLatin8(result.body);
+}
+
+qint32 GetUrlFileSize(TransferSession& net, const QString& aURL)
+{
+    const TransferResult result = net.run(sizeQuery(aURL));
+    if (!result.ok()) throw sizeQueryError(aURL, result);
+    return qint32(result.contentLength);
+}
+
+ClientError sizeQueryError(const QString& address, const TransferResult& result)
+{
+    return ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(address.trimmed(), result.errorText()));
+}
+
+TransferRequest sizeQuery(const QString& address)
+{
+    TransferRequest request;
+    request.address = address;
+    request.method = TransferRequest::Method::Head;
+    request.followRedirects = false;
+    return request;
+}
+
+TransferRequest pictureDownload(const QString& source, const QString& dest)
+{
+    TransferRequest request;
+    request.address = source;
+    request.userAgent = "Mozilla/5.0";
+    request.failOnError = true;   // no error page saved as a picture
+    request.file = dest;
+    return request;
+}
+
+bool DownloadFile(TransferSession& net, const QString& Source, const QString& Dest)
+{
+    try {
+        if (Source.trimmed().isEmpty() || Dest.isEmpty()) return false;
+        const QFileInfo target(Dest);
+        if (!target.absoluteDir().exists() || target.isDir()) return false;
+        // Written beside the target and renamed into place only when complete, so a
+        // failed download leaves no file, or the earlier one untouched.
+        TransferResult result = net.run(pictureDownload(Source, Dest));
+        return commitDownload(result, Dest);
+    } catch (const RunStopped&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString UrlGetStr(const QString& URL)
+{
+    TransferSession net = oneShot();
+    return UrlGetStr(net, URL);
+}
+
 QString GetWebPage(const QString& Url)
 {
-    Transfer transfer(Url);
-    transfer.set(CURLOPT_USERAGENT, "Mozilla/5.0");
-    transfer.followRedirects();
-    transfer.collectBody();
-    if (!transfer.run() || transfer.status() >= 400)
-        throw ClientError(transfer.errorText());
-
-    QByteArray charset = charsetOfContentType(transfer.contentType());
-    if (charset.isEmpty())
-        charset = charsetOfMeta(transfer.body());
-    QString text;
-    if (!charset.isEmpty() && decodeCharset(transfer.body(), charset, &text))
-        return text;
-    return decodeLatin8(transfer.body());
+    TransferSession net = oneShot();
+    return GetWebPage(net, Url);
 }
 
 qint32 GetUrlFileSize(const QString& aURL)
 {
-    Transfer transfer(aURL);
-    transfer.set(CURLOPT_NOBODY, 1L);
-    if (!transfer.run() || transfer.status() >= 400)
-        throw ClientError(transfer.errorText());
-    return qint32(transfer.contentLength());
+    TransferSession net = oneShot();
+    return GetUrlFileSize(net, aURL);
 }
 
 bool DownloadFile(const QString& Source, const QString& Dest)
 {
-    try {
-        if (Source.trimmed().isEmpty() || Dest.isEmpty())
-            return false;
-        const QFileInfo target(Dest);
-        if (!target.absoluteDir().exists() || target.isDir())
-            return false;
-        // Written beside the target and renamed into place only when complete, so a
-        // failed download leaves no file, or the earlier one untouched. Not synced to
-        // disk: a picture can be fetched again, and a sync per picture triples the time
-        // of a collection.
-        QTemporaryFile file(target.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
-        if (!file.open())
-            return false;
-        FileSink sink{&file};
-        Transfer transfer(Source);
-        transfer.set(CURLOPT_USERAGENT, "Mozilla/5.0");
-        transfer.followRedirects();
-        transfer.set(CURLOPT_FAILONERROR, 1L);   // no error page saved as a picture
-        transfer.set(CURLOPT_WRITEFUNCTION, FileSink::write);
-        transfer.set(CURLOPT_WRITEDATA, &sink);
-        if (!transfer.run() || transfer.status() >= 400 || !file.flush())
-            return false;
-        // The temporary file is private (0600); the picture gets the mode of the file it
-        // replaces, or what a newly created file would get.
-        ::fchmod(file.handle(), target.exists() ? modeOf(Dest) : newFileMode());
-        // rename() replaces an existing target in one step.
-        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(Dest).constData()) != 0)
-            return false;
-        file.setAutoRemove(false);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    TransferSession net = oneShot();
+    return DownloadFile(net, Source, Dest);
 }

@@ -27,6 +27,8 @@ public:
     QString saveRoot() const override { return root; }
     QString sizeThreshold() const override { return threshold; }
     QString currentPath() const override { return path; }
+    QString pictureCacheFolder() const override { return cache; }
+    bool stopRequested() const override { return stop; }
 
     // Recorded state and inputs.
     QStringList messages;
@@ -38,6 +40,8 @@ public:
     QString root;
     QString threshold = QStringLiteral("50");
     QString path;
+    QString cache;
+    bool stop = false;
     std::function<void()> onPump;
 
 protected:

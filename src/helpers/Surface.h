@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "Outcome.h"
+
 // How engine code touches the window it runs for. The collector window implements it
 // over its real controls, korvane-cli over the terminal, tests with RecordingSurface.
 // Every value is read at the moment of use: nothing is cached by the engine.
@@ -35,10 +37,23 @@ public:
 
     // The message pump: lets the window repaint and handle clicks (nested runs included).
     virtual void pumpMessages() = 0;
+    // Called while a network transfer waits, at least every 30 ms: a window repaints and
+    // keeps its stop button clickable. Not one of the flow's own pumps.
+    virtual void keepResponsive() {}
+    // True once the user asked the running runs to stop; a run's transfers then end and
+    // the run unwinds with RunStopped.
+    virtual bool stopRequested() const { return false; }
     // Modal box titled "提示信息" with an OK button.
     virtual void showMessage(const QString& text) = 0;
     // Modal box titled "提示信息" with OK and Cancel; true for OK.
     virtual bool askOkCancel(const QString& text) = 0;
+    // A run's closing message: when pictures failed, one more line, and their list
+    // where the front end can show it.
+    virtual void showClosingMessage(const QString& text, const RunOutcome& outcome)
+    {
+        const QString line = outcome.failureLine();
+        showMessage(line.isEmpty() ? text : text + QLatin1Char('\n') + line);
+    }
     // The shell's default action on a folder (the file manager opens it).
     virtual void openFolder(const QString& path) = 0;
 
@@ -61,6 +76,9 @@ public:
 
     // The current-path folder: the caption of lbldir.
     virtual QString currentPath() const = 0;
+    // Where pictures fetched in this session are kept for reuse; empty: nowhere beyond
+    // the run that fetched them.
+    virtual QString pictureCacheFolder() const { return QString(); }
 
     // Convenience for the progress rules.
     void setGaugePosition(int p) { gauge().setPosition(p); gaugeChanged(); }

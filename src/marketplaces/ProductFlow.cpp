@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "Errors.h"
 #include "PageHelpers.h"
+#include "PictureBatch.h"
 #include "TextFile.h"
 #include "TextRules.h"
 
@@ -45,20 +46,24 @@ QStringList replaced(QStringList lines, const Replacements& replacements)
 // S1 to S8 for one memo line. Every working value dies with it.
 class ProductRun {
 public:
-    ProductRun(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
-        : m_rules(rules), m_page(page), m_surface(page.surface()), m_gomeDescPrefix(gomeDescPrefix) {}
+    ProductRun(const MarketRules& rules, CollectorPage& page, TransferSession& net, RunOutcome& outcome,
+               const QString& gomeDescPrefix)
+        : m_rules(rules), m_page(page), m_surface(page.surface()), m_net(net), m_outcome(outcome),
+          m_gomeDescPrefix(gomeDescPrefix) {}
 
     void run(const QString& address)
     {
         const DescriptionRule& desc = m_rules.description;
 
-        m_html = m_rules.fetch == PageFetch::GetWebPage ? GetWebPage(address) : UrlGetStr(address);
+        m_outcome.startProduct(address);
+        m_html = m_rules.fetch == PageFetch::GetWebPage ? GetWebPage(m_net, address) : fetchText(address);
         m_surface.pumpMessages();
 
         m_page.setTitle(SubString(m_html, QStringLiteral("<title>"), QStringLiteral("</title>")));
         m_page.setTitle(cleanTitle(m_page.title()));
         makeFolders();
         m_baocun = productFolder();
+        m_outcome.setFolder(m_baocun);
         m_des.clear();
 
         QStringList strzhutu = cutAndSplit(m_rules.main);
@@ -92,8 +97,10 @@ private:
     {
         const QString product = productFolder();
         if (product.isEmpty()) throw FileError(QStringLiteral("Unable to create directory"));
+        m_folderFailure.clear();
         if (QFileInfo(product).isDir()) return;
-        QDir().mkpath(product);
+        if (!QDir().mkpath(product))
+            m_folderFailure = QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(product));
         if (m_page.mainChecked())
             for (const QString& sub : m_rules.mainFolders) QDir().mkpath(productFolder() + sub);
         if (m_page.descChecked()) QDir().mkpath(productFolder() + QStringLiteral("/描述"));
@@ -137,7 +144,7 @@ private:
     QStringList fetchDescription()
     {
         const DescriptionRule& desc = m_rules.description;
-        QStringList strmiaoshu = m_des.isEmpty() ? QStringList() : splitLines(UrlGetStr(m_des));
+        QStringList strmiaoshu = m_des.isEmpty() ? QStringList() : splitLines(fetchText(m_des));
         for (const QString& marker : desc.removed) strmiaoshu = replaceAll(strmiaoshu, marker, QString());
         if (desc.writesText && m_page.descChecked())
             writeFileReplacing(m_baocun + QStringLiteral("/[源描述].txt"), ansiText(strmiaoshu));
@@ -159,36 +166,92 @@ private:
         lines = replaced(kept, list.afterKeep);
     }
 
-    // One download stage: index i names the file whether or not it is saved.
+    // UrlGetStr, with a page that did not load counted as failed: the run goes on with
+    // what came, as always.
+    QString fetchText(const QString& address)
+    {
+        QString failure;
+        const QString text = UrlGetStr(m_net, address, &failure);
+        if (!failure.isEmpty()) m_outcome.failed(address, QStringLiteral("无法打开网页（%1）").arg(failure));
+        return text;
+    }
+
+    // Where a picture that was to be saved went.
+    void account(const PictureJob& job, PictureResult& result)
+    {
+        if (commitDownload(result.body, job.target)) {
+            m_outcome.saved();
+        } else if (!QFileInfo(job.target).absoluteDir().exists()) {
+            // No subfolder: the boxes did not ask for it, or the product folder was refused.
+            if (m_folderFailure.isEmpty()) m_outcome.passedOver();
+            else m_outcome.failed(job.address, m_folderFailure);
+        } else {
+            m_outcome.failed(job.address, result.body.errorText());
+        }
+    }
+
+    // The size test: whole kilobytes strictly above the threshold; an unknown size never passes.
+    static bool passesSizeTest(qint32 size, int threshold) { return size >= 0 && size / 1024 > threshold; }
+
+    // One download stage: index i names the file whether or not it is saved. The
+    // pictures travel in parallel; each is decided and committed in index order.
     void download(const QStringList& lines, const PictureList& list)
     {
         m_surface.setGaugePosition(0);
+        QList<PictureJob> jobs;
         for (int i = 0; i < lines.size(); ++i) {
             QString source = lines.at(i);
             if (!list.prefix.isEmpty() && (list.prefixUnless.isEmpty() || !source.contains(list.prefixUnless)))
                 source = list.prefix + source;
+            const QString extension = extensionOf(source, list.extension);
+            PictureJob job;
+            job.address = source;
+            if (!extension.isEmpty()) job.target = m_baocun + list.folder + QString::number(i) + extension;
+            job.sizeQuery = list.sizeTest;
+            if (list.sizeTest) {
+                job.worthFetching = [this](qint32 size) {
+                    bool ok = false;
+                    const int threshold = m_surface.sizeThreshold().trimmed().toInt(&ok);
+                    return !ok || passesSizeTest(size, threshold);
+                };
+            }
+            jobs << job;
+        }
+
+        const int count = int(lines.size());
+        runPictureBatch(m_net, jobs, [&](int i, PictureResult& result) {
+            const PictureJob& job = jobs.at(i);
             bool wanted = true;
             if (list.sizeTest) {
-                const qint32 size = GetUrlFileSize(source);
-                const int threshold = StrToInt(m_surface.sizeThreshold());
-                wanted = size >= 0 && size / 1024 > threshold;   // an unknown size never passes
+                if (!result.size.ok()) throw sizeQueryError(job.address, result.size);
+                // Read afresh for every picture, as the box may change during a run.
+                wanted = passesSizeTest(qint32(result.size.contentLength), StrToInt(m_surface.sizeThreshold()));
             }
-            const QString extension = wanted ? extensionOf(source, list.extension) : QString();
-            if (!extension.isEmpty())
-                DownloadFile(source, m_baocun + list.folder + QString::number(i) + extension);
+            if (wanted && !job.target.isEmpty()) {
+                if (!result.fetched) {   // guessed wrong ahead of time: fetch it now
+                    result.body = m_net.run(pictureDownload(job.address, job.target));
+                    result.fetched = true;
+                }
+                account(job, result);
+            } else {
+                m_outcome.passedOver();
+            }
 
             m_surface.pumpMessages();
             m_surface.setCounter(QString::number(i));
             m_surface.stepGauge();
-            m_surface.setGaugeMaximum(int(lines.size()));
-            m_page.pictureDone(i, int(lines.size()));
-        }
+            m_surface.setGaugeMaximum(count);
+            m_page.pictureDone(i, count);
+        });
     }
 
     const MarketRules& m_rules;
     CollectorPage& m_page;
     Surface& m_surface;
+    TransferSession& m_net;
+    RunOutcome& m_outcome;
     const QString m_gomeDescPrefix;
+    QString m_folderFailure;   // why the product folder could not be made
     QString m_html;
     QString m_baocun;
     QString m_des;
@@ -204,20 +267,29 @@ QString productFolderName(const QString& titleLabel)
     return name;
 }
 
-void collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix,
+                           const NetworkLimits& limits)
 {
     Surface& surface = page.surface();
+    TransferSession net(limits, surface);
+    RunOutcome outcome;
     if (rules.clearsImageList) surface.clearRows();
     const QStringList lines = page.memoLines();
     for (int i = 0; i < lines.size(); ++i) {
         page.productStarted(i, int(lines.size()));
-        ProductRun(rules, page, gomeDescPrefix).run(lines.at(i));
+        ProductRun(rules, page, net, outcome, gomeDescPrefix).run(lines.at(i));
     }
-    surface.showMessage(QStringLiteral("采集完毕！"));
+    surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());
+    return outcome;
 }
 
-void collectProducts(const MarketRules& rules, CollectorPage& page)
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
 {
-    collectProducts(rules, page, BuildSettings::current().gomeDescPrefix());
+    return collectProducts(rules, page, gomeDescPrefix, NetworkLimits::fromSettings(BuildSettings::current()));
+}
+
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
+{
+    return collectProducts(rules, page, BuildSettings::current().gomeDescPrefix());
 }

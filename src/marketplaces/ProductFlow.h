@@ -3,19 +3,23 @@
 
 #include "CollectorPage.h"
 #include "MarketRules.h"
+#include "Transfer.h"
 
 // The product collection flow: for each memo line, fetch the product page (S1), take
 // its title as the product folder (S2, S3), cut and clean the picture lists (S4, S5),
 // download the main, colour and description pictures (S6-S8); then the closing
 // message and the save root opened (S9). Run-ending errors are thrown as
-// KorvaneError subclasses; everything else is passed over silently.
+// KorvaneError subclasses; pictures that fail are counted in the outcome, which the
+// closing message reports and the call returns.
 //
 // `gomeDescPrefix` is the address prefix of the description server that the
-// lianjie-based rule looks for.
-void collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix);
+// lianjie-based rule looks for; `limits` bound the run's transfers.
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix,
+                           const NetworkLimits& limits);
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix);
 
 // The same, with the description prefix of the settings in force.
-void collectProducts(const MarketRules& rules, CollectorPage& page);
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page);
 
 // The product folder's name from the title label's text: trimmed, and a name made only
 // of dots (which would name the save root or its parent) with each dot made "-".

@@ -2,7 +2,10 @@
 
 #include <QDir>
 
+#include "BuildSettings.h"
 #include "PageHelpers.h"
+#include "PictureBatch.h"
+#include "PictureCache.h"
 #include "PreviewPages.h"
 #include "TextFile.h"
 #include "TextRules.h"
@@ -59,7 +62,7 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview)
     preview.showInPictureBrowser(path);
 }
 
-void saveImageList(Surface& surface, PreviewSurface& preview)
+RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
 {
     const QString name = preview.askText(QStringLiteral("请输入要保存的文件夹名"),
                                          QStringLiteral("文件夹名"), QStringLiteral("网站采集"));
@@ -68,19 +71,39 @@ void saveImageList(Surface& surface, PreviewSurface& preview)
     QDir().mkpath(target);
     surface.setGaugePosition(0);
 
+    // Pictures ②解析 measured in this session come from its cache; the rest travel in
+    // parallel and are committed in row order.
+    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
+    const PictureCache cache(surface.pictureCacheFolder());
+    QList<PictureJob> jobs;
     const int count = surface.rowCount();
     for (int i = 0; i < count; ++i) {
-        // The pump below may run a handler that shrinks the list: read by index, safely.
+        const ImageRow row = surface.rowAt(i);
+        const QString extension = extensionFor(row.address);
+        PictureJob job;
+        job.address = row.address;
+        if (!extension.isEmpty()) job.target = target + QStringLiteral("/") + row.caption + extension;
+        jobs << job;
+    }
+    for (PictureJob& job : jobs)
+        if (!job.target.isEmpty() && cache.has(job.address)) job.cached = true;
+
+    RunOutcome outcome;
+    outcome.startProduct(QString(), target);
+    runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+        const PictureJob& job = jobs.at(i);
+        // A handler run by the pump may have shortened the list: its rows are gone.
         if (i < surface.rowCount()) {
-            const ImageRow row = surface.rowAt(i);
-            const QString extension = extensionFor(row.address);
-            if (!extension.isEmpty())
-                DownloadFile(row.address, target + QStringLiteral("/") + row.caption + extension);
+            if (job.target.isEmpty()) outcome.passedOver();
+            else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body, job.target)) outcome.saved();
+            else outcome.failed(job.address, job.cached ? QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target))
+                                                        : result.body.errorText());
         }
         surface.pumpMessages();
         surface.stepGauge();
         surface.setGaugeMaximum(surface.rowCount());
-    }
-    surface.showMessage(QStringLiteral("批量采集完毕！"));
+    });
+    surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
     surface.openFolder(target);
+    return outcome;
 }

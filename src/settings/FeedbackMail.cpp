@@ -10,6 +10,7 @@
 #include "CodePage.h"
 #include "Errors.h"
 #include "MaskValues.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -73,35 +74,6 @@ struct EasyDeleter {
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
-// Runs the transfer, calling `pump` while it waits.
-CURLcode perform(CURL* easy, const std::function<void()>& pump)
-{
-    if (!pump)
-        return curl_easy_perform(easy);
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    curl_multi_add_handle(multi.get(), easy);
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
-            break;
-        if (running) {
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
-            pump();
-        }
-    }
-    CURLcode result = CURLE_RECV_ERROR;
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued))
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
-            result = msg->data.result;
-    curl_multi_remove_handle(multi.get(), easy);
-    return result;
-}
-
 } // namespace
 
 MailAccount MailAccount::fromSettings(const BuildSettings& settings)
@@ -187,7 +159,9 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode result = perform(c, pump);
+    // Bounded like every transfer: a server that stops answering fails the send.
+    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), {pump, {}});
+    const CURLcode result = CURLcode(net.perform(c));
     if (result == CURLE_OK)
         return;
 

@@ -1,5 +1,7 @@
 #include "UpdateQuery.h"
 
+#include <algorithm>
+
 #include <sybfront.h>
 #include <sybdb.h>
 
@@ -95,6 +97,8 @@ UpdateDatabase UpdateDatabase::fromSettings(const BuildSettings& settings)
     db.database = settings.dbName;
     db.user = settings.dbUser;
     db.password = settings.dbPassword;
+    db.loginTimeoutSeconds = std::max(1, settings.dbLoginTimeoutSeconds);
+    db.queryTimeoutSeconds = std::max(1, settings.dbQueryTimeoutSeconds);
     return db;
 }
 
@@ -136,6 +140,7 @@ ProductRow queryProductRow(const UpdateDatabase& db)
     if (!proc)
         errors.fail("Unable to connect to the update database");
 
+    dbsettime(db.queryTimeoutSeconds);
     if (dbcmd(proc.get(), kProductQuery) != SUCCEED || dbsqlexec(proc.get()) != SUCCEED)
         errors.fail("The update query failed");
     const RETCODE results = dbresults(proc.get());

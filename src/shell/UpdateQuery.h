@@ -14,6 +14,8 @@ struct UpdateDatabase {
     QString password;
     // Bounds the wait for an unreachable server, so start-up cannot hang on it.
     int loginTimeoutSeconds = 15;
+    // Bounds the wait for the answer to the query once logged in.
+    int queryTimeoutSeconds = 30;
 
     static UpdateDatabase fromSettings(const BuildSettings& settings);
 };

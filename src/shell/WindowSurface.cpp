@@ -13,6 +13,7 @@
 #include "Unitzurn.h"
 
 void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
+void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }
 
 bool WindowSurface::box(const QString& text, bool withCancel)
 {

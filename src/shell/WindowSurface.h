@@ -13,6 +13,7 @@ public:
     explicit WindowSurface(Tfrmzurn* window) : m_window(window) {}
 
     void pumpMessages() override;
+    void keepResponsive() override;
     void showMessage(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     void openFolder(const QString& path) override;

@@ -3,7 +3,6 @@
 
 #include "BuildSettings.h"
 #include "Icons.h"
-#include "PageHelpers.h"
 #include "StartupProbe.h"
 #include "Theme.h"
 #include "Unitsave.h"
@@ -24,8 +23,6 @@ int main(int argc, char** argv)
     applyTheme(app);
 
     BuildSettings::current();   // reads the settings file and sets the code page
-    // Network waits keep the window handling its messages.
-    setNetworkPump([] { QCoreApplication::processEvents(); });
 
     if (!runStartupUpdateCheck()) return 0;
 

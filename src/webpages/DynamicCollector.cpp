@@ -5,6 +5,8 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "PageHelpers.h"
+#include "PictureBatch.h"
+#include "PictureCache.h"
 #include "PreviewPages.h"
 #include "TextFile.h"
 #include "TextRules.h"
@@ -95,7 +97,8 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
 void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
 {
     surface.clearRows();
-    const QString pageText = UrlGetStr(page.pageAddress());
+    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
+    const QString pageText = UrlGetStr(net, page.pageAddress());
     browser.setSilent(true);
 
     const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress());
@@ -148,24 +151,41 @@ void stopScrolling(Surface& surface, DynamicPageSurface& page)
     surface.showMessage(QStringLiteral("滚屏结束，点击解析吧！"));
 }
 
-void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
+RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
 {
     surface.setGaugePosition(0);
     const QList<PageImage> images = browser.images();
-    if (images.isEmpty()) return;
+    if (images.isEmpty()) return RunOutcome();
 
-    // Each picture is downloaded once; its size and size text come from that download.
+    // Each picture is downloaded once, into the session's cache, where ③保存 finds it
+    // again; its size and size text come from that file.
     const QString scratch = scratchPicture(surface);
-    QList<Measured> measured;
+    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
+    const PictureCache cache(surface.pictureCacheFolder());
+    QList<PictureJob> jobs;
     for (const PageImage& image : images) {
-        const QString address = image.name + image.src;
-        const bool ok = DownloadFile(address, scratch);
-        measured.append({ok ? QFileInfo(scratch).size() : -1, address,
-                         ok ? GetFileSizeStr(scratch) : QString()});
+        PictureJob job;
+        job.address = image.name + image.src;
+        if (!cache.has(job.address)) job.target = cache.fileFor(job.address);
+        jobs << job;
+    }
+    RunOutcome outcome;
+    QList<Measured> measured;
+    QString lastMeasured;   // the address of the last picture measured
+    runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+        const QString& address = jobs.at(i).address;
+        if (result.fetched && !commitDownload(result.body, cache.fileFor(address)))
+            outcome.failed(address, result.body.errorText());
+        const QString file = cache.fileFor(address);
+        const bool ok = QFileInfo(file).isFile();
+        if (ok) lastMeasured = address;
+        measured.append({ok ? QFileInfo(file).size() : -1, address, ok ? GetFileSizeStr(file) : QString()});
         surface.setGaugeMaximum(browser.imageCount());
         surface.stepGauge();
         surface.pumpMessages();
-    }
+    });
+    // The scratch picture holds the last picture measured, as it always has.
+    if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
     for (const Measured& m : measured) {
@@ -186,8 +206,8 @@ void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
     surface.setCounter(QString::number(kept.size()));
 
     if (surface.counter() == QLatin1String("0")) {
-        surface.showMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
-        return;
+        surface.showClosingMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"), outcome);
+        return outcome;
     }
     surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB, 的图片为 ")
                         + surface.counter() + QStringLiteral(" 张！"));
@@ -204,6 +224,8 @@ void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
     const QString previewPath = surface.currentPath() + QStringLiteral("/Preview.html");
     writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
     page.showPreviewFile(previewPath);
-    surface.showMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"));
+    surface.showClosingMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"),
+                               outcome);
     page.showPreviewTab();
+    return outcome;
 }

@@ -18,7 +18,7 @@ void stopScrolling(Surface& surface, DynamicPageSurface& page);
 
 // "②解析": every picture of the document measured by downloading it; those above the
 // threshold fill the image list and a preview page shown in the preview browser.
-void parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser);
+RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser);
 
 // The marketplace cut of "①打开", exposed for tests: the candidate picture lines of a
 // page text for an address, and the site name ("" for no marketplace).

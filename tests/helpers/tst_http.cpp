@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "PageHelpers.h"
 #include "Ports.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ private slots:
         m_server.serve("/missing.html", "<h1>gone</h1>", "text/html", 404);
         m_server.redirect("/moved", "/gbk.html");
     }
-    void cleanup() { setNetworkPump({}); }
 
     // UrlGetStr
 
@@ -141,7 +141,8 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");   // empty: any non-empty text
-        QTest::newRow("404") << m_server.url("/missing.html") << "HTTP/1.1 404 Not Found";
+        QTest::newRow("404") << m_server.url("/missing.html")
+                             << "无法打开网页 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）";
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("empty address") << QString() << QString();
@@ -197,7 +198,7 @@ private slots:
             GetUrlFileSize(m_server.url("/missing.html"));
             QFAIL("no error");
         } catch (const ClientError& e) {
-            QCOMPARE(e.text(), QString("HTTP/1.1 404 Not Found"));
+            QCOMPARE(e.text(), "无法获取图片大小 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）");
         }
         QVERIFY_THROWS_EXCEPTION(ClientError, GetUrlFileSize(refusedUrl()));
     }
@@ -288,15 +289,16 @@ private slots:
         slow.delayMs = 300;
         m_server.answer("/slow", slow);
         QTemporaryDir dir;
+        int pumps = 0;
+        TransferSession net(NetworkLimits(), {[&pumps] { ++pumps; }, {}});
         const std::function<void()> calls[] = {
-            [&] { UrlGetStr(m_server.url("/slow")); },
-            [&] { GetWebPage(m_server.url("/slow")); },
-            [&] { GetUrlFileSize(m_server.url("/slow")); },
-            [&] { DownloadFile(m_server.url("/slow"), dir.filePath("s.jpg")); },
+            [&] { UrlGetStr(net, m_server.url("/slow")); },
+            [&] { GetWebPage(net, m_server.url("/slow")); },
+            [&] { GetUrlFileSize(net, m_server.url("/slow")); },
+            [&] { DownloadFile(net, m_server.url("/slow"), dir.filePath("s.jpg")); },
         };
         for (const auto& call : calls) {
-            int pumps = 0;
-            setNetworkPump([&pumps] { ++pumps; });
+            pumps = 0;
             call();
             QVERIFY2(pumps >= 3, qPrintable(QString::number(pumps)));
         }
@@ -312,13 +314,13 @@ private slots:
         m_server.serve("/inner", "inner");
         QString inner;
         bool started = false;
-        setNetworkPump([&] {
+        TransferSession net(NetworkLimits(), {[&] {
             if (!started) {
                 started = true;
                 inner = UrlGetStr(m_server.url("/inner"));
             }
-        });
-        QCOMPARE(UrlGetStr(m_server.url("/outer")), QString("outer"));
+        }, {}});
+        QCOMPARE(UrlGetStr(net, m_server.url("/outer")), QString("outer"));
         QCOMPARE(inner, QString("inner"));
     }
 };

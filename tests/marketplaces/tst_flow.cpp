@@ -134,6 +134,11 @@ private slots:
             {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
             << "ClientError" << QStringList{};
+        row("size query fails at the third picture: what came before stays, nothing after",
+            {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
+            {"/a.html"}) << T << true << false << "50" << QStringList{}
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
+            << "ClientError" << QStringList{"HEAD /404/c.jpg"};
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
             << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"};
         row("description text not writable", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {}, "/dsc/e.js")},
@@ -224,6 +229,29 @@ private slots:
         QCOMPARE(surface.trace, (QStringList{"0 0/100", "0 1/100", "0 1/3", "1 2/3", "1 2/3", "2 3/3", "2 3/3",
                                              "2 0/3", "0 1/3", "0 1/1", "0 0/1"}));
         QCOMPARE(surface.counter(), QString("0"));
+    }
+
+    // Pictures that could not be saved are counted and named; the closing message says
+    // how many, the run goes on.
+    void failuresAreReported()
+    {
+        m_server.setGbkPage("/f.html", fill(
+            "<title>F</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\"><img src=\"//{H}/p/1.jpg\">"
+            "<img src=\"//{H}/404/2.jpg\"><img src=\"//{H}/p/3.webp\"></ul>"
+            "<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/c.jpg)</dl>"));
+        QTemporaryDir dir;
+        RecordingSurface surface;
+        surface.root = dir.path() + "/";
+        PlainCollectorPage page(surface);
+        const QString dead = "http://127.0.0.1:1/item.html";
+        page.lines = {"http://" + m_server.host() + "/f.html", dead};
+        const RunOutcome outcome = collectProducts(*marketRules("tmall"), page);
+        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 2 张图片下载失败"});
+        QCOMPARE(outcome.failures(), (QList<PictureFailure>{{"http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found"},
+                                                           {dead, "无法打开网页（无法连接服务器）"}}));
+        QCOMPARE(outcome.savedCount(), 2);
+        QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
+        QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
     }
 
     // The folder name read back from the title label.

@@ -56,7 +56,7 @@ private:
             QCOMPARE(file.readAll(), gbk(fill(txt)));
         }
         QCOMPARE(page.title(), folder);
-        QCOMPARE(surface.messages, QStringList{QStringLiteral("采集完毕！")});
+        QCOMPARE(surface.messages, QStringList{closingMessage(fixtureProduct(market))});
         QCOMPARE(surface.openedFolders, QStringList{surface.root});
         const bool clears = QStringList{"tmall", "jd", "1688"}.contains(market);
         QCOMPARE(surface.rows.isEmpty(), clears);

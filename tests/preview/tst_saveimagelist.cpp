@@ -71,7 +71,9 @@ private slots:
         QCOMPARE(filesIn(target), files);
         for (const QString& file : files)
             QVERIFY(readFile(target + "/" + file).startsWith('/'));
-        QCOMPARE(surface.messages, QStringList{"批量采集完毕！"});
+        const qsizetype failed = paths.filter("missing").size();   // reported, the run goes on
+        QCOMPARE(surface.messages, QStringList{failed ? QString("批量采集完毕！\n其中 %1 张图片下载失败").arg(failed)
+                                                      : QString("批量采集完毕！")});
         QCOMPARE(surface.openedFolders, QStringList{target});
         QCOMPARE(surface.pumps, paths.size());
         QCOMPARE(surface.gauge().position(), paths.size());

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
         QCOMPARE(find<QLabel>(label)->text(), title);
-        QCOMPARE(m_boxes, QStringList{"采集完毕！"});
+        QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
     }
 

@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 
 #include <QHash>
+#include <QSet>
 #include <httplib.h>
 #include <mutex>
 #include <thread>
@@ -10,7 +11,9 @@ struct LoopbackServer::Impl {
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
-    QHash<QByteArray, Answer> answers;
+    QHash<QByteArray, QList<Answer>> answers;
+    QHash<QByteArray, int> turns;
+    int latencyMs = 0;
     std::function<Answer(const QByteArray&)> fallback;
     QList<Request> requests;
 
@@ -23,16 +26,22 @@ struct LoopbackServer::Impl {
         {
             std::lock_guard lock(mutex);
             Request r{QByteArray::fromStdString(req.method), QByteArray::fromStdString(req.path),
-                      QByteArray(), QByteArray::fromStdString(req.get_header_value("User-Agent"))};
+                      QByteArray(), QByteArray::fromStdString(req.get_header_value("User-Agent")),
+                      QByteArray::fromStdString(req.target), {}, req.remote_port};
             const auto q = req.target.find('?');
             if (q != std::string::npos)
                 r.query = QByteArray::fromStdString(req.target.substr(q + 1));
+            for (const auto& [name, value] : req.headers)
+                r.headers << qMakePair(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
             requests << r;
             const auto it = answers.constFind(r.path);
-            if (it != answers.constEnd()) {
-                a = *it;
+            if (it != answers.constEnd() && !it->isEmpty()) {
+                int& turn = turns[r.path];
+                a = it->at(std::min<int>(turn, int(it->size()) - 1));
+                ++turn;
                 found = true;
             }
+            a.delayMs += latencyMs;
             answerFor = fallback;
             path = r.path;
         }
@@ -41,6 +50,8 @@ struct LoopbackServer::Impl {
             found = true;
         }
         if (!found) {
+            if (a.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
             res.status = 404;
             res.set_content("not found", "text/plain");
             return;
@@ -75,6 +86,9 @@ struct LoopbackServer::Impl {
 LoopbackServer::LoopbackServer() : d(std::make_unique<Impl>())
 {
     d->server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); });
+    // Keep-alive as a real server keeps it, without delayed ACKs slowing small answers.
+    d->server.set_keep_alive_max_count(100000);
+    d->server.set_tcp_nodelay(true);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
 }
@@ -93,10 +107,35 @@ QString LoopbackServer::url(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(path);
 }
 
-void LoopbackServer::answer(const QString& path, const Answer& answer)
+void LoopbackServer::answer(const QString& path, const Answer& answer) { answerInTurn(path, {answer}); }
+
+void LoopbackServer::answerInTurn(const QString& path, const QList<Answer>& answers)
 {
     std::lock_guard lock(d->mutex);
-    d->answers.insert(path.toUtf8(), answer);
+    d->answers.insert(path.toUtf8(), answers);
+    d->turns.remove(path.toUtf8());
+}
+
+void LoopbackServer::setLatency(int ms)
+{
+    std::lock_guard lock(d->mutex);
+    d->latencyMs = ms;
+}
+
+int LoopbackServer::connections() const
+{
+    QSet<int> ports;
+    for (const Request& r : requests())
+        ports.insert(r.connection);
+    return int(ports.size());
+}
+
+QByteArray LoopbackServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& [n, value] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QByteArray();
 }
 
 void LoopbackServer::serve(const QString& path, const QByteArray& body, const QByteArray& contentType, int status)

@@ -37,6 +37,10 @@ public:
         QByteArray path;         // without the query
         QByteArray query;        // "a=1&b=2", empty when none
         QByteArray userAgent;    // empty when the client sent none
+        QByteArray target;       // the address exactly as sent on the request line
+        QList<QPair<QByteArray, QByteArray>> headers;   // as sent, names as written
+        int connection = 0;      // the client's port: requests on one connection share it
+        QByteArray header(const QByteArray& name) const;   // first value, any case of name
     };
 
     LoopbackServer();
@@ -49,6 +53,8 @@ public:
     QString url(const QString& path = QStringLiteral("/")) const;
 
     void answer(const QString& path, const Answer& answer);
+    // Successive requests for `path` get successive answers; the last one repeats.
+    void answerInTurn(const QString& path, const QList<Answer>& answers);
     void serve(const QString& path, const QByteArray& body,
                const QByteArray& contentType = "text/html", int status = 200);
     // A redirect to `target`: a path on this server or a whole address.
@@ -56,9 +62,14 @@ public:
     // The answer for every path without one of its own (the path is without the query).
     void fallback(std::function<Answer(const QByteArray& path)> answerFor);
 
+    // Requests wait this long before they are answered (a network's latency).
+    void setLatency(int ms);
+
     // Every request so far, in order of arrival.
     QList<Request> requests() const;
     int hits(const QString& path) const;
+    // How many connections the requests so far came on.
+    int connections() const;
     void clearRequests();
 
     // The underlying server, for what the calls above do not cover.

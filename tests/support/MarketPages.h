@@ -16,6 +16,7 @@ struct FixtureProduct {
     QString page;
     QString descPath;        // where the description text is served, if apart
     QString desc;
+    int unfetchable = 0;     // description pictures named without a scheme: they fail
 
     QString pagePath() const { return QStringLiteral("/item/%1.html").arg(market); }
 };
@@ -73,7 +74,7 @@ inline QList<FixtureProduct> fixtureProducts()
 <img src="http://{H}/p/y2_50x50.jpg"><img src="http://{H}/p/y2.jpg"><img src="http://{H}/p/y3.bmp"><img src="http://{H}/p/y4_50x50.jpg"></div>
 <div class="desbox"><img src="http://{H}/p/yd1.jpg"><img src="http://{H}/p/yd2.webp"><img src="//{H}/p/yd3.gif">
 <img src="http://{H}/p/yd4.png"></div><div id="rightProdDescNavDiv"></div></body></html>)~",
-         {}, {}},
+         {}, {}, 1},
 
         {"dangdang", false,
          R"~(<html><head><meta charset="utf-8"><title>当当 图书</title></head><body>
@@ -117,6 +118,13 @@ inline FixtureProduct fixtureProduct(const QString& market)
     for (const FixtureProduct& p : fixtureProducts())
         if (p.market == market) return p;
     return {};
+}
+
+// The closing message of a run over the product's page `times` times.
+inline QString closingMessage(const FixtureProduct& product, int times = 1)
+{
+    const int failed = product.unfetchable * times;
+    return failed == 0 ? QStringLiteral("采集完毕！") : QStringLiteral("采集完毕！\n其中 %1 张图片下载失败").arg(failed);
 }
 
 // Serves the product's page (and description) on `server`; returns the page address.

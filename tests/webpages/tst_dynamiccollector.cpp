@@ -5,6 +5,8 @@
 #include "DynamicCollector.h"
 #include "Errors.h"
 #include "LoopbackServer.h"
+#include "PreviewActions.h"
+#include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
 #include "RecordingWebpageSurfaces.h"
 
@@ -51,6 +53,7 @@ private slots:
     void parseWithoutPictures();
     void parseNothingKept();
     void parseFailedDownloadNeverKept();
+    void parseThenSaveFetchesEachPictureOnce();
 
 private:
     // A picture of exactly `bytes` bytes.
@@ -308,6 +311,36 @@ void TestDynamicCollector::parseFailedDownloadNeverKept()
     parsePictures(surface, tab, browser);
     QCOMPARE(surface.rows.size(), 1);
     QCOMPARE(surface.rows.at(0).address, picture(80000));
+}
+
+void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
+{
+    // ②解析 keeps what it measured; ③保存 copies it instead of asking again.
+    QTemporaryDir root;
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = m_scratch.filePath(QStringLiteral("cache"));
+    surface.root = root.path();
+    RecordingDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    const QList<int> sizes = {3001, 3002, 3003};
+    for (int size : sizes) browser.pictures.append({"", picture(size)});
+    m_server.clearRequests();
+    parsePictures(surface, tab, browser);
+    RecordingPreviewSurface preview;
+    preview.answer = QStringLiteral("saved");
+    saveImageList(surface, preview);
+
+    for (int k = 0; k < sizes.size(); ++k) {
+        QCOMPARE(m_server.hits(QStringLiteral("/pic/%1.jpg").arg(sizes.at(k))), 1);
+        QFile saved(root.filePath(QStringLiteral("saved/NO.0%1.jpg").arg(k + 1)));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray(sizes.at(k), 'x'));
+    }
+    QFile scratch(m_scratch.filePath(QStringLiteral("1.jpg")));   // the last one measured
+    QVERIFY(scratch.open(QIODevice::ReadOnly));
+    QCOMPARE(scratch.size(), 3003);
 }
 
 QTEST_GUILESS_MAIN(TestDynamicCollector)

@@ -1,0 +1,102 @@
+#include "PictureBatch.h"
+
+#include "PageHelpers.h"
+
+#include <QTemporaryFile>
+
+namespace {
+
+// Jobs started ahead of the commit: enough to keep every connection busy, few enough
+// that a stage ended early wastes little.
+constexpr int kLookahead = 64;
+
+struct Slot {
+    enum class Step { NotStarted, Size, Body, Done } step = Step::NotStarted;
+    int transfer = 0;
+    PictureResult result;
+};
+
+class Batch {
+public:
+    Batch(TransferSession& net, const QList<PictureJob>& jobs) : m_net(net), m_jobs(jobs), m_slots(jobs.size()) {}
+
+    ~Batch()
+    {
+        for (Slot& slot : m_slots)
+            if (slot.step == Slot::Step::Size || slot.step == Slot::Step::Body) m_net.drop(slot.transfer);
+    }
+
+    void run(const std::function<void(int, PictureResult&)>& commit)
+    {
+        for (int next = 0; next < m_jobs.size();) {
+            const int end = std::min<int>(int(m_jobs.size()), next + kLookahead);
+            for (int i = next; i < end; ++i) advance(i);
+            if (m_slots[next].step != Slot::Step::Done) {
+                m_net.step();
+                continue;
+            }
+            while (next < m_jobs.size() && (advance(next), m_slots[next].step == Slot::Step::Done)) {
+                m_net.checkStop();   // a stop asked for during the last commit ends it here
+                commit(next, m_slots[next].result);
+                m_slots[next].result = PictureResult();   // a file left uncommitted goes now
+                ++next;
+            }
+        }
+    }
+
+private:
+    // Moves job `i` on as far as its transfers allow without waiting.
+    void advance(int i)
+    {
+        Slot& slot = m_slots[i];
+        const PictureJob& job = m_jobs.at(i);
+        switch (slot.step) {
+        case Slot::Step::NotStarted:
+            if (job.sizeQuery) {
+                slot.transfer = m_net.add(sizeQuery(job.address));
+                slot.step = Slot::Step::Size;
+            } else {
+                startBody(slot, job);
+            }
+            break;
+        case Slot::Step::Size:
+            if (!m_net.isDone(slot.transfer)) break;
+            slot.result.size = m_net.take(slot.transfer);
+            if (slot.result.size.ok() && (!job.worthFetching || job.worthFetching(qint32(slot.result.size.contentLength))))
+                startBody(slot, job);
+            else
+                slot.step = Slot::Step::Done;
+            break;
+        case Slot::Step::Body:
+            if (!m_net.isDone(slot.transfer)) break;
+            slot.result.body = m_net.take(slot.transfer);
+            slot.result.fetched = true;
+            slot.step = Slot::Step::Done;
+            break;
+        case Slot::Step::Done:
+            break;
+        }
+    }
+
+    void startBody(Slot& slot, const PictureJob& job)
+    {
+        if (job.target.isEmpty() || job.cached) {
+            slot.step = Slot::Step::Done;
+            return;
+        }
+        slot.transfer = m_net.add(pictureDownload(job.address, job.target));
+        slot.step = Slot::Step::Body;
+    }
+
+    TransferSession& m_net;
+    const QList<PictureJob>& m_jobs;
+    std::vector<Slot> m_slots;
+};
+
+} // namespace
+
+void runPictureBatch(TransferSession& net, const QList<PictureJob>& jobs,
+                     const std::function<void(int, PictureResult&)>& commit)
+{
+    Batch(net, jobs).run(commit);
+}

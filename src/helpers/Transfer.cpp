@@ -1,0 +1,649 @@
+// The transfer core: every byte from the network goes through a TransferSession.
+#include "Transfer.h"
+
+#include "BuildSettings.h"
+#include "Surface.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <curl/curl.h>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kPollMs = 30;
+constexpr long kMaxRedirects = 15;
+
+void initCurlOnce()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
+// The address as curl takes it: blanks at the ends dropped, spaces and non-ASCII bytes
+// percent-encoded (curl refuses them raw). Only http and https: curl would guess
+// "http://" for an address without a scheme, which no browser-like client does.
+QByteArray wireUrl(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return QByteArray();
+    QByteArray url;
+    for (const char c : trimmed.toUtf8()) {
+        const uchar b = uchar(c);
+        if (b <= 0x20 || b >= 0x7F)
+            url += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+        else
+            url += c;
+    }
+    return url;
+}
+
+// scheme://host:port, the unit of the per-host limit.
+QByteArray hostKey(const QByteArray& url)
+{
+    const QUrl parsed(QString::fromLatin1(url));
+    return (parsed.scheme() + QLatin1String("://") + parsed.host() + QLatin1Char(':')
+            + QString::number(parsed.port(parsed.scheme() == QLatin1String("https") ? 443 : 80))).toLatin1();
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
+}
+
+qint64 nowMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+// Retry-After in seconds or as an HTTP date; -1 when absent or unreadable.
+qint64 retryAfterMs(const QByteArray& value)
+{
+    const QByteArray v = value.trimmed();
+    if (v.isEmpty()) return -1;
+    bool ok = false;
+    const qint64 seconds = v.toLongLong(&ok);
+    if (ok) return seconds < 0 ? -1 : seconds * 1000;
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+    if (!when.isValid()) return -1;
+    return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
+}
+
+bool retryable(const TransferResult& r)
+{
+    switch (r.curlCode) {
+    case CURLE_OK:
+    case CURLE_HTTP_RETURNED_ERROR:
+        return r.status >= 500 || r.status == 429;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return !r.tooLarge && !r.stopped;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ limits and results
+
+NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
+{
+    NetworkLimits limits;
+    limits.perHost = std::max(1, s.networkPerHost);
+    limits.total = std::max(1, s.networkTotal);
+    limits.connectTimeoutMs = std::max(1, s.networkConnectTimeoutSeconds) * 1000;
+    limits.stallSeconds = std::max(1, s.networkStallSeconds);
+    limits.maxPageBytes = qint64(std::max(1, s.networkMaxPageMb)) << 20;
+    limits.maxPictureBytes = qint64(std::max(1, s.networkMaxPictureMb)) << 20;
+    limits.retries = std::max(0, s.networkRetries);
+    limits.retryDelayMs = std::max(0, s.networkRetryDelayMs);
+    return limits;
+}
+
+NetworkLimits NetworkLimits::withParallel(int n) const
+{
+    NetworkLimits limits = *this;
+    if (n > 0) {
+        limits.total = n;
+        limits.perHost = n;
+    }
+    return limits;
+}
+
+QString TransferResult::errorText() const
+{
+    if (stopped) return QStringLiteral("已停止采集");
+    if (tooLarge) return QStringLiteral("超过大小上限");
+    switch (curlCode) {
+    case CURLE_OK:
+    case CURLE_HTTP_RETURNED_ERROR: {
+        // "HTTP/1.1 404 Not Found" → "HTTP 404 Not Found"
+        const QByteArray reason = statusLine.mid(statusLine.indexOf(' ') + 1);
+        return status >= 400 ? QStringLiteral("HTTP ") + QString::fromLatin1(reason.isEmpty() ? QByteArray::number(status) : reason)
+                             : QString();
+    }
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("网址无效");
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("无法解析主机名");
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("无法解析代理服务器");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("无法连接服务器");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("等待服务器超时");
+    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("重定向次数过多");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return QStringLiteral("连接中断，数据不完整");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("安全连接失败");
+    case CURLE_WRITE_ERROR: return clientError.isEmpty() ? QStringLiteral("无法写入文件") : clientError;
+    default: return QStringLiteral("网络错误（%1）").arg(clientError);
+    }
+}
+
+RunStopped::RunStopped() : KorvaneError(QStringLiteral("已停止采集")) {}
+
+// ------------------------------------------------------------------ one transfer
+
+namespace {
+
+class Transfer {
+public:
+    Transfer(const TransferRequest& request, const NetworkLimits& limits, CURLSH* share)
+        : m_request(request), m_limits(limits)
+    {
+        m_url = wireUrl(request.address);
+        m_host = hostKey(m_url);
+        m_maxBytes = request.maxBytes >= 0 ? request.maxBytes
+                   : request.file.isEmpty() ? limits.maxPageBytes : limits.maxPictureBytes;
+        m_easy = curl_easy_init();
+        if (!m_easy) return;
+        set(CURLOPT_SHARE, share);
+        set(CURLOPT_URL, m_url.constData());
+        set(CURLOPT_ERRORBUFFER, m_error);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        set(CURLOPT_HEADERDATA, this);
+        set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_COOKIEFILE, "");   // the session's cookie store, nothing read from disk
+        set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+        if (!request.userAgent.isEmpty()) set(CURLOPT_USERAGENT, request.userAgent.constData());
+        if (request.followRedirects) {
+            set(CURLOPT_FOLLOWLOCATION, 1L);
+            set(CURLOPT_MAXREDIRS, kMaxRedirects);
+        }
+        if (request.method == TransferRequest::Method::Head) {
+            set(CURLOPT_NOBODY, 1L);
+        } else {
+            set(CURLOPT_ACCEPT_ENCODING, "");   // whatever curl decodes; the cap counts decoded bytes
+            set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxBytes));   // a declared length past the cap ends it early
+        }
+        if (request.failOnError) set(CURLOPT_FAILONERROR, 1L);
+        for (const QByteArray& header : request.headers) m_headers = curl_slist_append(m_headers, header.constData());
+        if (m_headers) set(CURLOPT_HTTPHEADER, m_headers);
+    }
+
+    ~Transfer()
+    {
+        if (m_easy) curl_easy_cleanup(m_easy);
+        curl_slist_free_all(m_headers);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    CURL* easy() const { return m_easy; }
+    const QByteArray& host() const { return m_host; }
+    int attempts() const { return m_attempts; }
+    qint64 notBefore() const { return m_notBefore; }
+
+    // Ready for (another) attempt; false when it already failed before any request.
+    bool prepare()
+    {
+        ++m_attempts;
+        m_result = TransferResult();
+        m_error[0] = 0;
+        m_fileOk = true;
+        m_tooLarge = false;
+        if (!m_easy || m_url.isEmpty()) {
+            m_result.curlCode = m_easy ? CURLE_URL_MALFORMAT : CURLE_FAILED_INIT;
+            m_result.clientError = m_url.isEmpty() ? QStringLiteral("URL using bad/illegal format or missing URL")
+                                                   : QString::fromUtf8(curl_easy_strerror(CURLcode(m_result.curlCode)));
+            return false;
+        }
+        if (!m_request.file.isEmpty()) {
+            const QFileInfo target(m_request.file);
+            if (!target.absoluteDir().exists() || target.isDir()) {
+                m_result.curlCode = CURLE_WRITE_ERROR;
+                m_result.clientError = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(m_request.file));
+                return false;
+            }
+            m_file = std::make_shared<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
+            if (!m_file->open()) {
+                m_result.curlCode = CURLE_WRITE_ERROR;
+                m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
+                                           .arg(QDir::toNativeSeparators(m_request.file), m_file->errorString());
+                m_file.reset();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void scheduleRetry(qint64 delayMs) { m_notBefore = nowMs() + delayMs; }
+
+    // Called when curl is done with the attempt.
+    void finish(CURLcode code)
+    {
+        m_result.curlCode = code;
+        if (code != CURLE_OK) m_result.clientError = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(code)).trimmed();
+        if (m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) m_result.tooLarge = true;
+        long status = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        m_result.status = status;
+        curl_off_t length = -1;
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        m_result.contentLength = length;
+        char* type = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) m_result.contentType = type;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+            m_result.finalAddress = QString::fromUtf8(effective);
+        if (m_file) {
+            const bool written = m_file->flush() && m_fileOk;
+            if (!written && code == CURLE_OK) {
+                m_result.curlCode = CURLE_WRITE_ERROR;
+                m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
+                                           .arg(QDir::toNativeSeparators(m_request.file), m_file->errorString());
+            }
+        }
+    }
+
+    bool wantsRetry() const { return retryable(m_result) && m_attempts <= m_limits.retries; }
+
+    qint64 retryDelay() const
+    {
+        qint64 delay = qint64(m_limits.retryDelayMs) << std::min(m_attempts - 1, 10);
+        const qint64 asked = retryAfterMs(m_retryAfter);
+        if (asked >= 0) delay = std::min<qint64>(asked, m_limits.maxRetryAfterMs);
+        return delay;
+    }
+
+    TransferResult result()
+    {
+        TransferResult r = std::move(m_result);
+        if (r.ok() && m_file) r.file = std::move(m_file);
+        m_file.reset();
+        return r;
+    }
+
+    void markStopped()
+    {
+        m_result.stopped = true;
+        m_result.curlCode = CURLE_ABORTED_BY_CALLBACK;
+        m_file.reset();
+    }
+
+private:
+    template <typename T> void set(CURLoption option, T value) { curl_easy_setopt(m_easy, option, value); }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new response (after a redirect or a 100): its headers replace the last ones.
+            self->m_result.statusLine = line;
+            self->m_result.etag.clear();
+            self->m_result.lastModified.clear();
+            self->m_retryAfter.clear();
+            return n;
+        }
+        const int colon = line.indexOf(':');
+        if (colon <= 0) return n;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "etag") self->m_result.etag = value;
+        else if (name == "last-modified") self->m_result.lastModified = value;
+        else if (name == "retry-after") self->m_retryAfter = value;
+        return n;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Transfer*>(user);
+        const qint64 n = qint64(size * count);
+        if (self->m_result.bytes + n > self->m_maxBytes) {
+            self->m_tooLarge = true;
+            return 0;
+        }
+        self->m_result.bytes += n;
+        if (self->m_file) {
+            if (self->m_file->write(data, n) != n) {
+                self->m_fileOk = false;
+                return 0;
+            }
+        } else {
+            self->m_result.body.append(data, n);
+        }
+        return size_t(n);
+    }
+
+    TransferRequest m_request;
+    const NetworkLimits& m_limits;
+    CURL* m_easy = nullptr;
+    curl_slist* m_headers = nullptr;
+    QByteArray m_url;
+    QByteArray m_host;
+    qint64 m_maxBytes = 0;
+    TransferResult m_result;
+    std::shared_ptr<QTemporaryFile> m_file;
+    bool m_fileOk = true;
+    bool m_tooLarge = false;
+    QByteArray m_retryAfter;
+    int m_attempts = 0;
+    qint64 m_notBefore = 0;
+    char m_error[CURL_ERROR_SIZE] = {};
+};
+
+// Cookies and resolved names shared by the transfers of a process.
+CURLSH* sharedStore()
+{
+    static CURLSH* share = [] {
+        initCurlOnce();
+        CURLSH* s = curl_share_init();
+        curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        return s;
+    }();
+    return share;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the session
+
+struct TransferSession::Impl {
+    NetworkLimits limits;
+    Waiter waiter;
+    CURLM* multi = nullptr;
+    int nextId = 1;
+
+    enum class State { Queued, Running, Waiting, Done };
+    struct Entry {
+        std::unique_ptr<Transfer> transfer;
+        State state = State::Queued;
+        TransferResult result;
+    };
+    std::map<int, Entry> entries;          // ordered: the oldest queued starts first
+    QHash<QByteArray, int> runningPerHost;
+    int running = 0;
+    // A transfer the caller set up itself (perform()), and how it ended.
+    CURL* foreign = nullptr;
+    std::optional<CURLcode> foreignResult;
+
+    Entry* entryOf(CURL* easy)
+    {
+        char* id = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &id);
+        const auto it = entries.find(int(reinterpret_cast<intptr_t>(id)));
+        return it == entries.end() || !it->second.transfer ? nullptr : &it->second;
+    }
+
+    void complete(Entry& entry)
+    {
+        entry.result = entry.transfer->result();
+        entry.transfer.reset();
+        entry.state = State::Done;
+    }
+
+    void start(Entry& entry)
+    {
+        Transfer& t = *entry.transfer;
+        if (!t.prepare() || curl_multi_add_handle(multi, t.easy()) != CURLM_OK) {
+            complete(entry);
+            return;
+        }
+        entry.state = State::Running;
+        ++running;
+        ++runningPerHost[t.host()];
+    }
+
+    void stopRunning(Entry& entry)
+    {
+        curl_multi_remove_handle(multi, entry.transfer->easy());
+        --running;
+        if (--runningPerHost[entry.transfer->host()] <= 0) runningPerHost.remove(entry.transfer->host());
+    }
+
+    void startWhatFits()
+    {
+        const qint64 now = nowMs();
+        for (auto& [id, entry] : entries) {
+            if (running >= limits.total) return;
+            const bool ready = entry.state == State::Queued
+                || (entry.state == State::Waiting && entry.transfer->notBefore() <= now);
+            if (!ready || runningPerHost.value(entry.transfer->host()) >= limits.perHost) continue;
+            start(entry);
+        }
+    }
+
+    // Handles what curl finished; true when some transfer is done for good.
+    bool collect()
+    {
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            if (foreign && msg->easy_handle == foreign) {
+                foreignResult = msg->data.result;
+                finished = true;
+                continue;
+            }
+            Entry* entry = entryOf(msg->easy_handle);
+            if (!entry) continue;
+            const CURLcode code = msg->data.result;
+            stopRunning(*entry);
+            entry->transfer->finish(code);
+            if (entry->transfer->wantsRetry()) {
+                entry->transfer->scheduleRetry(entry->transfer->retryDelay());
+                entry->state = State::Waiting;
+                continue;
+            }
+            complete(*entry);
+            finished = true;
+        }
+        return finished;
+    }
+
+    // Milliseconds until the next retry is due, capped at the poll interval.
+    int pollTimeout() const
+    {
+        qint64 wait = kPollMs;
+        const qint64 now = nowMs();
+        for (const auto& [id, entry] : entries)
+            if (entry.state == State::Waiting) wait = std::min(wait, std::max<qint64>(0, entry.transfer->notBefore() - now));
+        return int(wait);
+    }
+
+    bool stopRequested() const { return waiter.stopRequested && waiter.stopRequested(); }
+
+    void abortAll()
+    {
+        for (auto& [id, entry] : entries) {
+            if (!entry.transfer) continue;
+            if (entry.state == State::Running) stopRunning(entry);
+            entry.transfer->markStopped();
+            complete(entry);
+        }
+    }
+};
+
+TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d(std::make_unique<Impl>())
+{
+    initCurlOnce();
+    d->limits = limits;
+    d->waiter = std::move(waiter);
+    d->multi = curl_multi_init();
+    curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
+    curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
+    curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(limits.total, limits.perHost)));
+}
+
+TransferSession::TransferSession(const NetworkLimits& limits, Surface& surface)
+    : TransferSession(limits, Waiter{[&surface] { surface.keepResponsive(); },
+                                     [&surface] { return surface.stopRequested(); }})
+{
+}
+
+TransferSession::~TransferSession()
+{
+    for (auto& [id, entry] : d->entries)
+        if (entry.transfer && entry.state == Impl::State::Running) curl_multi_remove_handle(d->multi, entry.transfer->easy());
+    d->entries.clear();
+    curl_multi_cleanup(d->multi);
+}
+
+const NetworkLimits& TransferSession::limits() const { return d->limits; }
+
+int TransferSession::add(const TransferRequest& request)
+{
+    const int id = d->nextId++;
+    Impl::Entry& entry = d->entries[id];
+    entry.transfer = std::make_unique<Transfer>(request, d->limits, sharedStore());
+    if (CURL* easy = entry.transfer->easy()) curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(id)));
+    return id;
+}
+
+bool TransferSession::isDone(int id) const
+{
+    const auto it = d->entries.find(id);
+    return it == d->entries.end() || it->second.state == Impl::State::Done;
+}
+
+TransferResult TransferSession::take(int id)
+{
+    const auto it = d->entries.find(id);
+    if (it == d->entries.end()) return TransferResult();
+    TransferResult result = std::move(it->second.result);
+    d->entries.erase(it);
+    return result;
+}
+
+void TransferSession::drop(int id)
+{
+    const auto it = d->entries.find(id);
+    if (it == d->entries.end()) return;
+    if (it->second.transfer && it->second.state == Impl::State::Running) d->stopRunning(it->second);
+    d->entries.erase(it);
+}
+
+void TransferSession::checkStop()
+{
+    if (d->stopRequested()) {
+        d->abortAll();
+        throw RunStopped();
+    }
+}
+
+void TransferSession::step()
+{
+    checkStop();
+    d->startWhatFits();
+    int active = 0;
+    curl_multi_perform(d->multi, &active);
+    if (!d->collect()) {
+        d->startWhatFits();
+        curl_multi_poll(d->multi, nullptr, 0, d->pollTimeout(), nullptr);
+        curl_multi_perform(d->multi, &active);
+        d->collect();
+    }
+    if (d->waiter.pump) d->waiter.pump();
+    checkStop();
+}
+
+TransferResult TransferSession::run(const TransferRequest& request)
+{
+    const int id = add(request);
+    try {
+        while (!isDone(id)) step();
+    } catch (...) {
+        drop(id);
+        throw;
+    }
+    return take(id);
+}
+
+int TransferSession::perform(void* handle)
+{
+    CURL* easy = handle;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(d->limits.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(d->limits.stallSeconds));
+    if (d->foreign || curl_multi_add_handle(d->multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    d->foreign = easy;
+    d->foreignResult.reset();
+    struct Detach {
+        Impl& d;
+        ~Detach()
+        {
+            curl_multi_remove_handle(d.multi, d.foreign);
+            d.foreign = nullptr;
+        }
+    } detach{*d};
+    while (!d->foreignResult) step();
+    return *d->foreignResult;
+}
+
+bool placeFile(QTemporaryFile& file, const QString& target)
+{
+    // The temporary file is private (0600); the picture gets the mode of the file it
+    // replaces, or what a newly created file would get.
+    ::fchmod(file.handle(), QFileInfo::exists(target) ? modeOf(target) : newFileMode());
+    // rename() replaces an existing target in one step. Not synced to disk: a picture can
+    // be fetched again, and a sync per picture triples the time of a collection.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
+bool commitDownload(TransferResult& result, const QString& target)
+{
+    if (!result.ok() || !result.file || !placeFile(*result.file, target)) return false;
+    result.file.reset();
+    return true;
+}

@@ -1,0 +1,272 @@
+// The transfer core against a loopback server: connections kept and shared, results
+// committed in order, retries, bounds in time and size, stopping.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "LoopbackServer.h"
+#include "PageHelpers.h"
+#include "PictureBatch.h"
+#include "Transfer.h"
+
+namespace {
+
+using Answer = LoopbackServer::Answer;
+
+Answer status(int code, const QByteArray& body = "body")
+{
+    Answer a;
+    a.status = code;
+    a.body = body;
+    a.contentType = "image/jpeg";
+    return a;
+}
+
+// Small bounds, so failures show within a test's patience.
+NetworkLimits quick()
+{
+    NetworkLimits limits;
+    limits.stallSeconds = 1;
+    limits.retryDelayMs = 20;
+    return limits;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QList<PictureJob> picturesInto(const LoopbackServer& server, const QString& folder, int count)
+{
+    QList<PictureJob> jobs;
+    for (int i = 0; i < count; ++i) {
+        PictureJob job;
+        job.address = server.url(QStringLiteral("/p/%1.jpg").arg(i));
+        job.target = folder + QStringLiteral("/%1.jpg").arg(i);
+        jobs << job;
+    }
+    return jobs;
+}
+
+} // namespace
+
+class tst_transfers : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+
+private slots:
+    void init()
+    {
+        m_server.clearRequests();
+        m_server.setLatency(0);
+        m_server.fallback([](const QByteArray& path) {
+            Answer a = status(200, "PICTURE " + path);
+            return a;
+        });
+    }
+
+    // Retried: resets, time-outs, 5xx and 429; never another 4xx.
+    void retries_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("503 then 200") << QList<int>{503, 200} << true << 2;
+        QTest::newRow("429 then 200") << QList<int>{429, 200} << true << 2;
+        QTest::newRow("500 twice then 200") << QList<int>{500, 500, 200} << true << 3;
+        QTest::newRow("500 beyond the retries") << QList<int>{500, 500, 500, 200} << false << 3;
+        QTest::newRow("404 is not retried") << QList<int>{404, 200} << false << 1;
+        QTest::newRow("403 is not retried") << QList<int>{403, 200} << false << 1;
+    }
+    void retries()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
+        QFETCH(int, requests);
+        QList<Answer> turns;
+        for (int code : answers) turns << status(code, code == 200 ? "picture" : "error page");
+        m_server.answerInTurn("/r.jpg", turns);
+        QTemporaryDir dir;
+        TransferSession net(quick());
+        QCOMPARE(DownloadFile(net, m_server.url("/r.jpg"), dir.filePath("r.jpg")), saved);
+        QCOMPARE(m_server.hits("/r.jpg"), requests);
+        QCOMPARE(filesIn(dir.path()), saved ? QStringList{"r.jpg"} : QStringList{});
+        if (saved) QCOMPARE(readAll(dir.filePath("r.jpg")), QByteArray("picture"));
+    }
+
+    void retryAfterIsHonoured()
+    {
+        Answer busy = status(503);
+        busy.headers << qMakePair(QByteArray("Retry-After"), QByteArray("1"));
+        m_server.answerInTurn("/busy.jpg", {busy, status(200, "picture")});
+        QTemporaryDir dir;
+        TransferSession net(quick());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(DownloadFile(net, m_server.url("/busy.jpg"), dir.filePath("b.jpg")));
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A server that accepts and never answers fails the transfer within the stall
+    // limit (one try and two retries here), not when the server likes.
+    void stalledServerFails()
+    {
+        Answer silent = status(200);
+        silent.delayMs = 4000;
+        m_server.answer("/stall.jpg", silent);
+        QTemporaryDir dir;
+        NetworkLimits limits = quick();
+        limits.retries = 0;
+        TransferSession net(limits);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!DownloadFile(net, m_server.url("/stall.jpg"), dir.filePath("s.jpg")));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(filesIn(dir.path()), QStringList{});
+    }
+
+    // Past the cap a transfer fails and leaves nothing, whether the server declared
+    // the length or not; pages past theirs read as no page.
+    void caps_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("length declared") << false;
+        QTest::newRow("chunked") << true;
+    }
+    void caps()
+    {
+        QFETCH(bool, chunked);
+        Answer big = status(200, QByteArray(5000, 'x'));
+        big.chunked = chunked;
+        big.contentType = "text/html";
+        m_server.answer("/big", big);
+        NetworkLimits limits = quick();
+        limits.maxPictureBytes = 4096;
+        limits.maxPageBytes = 4096;
+        QTemporaryDir dir;
+        TransferSession net(limits);
+        QVERIFY(!DownloadFile(net, m_server.url("/big"), dir.filePath("big.jpg")));
+        QCOMPARE(filesIn(dir.path()), QStringList{});
+        QCOMPARE(UrlGetStr(net, m_server.url("/big")), QString());
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(net, m_server.url("/big")));
+        m_server.answer("/small", status(200, QByteArray(4096, 'y')));
+        QVERIFY(DownloadFile(net, m_server.url("/small"), dir.filePath("small.jpg")));
+    }
+
+    // An address without a scheme is no address: nothing is asked of any server.
+    void addressWithoutScheme()
+    {
+        const QString bare = QStringLiteral("127.0.0.1:%1/p/a.jpg").arg(m_server.port());
+        QTemporaryDir dir;
+        QCOMPARE(UrlGetStr(bare), QString());
+        QVERIFY(!DownloadFile(bare, dir.filePath("a.jpg")));
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(bare));
+        QCOMPARE(m_server.requests().size(), 0);
+    }
+
+    // A stage's pictures share a few kept-alive connections and are committed in
+    // index order, however their answers arrive.
+    void batchKeepsConnectionsAndOrder()
+    {
+        m_server.fallback([](const QByteArray& path) {
+            Answer a = status(200, "PICTURE " + path);
+            a.delayMs = 30 - path.mid(3, path.indexOf('.') - 3).toInt();   // later pictures answer sooner
+            return a;
+        });
+        QTemporaryDir dir;
+        NetworkLimits limits = quick();
+        limits.perHost = 4;
+        TransferSession net(limits);
+        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 30);
+        QList<int> order;
+        runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+            order << i;
+            QVERIFY(commitDownload(result.body, jobs.at(i).target));
+        });
+        QList<int> expected;
+        for (int i = 0; i < 30; ++i) expected << i;
+        QCOMPARE(order, expected);
+        QCOMPARE(m_server.requests().size(), 30);
+        QVERIFY2(m_server.connections() <= 4, qPrintable(QString::number(m_server.connections())));
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("%1.jpg").arg(i))), "PICTURE /p/" + QByteArray::number(i) + ".jpg");
+    }
+
+    // An error at job k ends the batch there: the jobs before it are committed, the
+    // ones after leave no file, finished or not.
+    void errorAtJobEndsTheBatch()
+    {
+        QTemporaryDir dir;
+        TransferSession net(quick());
+        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 20);
+        QVERIFY_THROWS_EXCEPTION(ClientError, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+            if (i == 5) throw ClientError(QStringLiteral("job 5"));
+            commitDownload(result.body, jobs.at(i).target);
+        }));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
+    }
+
+    // A stop request ends the batch at once: no temporary file stays, every file
+    // committed before is whole.
+    void stopMidBatch()
+    {
+        m_server.setLatency(20);
+        QTemporaryDir dir;
+        int committed = 0;
+        TransferSession net(quick(), {{}, [&committed] { return committed >= 7; }});
+        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 40);
+        QVERIFY_THROWS_EXCEPTION(RunStopped, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+            QVERIFY(commitDownload(result.body, jobs.at(i).target));
+            ++committed;
+        }));
+        const QStringList files = filesIn(dir.path());
+        QCOMPARE(files.size(), 7);
+        for (const QString& name : files) {
+            QVERIFY2(!name.startsWith('.'), qPrintable(name));
+            QCOMPARE(readAll(dir.filePath(name)), "PICTURE /p/" + name.toLatin1());
+        }
+    }
+
+    // The size query runs ahead with the downloads; a picture is fetched only when its
+    // size was worth it.
+    void sizeQueriesRunAhead()
+    {
+        m_server.fallback([](const QByteArray& path) {
+            return status(200, QByteArray(path.contains("big") ? 60000 : 100, 'z'));
+        });
+        QTemporaryDir dir;
+        TransferSession net(quick());
+        QList<PictureJob> jobs;
+        for (const char* name : {"/big0.jpg", "/small1.jpg", "/big2.jpg"}) {
+            PictureJob job;
+            job.address = m_server.url(QLatin1String(name));
+            job.target = dir.filePath(QLatin1String(name).mid(1));
+            job.sizeQuery = true;
+            job.worthFetching = [](qint32 size) { return size > 50000; };
+            jobs << job;
+        }
+        QList<qint64> sizes;
+        runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+            sizes << result.size.contentLength;
+            if (result.fetched) QVERIFY(commitDownload(result.body, jobs.at(i).target));
+        });
+        QCOMPARE(sizes, (QList<qint64>{60000, 100, 60000}));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"big0.jpg", "big2.jpg"}));
+        QStringList made;
+        for (const auto& r : m_server.requests()) made << QString::fromLatin1(r.method + ' ' + r.path);
+        made.sort();
+        QCOMPARE(made, (QStringList{"GET /big0.jpg", "GET /big2.jpg", "HEAD /big0.jpg", "HEAD /big2.jpg",
+                                    "HEAD /small1.jpg"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_transfers)
+#include "tst_transfers.moc"
