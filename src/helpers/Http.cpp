@@ -35,28 +35,40 @@ TransferSession oneShot() { return TransferSession(NetworkLimits::fromSettings(B
 
 } // namespace
 
-QString UrlGetStr(TransferSession& net, const QString& URL, QString* failure)
+PageText fetchPageText(TransferSession& net, const QString& URL)
 {
+    PageText page;
     try {
         if (URL.trimmed().isEmpty()) {
-            if (failure) *failure = QStringLiteral("网址为空");
-            return QString();
+            page.failure = QStringLiteral("网址为空");
+            return page;
         }
         TransferRequest request;
         request.address = URL;
         request.userAgent = "Internet Explorer 6.0";
         const TransferResult result = net.run(request);
-        if (failure && !result.ok()) *failure = result.errorText();
+        if (!result.ok()) page.failure = result.errorText();
         // No status check; a body cut short keeps what was read, an address that never
         // answered (or a page past the size cap) gives nothing.
-        if ((!result.transportOk() && result.status == 0) || result.tooLarge) return QString();
-        return decodeAnsi(result.body);
+        if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
+        // A charset the page declares is honoured; without one (or with one the
+        // converter does not know) the bytes are read in the ANSI code page.
+        QByteArray charset = charsetOfContentType(result.contentType);
+        if (charset.isEmpty()) charset = charsetOfMeta(result.body);
+        if (!charset.isEmpty() && decodeCharset(result.body, charset, &page.text)) {
+            page.charset = charset;
+            return page;
+        }
+        page.text = decodeAnsi(result.body);
     } catch (const RunStopped&) {
         throw;
     } catch (...) {
-        return QString();
+        page = PageText();
     }
+    return page;
 }
+
+QString UrlGetStr(TransferSession& net, const QString& URL) { return fetchPageText(net, URL).text; }
 
 QString GetWebPage(TransferSession& net, const QString& Url)
 {

@@ -23,11 +23,19 @@ QString SubString(const QString& html, const QString& Cstr_L, const QString& Cst
 QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv);
 
 // Body of a plain GET (agent "Internet Explorer 6.0", redirects followed, proxy from the
-// environment), decoded in the ANSI code page. No status check; empty when the address
-// cannot be opened. Never throws, but for RunStopped when the run is asked to stop.
+// environment), decoded by the charset the page declares (header, else meta tag), else in
+// the ANSI code page. No status check; empty when the address cannot be opened. Never throws, but for RunStopped when the run is asked to stop.
 QString UrlGetStr(const QString& URL);
-// `failure`, when given, gets what went wrong when the page did not load whole and well.
-QString UrlGetStr(TransferSession& net, const QString& URL, QString* failure = nullptr);
+QString UrlGetStr(TransferSession& net, const QString& URL);
+
+// What UrlGetStr reads, and how: the text, the charset the page declared (empty: read in
+// the ANSI code page), and what went wrong when the page did not load whole and well.
+struct PageText {
+    QString text;
+    QByteArray charset;
+    QString failure;
+};
+PageText fetchPageText(TransferSession& net, const QString& URL);
 
 // Body of a GET (agent "Mozilla/5.0", redirects followed), decoded by the declared
 // charset (header, else the page's meta tag), else byte by byte. Throws ClientError

@@ -29,6 +29,7 @@ public:
     QString currentPath() const override { return path; }
     QString pictureCacheFolder() const override { return cache; }
     bool stopRequested() const override { return stop; }
+    NetworkLimits networkLimits() const override { return limits; }
 
     // Recorded state and inputs.
     QStringList messages;
@@ -42,6 +43,7 @@ public:
     QString path;
     QString cache;
     bool stop = false;
+    NetworkLimits limits;
     std::function<void()> onPump;
 
 protected:

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "Outcome.h"
+#include "Transfer.h"
 
 // How engine code touches the window it runs for. The collector window implements it
 // over its real controls, korvane-cli over the terminal, tests with RecordingSurface.
@@ -40,6 +41,8 @@ public:
     // Called while a network transfer waits, at least every 30 ms: a window repaints and
     // keeps its stop button clickable. Not one of the flow's own pumps.
     virtual void keepResponsive() {}
+    // The bounds and parallelism of this front end's transfers.
+    virtual NetworkLimits networkLimits() const { return NetworkLimits(); }
     // True once the user asked the running runs to stop; a run's transfers then end and
     // the run unwinds with RunStopped.
     virtual bool stopRequested() const { return false; }

@@ -522,8 +522,8 @@ TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d
     curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(limits.total, limits.perHost)));
 }
 
-TransferSession::TransferSession(const NetworkLimits& limits, Surface& surface)
-    : TransferSession(limits, Waiter{[&surface] { surface.keepResponsive(); },
+TransferSession::TransferSession(Surface& surface)
+    : TransferSession(surface.networkLimits(), Waiter{[&surface] { surface.keepResponsive(); },
                                      [&surface] { return surface.stopRequested(); }})
 {
 }

@@ -83,8 +83,8 @@ public:
     };
 
     explicit TransferSession(const NetworkLimits& limits, Waiter waiter = {});
-    // Pumps and stops through the surface of the run.
-    TransferSession(const NetworkLimits& limits, Surface& surface);
+    // With the surface's limits; waits keep it responsive, its stop request ends the run.
+    explicit TransferSession(Surface& surface);
     ~TransferSession();
     TransferSession(const TransferSession&) = delete;
     TransferSession& operator=(const TransferSession&) = delete;

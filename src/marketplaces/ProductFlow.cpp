@@ -170,10 +170,9 @@ private:
     // what came, as always.
     QString fetchText(const QString& address)
     {
-        QString failure;
-        const QString text = UrlGetStr(m_net, address, &failure);
-        if (!failure.isEmpty()) m_outcome.failed(address, QStringLiteral("无法打开网页（%1）").arg(failure));
-        return text;
+        const PageText page = fetchPageText(m_net, address);
+        if (!page.failure.isEmpty()) m_outcome.failed(address, QStringLiteral("无法打开网页（%1）").arg(page.failure));
+        return page.text;
     }
 
     // Where a picture that was to be saved went.
@@ -267,11 +266,10 @@ QString productFolderName(const QString& titleLabel)
     return name;
 }
 
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix,
-                           const NetworkLimits& limits)
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
 {
     Surface& surface = page.surface();
-    TransferSession net(limits, surface);
+    TransferSession net(surface);
     RunOutcome outcome;
     if (rules.clearsImageList) surface.clearRows();
     const QStringList lines = page.memoLines();
@@ -282,11 +280,6 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const 
     surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());
     return outcome;
-}
-
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
-{
-    return collectProducts(rules, page, gomeDescPrefix, NetworkLimits::fromSettings(BuildSettings::current()));
 }
 
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)

@@ -3,7 +3,7 @@
 
 #include "CollectorPage.h"
 #include "MarketRules.h"
-#include "Transfer.h"
+#include "Outcome.h"
 
 // The product collection flow: for each memo line, fetch the product page (S1), take
 // its title as the product folder (S2, S3), cut and clean the picture lists (S4, S5),
@@ -13,9 +13,7 @@
 // closing message reports and the call returns.
 //
 // `gomeDescPrefix` is the address prefix of the description server that the
-// lianjie-based rule looks for; `limits` bound the run's transfers.
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix,
-                           const NetworkLimits& limits);
+// lianjie-based rule looks for. The run's transfers are bounded by the surface's limits.
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix);
 
 // The same, with the description prefix of the settings in force.

@@ -73,7 +73,7 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
 
     // Pictures ②解析 measured in this session come from its cache; the rest travel in
     // parallel and are committed in row order.
-    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
+    TransferSession net(surface);
     const PictureCache cache(surface.pictureCacheFolder());
     QList<PictureJob> jobs;
     const int count = surface.rowCount();

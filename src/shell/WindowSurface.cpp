@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "BuildSettings.h"
 #include "Gauge.h"
 #include "ImageList.h"
 #include "Unitsave.h"
@@ -14,6 +15,7 @@
 
 void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
 void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }
+NetworkLimits WindowSurface::networkLimits() const { return NetworkLimits::fromSettings(BuildSettings::current()); }
 
 bool WindowSurface::box(const QString& text, bool withCancel)
 {

@@ -14,6 +14,7 @@ public:
 
     void pumpMessages() override;
     void keepResponsive() override;
+    NetworkLimits networkLimits() const override;
     void showMessage(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     void openFolder(const QString& path) override;

@@ -97,15 +97,16 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
 void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
 {
     surface.clearRows();
-    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
-    const QString pageText = UrlGetStr(net, page.pageAddress());
+    TransferSession net(surface);
+    const PageText fetched = fetchPageText(net, page.pageAddress());
+    const QString& pageText = fetched.text;
     browser.setSilent(true);
 
     const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress());
 
     QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
-    // The page was decoded in the ANSI code page; JD writes UTF-8.
-    if (cut.jd) title = QString::fromUtf8(encodeAnsi(title));
+    // JD writes UTF-8: a page that does not say so was read in the ANSI code page.
+    if (cut.jd && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title));
     page.setHint(QStringLiteral("当前采集页面：") + trimText(title));
 
     int number = 0;
@@ -160,7 +161,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     // Each picture is downloaded once, into the session's cache, where ③保存 finds it
     // again; its size and size text come from that file.
     const QString scratch = scratchPicture(surface);
-    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), surface);
+    TransferSession net(surface);
     const PictureCache cache(surface.pictureCacheFolder());
     QList<PictureJob> jobs;
     for (const PageImage& image : images) {

@@ -70,7 +70,8 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
 
 void collectStaticPage(Surface& surface, StaticPageSurface& page)
 {
-    const QString pageText = UrlGetStr(page.webAddress());
+    TransferSession net(surface);
+    const QString pageText = UrlGetStr(net, page.webAddress());
     page.setWebName(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
     const QStringList pageLines = pageLinesOf(pageText);
     page.setSiteRoot(siteRootOf(page.webAddress()));
