@@ -28,12 +28,8 @@ public:
     bool mainChecked() const override { return m_main->isChecked(); }
     bool descChecked() const override { return m_desc->isChecked(); }
 
-    // A page title is shown as written, never as markup.
-    void setTitle(const QString& text) override
-    {
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setText(text);
-    }
+    // The label shows plain text: a page title is shown as written, never as markup.
+    void setTitle(const QString& text) override { m_title->setText(text); }
     QString title() const override { return m_title->text(); }
 
 private:

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QUrl>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "PreviewActions.h"
@@ -14,13 +13,8 @@
 
 namespace {
 
-// The preview pages are local files showing pictures from the web: a local page may
-// load remote pictures only when allowed.
-void showLocalFile(QWebEngineView* view, const QString& path)
-{
-    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view->load(QUrl::fromLocalFile(path));
-}
+// The preview browsers are made to show such pages (LowerPages.cpp).
+void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl::fromLocalFile(path)); }
 
 class WindowPreviewSurface : public PreviewSurface {
 public:
