@@ -208,10 +208,12 @@ void collectProducts(const MarketRules& rules, CollectorPage& page, const QStrin
 {
     Surface& surface = page.surface();
     if (rules.clearsImageList) surface.clearRows();
-    const QStringList lines = page.memoLines();
-    for (int i = 0; i < lines.size(); ++i) {
-        page.productStarted(i, int(lines.size()));
-        ProductRun(rules, page, gomeDescPrefix).run(lines.at(i));
+    const int count = page.memoLineCount();
+    for (int i = 0; i < count; ++i) {
+        // Lines deleted during the run leave no line for this turn: the list ends here.
+        if (i >= page.memoLineCount()) break;
+        page.productStarted(i, count);
+        ProductRun(rules, page, gomeDescPrefix).run(page.memoLine(i));
     }
     surface.showMessage(QStringLiteral("采集完毕！"));
     surface.openFolder(surface.saveRoot());

@@ -18,13 +18,8 @@ public:
 
     Surface& surface() override { return m_surface; }
 
-    // The raw text keeps what was typed (toPlainText would turn no-break spaces into blanks).
-    QStringList memoLines() const override
-    {
-        QString text = m_memo->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
-        return splitLines(text);
-    }
+    int memoLineCount() const override { return int(memoLines().size()); }
+    QString memoLine(int index) const override { return memoLines().value(index); }
     bool mainChecked() const override { return m_main->isChecked(); }
     bool descChecked() const override { return m_desc->isChecked(); }
 
@@ -33,6 +28,15 @@ public:
     QString title() const override { return m_title->text(); }
 
 private:
+    // Read afresh at every call. The raw text keeps what was typed (toPlainText would turn
+    // no-break spaces into blanks).
+    QStringList memoLines() const
+    {
+        QString text = m_memo->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return splitLines(text);
+    }
+
     Surface& m_surface;
     QPlainTextEdit* m_memo;
     QCheckBox* m_main;
