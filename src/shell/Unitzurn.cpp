@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -148,8 +150,16 @@ void Tfrmzurn::connectHandlers()
     bind(btn12, &QPushButton::clicked, &Tfrmzurn::btn12Click);
     bind(lv1, &ImageList::listClicked, &Tfrmzurn::lv1Click);
 
-    for (const MarketPage& market : kMarketPages)
+    for (const MarketPage& market : kMarketPages) {
         bind(this->*market.button, &QToolButton::clicked, market.handler);
+        // The labels promise "(双击清空)": a double-click empties the memo, undoably.
+        QPlainTextEdit* memo = this->*market.memo;
+        memo->viewport()->installEventFilter(new DoubleClickFilter(memo, [memo] {
+            QTextCursor all(memo->document());
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+        }));
+    }
 
     bind(btn6, &QPushButton::clicked, &Tfrmzurn::btn6Click);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -370,6 +371,29 @@ private slots:
         box->setText(QStringLiteral("http://127.0.0.1/page.html"));
         QTest::mouseDClick(box, Qt::LeftButton);
         QCOMPARE(box->text(), QString());
+    }
+
+    void doubleClickEmptiesAMarketplaceMemo_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("淘宝网") << "淘宝网" << "mmotaobao";
+        QTest::newRow("阿里巴巴") << "阿里巴巴" << "mmo1688";
+        QTest::newRow("唯品会") << "唯品会" << "mmovip";
+    }
+
+    void doubleClickEmptiesAMarketplaceMemo()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, memo);
+        clickNode(node);
+        auto* box = find<QPlainTextEdit>(qPrintable(memo));
+        const QString lines = QStringLiteral("http://127.0.0.1/a.html\nhttp://127.0.0.1/b.html");
+        box->setPlainText(lines);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+        QCOMPARE(box->toPlainText(), QString());
+        box->undo();
+        QCOMPARE(box->toPlainText(), lines);
     }
 
     void timerTickClicksAutoScroll()
