@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "ImageList.h"
 #include "PreviewActions.h"
 #include "WindowSurface.h"
 
@@ -21,7 +22,11 @@ public:
     explicit WindowPreviewSurface(Tfrmzurn* w) : m_w(w) {}
     QString previewHeight() const override { return m_w->edt3->text(); }
     void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
-    void showInPictureBrowser(const QString& path) override { showLocalFile(m_w->wb3, path); }
+    void showInPictureBrowser(const QString& path) override
+    {
+        showLocalFile(m_w->wb3, path);
+        m_w->lv1->setPictureRow(m_w->lv1->selectedRow());
+    }
     void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
     QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
     {

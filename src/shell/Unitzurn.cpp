@@ -243,7 +243,10 @@ void Tfrmzurn::FormClose()
 void Tfrmzurn::N1Click()
 {
     const int row = lv1->selectedRow();
-    if (row >= 0) lv1->deleteRow(row);   // the other rows keep their numbers
+    if (row < 0) return;
+    const bool pictureShown = row == lv1->pictureRow();
+    lv1->deleteRow(row);   // the other rows keep their numbers
+    if (pictureShown) wb3->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
 void Tfrmzurn::N2Click() { openUrl(BuildSettings::current().homeUrl); }

@@ -1,6 +1,7 @@
 // The preview and save buttons of the collector window, clicked as the user clicks them.
 // With KORVANE_PREVIEW_SHOT=FILE the grid preview is also grabbed into FILE (run under a
 // real X server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,37 @@ private slots:
         QCOMPARE(evaluate(wb3, "document.images[0].width").toInt(), 350);
         QVERIFY(evaluate(wb3, "document.images[0].src").toString().endsWith("/pic2.png"));
         QCOMPARE(find<QTabWidget>("pgc2")->currentWidget(), front);
+    }
+
+    // Deleting the row whose picture wb3 shows empties wb3; deleting another keeps it.
+    void deletingTheShownRowEmptiesThePicture_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("the shown row") << 1 << 0;
+        QTest::newRow("a row before it") << 0 << 1;
+    }
+    void deletingTheShownRowEmptiesThePicture()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, pictures);
+        addPictures(3);
+        auto* list = find<ImageList>("lv1");
+        auto* wb3 = find<QWebEngineView>("wb3");
+        list->setCurrentItem(list->topLevelItem(1));
+        emit list->listClicked();
+        QVERIFY(waitForPictures(wb3));
+
+        list->setCurrentItem(list->topLevelItem(deleted));
+        m_window->findChild<QAction*>("N1")->trigger();
+        QCOMPARE(m_errors, QStringList());
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(wb3, "document.readyState == 'complete' && document.images.length").toInt() == pictures;
+        }, 10000));
+        // What wb3 still shows goes with its row, wherever it has moved.
+        list->setCurrentItem(list->topLevelItem(0));
+        m_window->findChild<QAction*>("N1")->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(wb3, "document.images.length").toInt() == 0; }, 10000));
     }
 
     void saveButtons_data()
