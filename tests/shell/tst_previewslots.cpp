@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "BuildSettings.h"
 #include "ImageList.h"
 #include "LoopbackServer.h"
+#include "Theme.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
@@ -131,6 +133,28 @@ private slots:
             QVERIFY(m_window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                         .save(shot, "PNG"));
         }
+    }
+
+    // The captions ask for "微软雅黑", which a Linux desktop rarely has: they fall back to
+    // the window's Chinese sans-serif font, not the engine's serif default.
+    void captionsFallBackToTheWindowsFont()
+    {
+        const QString family = chineseFamily();
+        if (family.isEmpty()) QSKIP("no font with Chinese glyphs installed");
+        if (QFontDatabase::families().contains(QStringLiteral("微软雅黑"))) QSKIP("微软雅黑 is installed");
+        addPictures(1);
+        QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
+        auto* wb2 = find<QWebEngineView>("wb2");
+        QVERIFY(waitForPictures(wb2));
+        // The width of one caption text in the tile's own font, in the window's, and in serif.
+        const QVariantList widths = evaluate(wb2, QStringLiteral(
+            "(function(){var d=document.querySelector('div');"
+            "function w(f){var s=document.createElement('span');s.textContent='NO.01 Korvane preview';"
+            "if(f)s.style.fontFamily=f;d.appendChild(s);var r=s.getBoundingClientRect().width;s.remove();return r;}"
+            "return [w(''), w('\"%1\"'), w('serif')];})()").arg(family)).toList();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths.at(0).toDouble(), widths.at(1).toDouble());
+        QVERIFY(widths.at(0).toDouble() != widths.at(2).toDouble());
     }
 
     // Written as &amp; in the page, asked for with the plain & by the browser.
