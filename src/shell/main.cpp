@@ -3,6 +3,7 @@
 
 #include "BuildSettings.h"
 #include "Icons.h"
+#include "Language.h"
 #include "PageHelpers.h"
 #include "StartupProbe.h"
 #include "Theme.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
+    installChineseTranslations(app);
     app.setWindowIcon(appIcon());
     applyTheme(app);
 

@@ -2,10 +2,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "Gauge.h"
 #include "Guard.h"
 #include "ImageList.h"
+#include "Language.h"
 #include "SilentPage.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
@@ -429,6 +432,22 @@ private slots:
         m_window->surface().showMessage(QStringLiteral("采集完毕！"));
         QVERIFY(!m_window->surface().askOkCancel(QStringLiteral("继续？")));
         QCOMPARE(asked, QStringList({"采集完毕！", "继续？|cancel"}));
+    }
+
+    // Qt's own boxes speak the window's language.
+    void qtDialogsSpeakChinese()
+    {
+        installChineseTranslations(*QCoreApplication::instance());
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), QStringLiteral("继续？"),
+                        QMessageBox::Ok | QMessageBox::Cancel, m_window.get());
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+        QFileDialog chooser(m_window.get());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::Directory);
+        QStringList buttons;
+        for (const QPushButton* button : chooser.findChildren<QPushButton*>()) buttons << button->text();
+        QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(',')));
     }
 
     void handlerErrorsAreShownAndTheProgramGoesOn_data()
