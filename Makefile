@@ -45,8 +45,10 @@ run: build
 	  exit 1; fi
 	$(BUILD)/bin/korvane
 
+# The window as it opens, and maximised on a larger screen.
 screenshot: build
 	@tools/screenshot.sh $(BUILD)/bin/korvane $(BUILD)/screenshot.png
+	@tools/screenshot.sh $(BUILD)/bin/korvane $(BUILD)/screenshot-maximised.png maximised
 
 install: build
 	cmake --install $(BUILD)

@@ -81,10 +81,7 @@ void Tfrmzurn::createLowerPages()
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
         QString::fromLatin1(webEncodingName(BuildSettings::current().codePage)));
 
-    QWidget* client = centralWidget();
-    pgc2 = make<QTabWidget>("pgc2", client);
-    pgc2->setGeometry(Regions::listWidth, Regions::upperHeight, client->width() - Regions::listWidth,
-                      client->height() - Regions::upperHeight - Regions::statusHeight);
+    pgc2 = make<QTabWidget>("pgc2", centralWidget());
 
     createAnnouncementPage();
     createImageEditPage();

@@ -27,6 +27,7 @@
 #include "PageHelpers.h"
 #include "PageTables.h"
 #include "Unitsave.h"
+#include "UserChoices.h"
 #include "WidgetKit.h"
 #include "WindowSurface.h"
 
@@ -66,15 +67,14 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
     setWindowTitle(kCaption);
     endProgram = [] { QCoreApplication::quit(); };
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(Regions::clientWidth, Regions::clientHeight);
-    setCentralWidget(client);
+    setCentralWidget(new QWidget(this));
 
     createMenu();
     createStatusBar();
     createFunctionTree();
     createUpperPages();
     createLowerPages();
+    layOutRegions();
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -82,9 +82,11 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
 
     connectHandlers();
 
-    setFixedSize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
+    // A first start opens centred at the designed size; later ones as the user left it.
+    resize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    UserChoices::restore(*this);
 
     runHandler(&Tfrmzurn::FormCreate);
 }
@@ -219,6 +221,7 @@ void Tfrmzurn::setLowerTabVisible(int index, bool visible)
 
 void Tfrmzurn::closeEvent(QCloseEvent* event)
 {
+    UserChoices::storeWindow(*this);
     runHandler(&Tfrmzurn::FormClose);
     if (Guard::depth() > 0) {
         // A handler is still running: it finishes behind a hidden window, then the program ends.

@@ -23,9 +23,7 @@ constexpr int kBarHeight = 27;
 
 void Tfrmzurn::createUpperPages()
 {
-    QWidget* client = centralWidget();
-    pgcliebiao = make<QTabWidget>("pgcliebiao", client);
-    pgcliebiao->setGeometry(Regions::listWidth, 0, client->width() - Regions::listWidth, Regions::upperHeight);
+    pgcliebiao = make<QTabWidget>("pgcliebiao", centralWidget());
     pgcliebiao->tabBar()->hide();
 
     createDynamicPage();

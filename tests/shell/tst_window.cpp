@@ -25,6 +25,7 @@
 #include "Guard.h"
 #include "ImageList.h"
 #include "Language.h"
+#include "SaveRoot.h"
 #include "SilentPage.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
@@ -81,7 +82,6 @@ private slots:
     {
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Korvane（淘宝、天猫、京东、1688、网页图片采集器）")));
         QCOMPARE(m_window->centralWidget()->size(), QSize(846, 597));
-        QCOMPARE(m_window->minimumSize(), m_window->maximumSize());   // fixed size
 
         QCOMPARE(front(upper()), QStringLiteral("tsdongtai"));
         QVERIFY(!upper()->tabBar()->isVisible());
@@ -105,6 +105,94 @@ private slots:
         QVERIFY(qobject_cast<SilentPage*>(find<QWebEngineView>("wb1")->page()));
         // Preview files carry no charset: the browsers read them in the ANSI code page.
         QCOMPARE(QWebEngineProfile::defaultProfile()->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
+    }
+
+    // At the size it opens with, the regions stand where the design puts them.
+    void regionsAtTheOpeningSize()
+    {
+        QCOMPARE(find("pnl11")->geometry(), QRect(0, 0, 154, 566));
+        QCOMPARE(find("pgcliebiao")->geometry(), QRect(154, 0, 692, 188));
+        QCOMPARE(find("pgc2")->geometry(), QRect(154, 188, 692, 378));
+        QCOMPARE(find("pnljindutiao")->geometry(), QRect(0, 566, 846, 31));
+    }
+
+    // A larger window gives its room to the controls that hold addresses and pictures.
+    void controlsGrowWithTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("upperPage");
+        QTest::addColumn<QString>("lowerPage");
+        QTest::addColumn<bool>("wider");
+        QTest::addColumn<bool>("taller");
+        QTest::newRow("function tree") << "tv1" << "tsdongtai" << "ts4" << false << true;
+        QTest::newRow("address box") << "edturl" << "tsdongtai" << "ts4" << true << false;
+        QTest::newRow("static address box") << "edtweb" << "tsjingtai" << "ts4" << true << false;
+        QTest::newRow("marketplace memo") << "mmotaobao" << "tstaobao" << "ts4" << true << true;
+        QTest::newRow("announcement browser") << "wb1" << "tsdongtai" << "ts4" << true << true;
+        QTest::newRow("image list") << "lv1" << "tsdongtai" << "ts3" << true << true;
+        QTest::newRow("picture browser") << "wb3" << "tsdongtai" << "ts3" << false << true;
+        QTest::newRow("preview browser") << "wb2" << "tsdongtai" << "ts2" << true << true;
+        QTest::newRow("gauge") << "g1" << "tsdongtai" << "ts4" << true << false;
+    }
+
+    void controlsGrowWithTheWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, upperPage);
+        QFETCH(QString, lowerPage);
+        QFETCH(bool, wider);
+        QFETCH(bool, taller);
+        upper()->setCurrentWidget(find(qPrintable(upperPage)));
+        lower()->setCurrentWidget(find(qPrintable(lowerPage)));
+        QWidget* control = find(qPrintable(name));
+        auto* list = qobject_cast<ImageList*>(control);
+        // The image list grows in its address column.
+        auto measure = [&] {
+            QCoreApplication::processEvents();
+            return list ? QSize(list->columnWidth(1), list->height()) : control->size();
+        };
+        const QSize before = measure();
+        m_window->resize(1400, 1000);
+        QTRY_VERIFY(m_window->centralWidget()->width() > 1000);
+        const QSize after = measure();
+        QCOMPARE(after.width() > before.width(), wider);
+        QCOMPARE(after.height() > before.height(), taller);
+    }
+
+    // The save root, typed or chosen, and the window's size, place and state are kept in
+    // the user's settings for the next start.
+    void choicesAreKeptForTheNextStart_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("typed, normal") << false << false;
+        QTest::newRow("chosen, maximised") << true << true;
+    }
+
+    void choicesAreKeptForTheNextStart()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, maximised);
+        QCOMPARE(m_frmsave->edtdir->text(), defaultSaveRoot());   // a first start
+        if (chosen) {
+            m_frmsave->chooseFolder = [] { return QStringLiteral("/tmp/图片"); };
+            m_frmsave->lbl3Click();
+        } else {
+            m_frmsave->edtdir->clear();
+            QTest::keyClicks(m_frmsave->edtdir, QStringLiteral("/tmp/pics/"));
+        }
+        const QString root = m_frmsave->edtdir->text();
+        const QRect normal(5, 40, 790, 520);
+        m_window->setGeometry(normal);
+        if (maximised) m_window->showMaximized();
+        QTRY_COMPARE(m_window->isMaximized(), maximised);
+        m_window->close();
+
+        QVERIFY(showWindow(false));
+        QCOMPARE(m_frmsave->edtdir->text(), root);
+        QCOMPARE(m_window->isMaximized(), maximised);
+        if (maximised) m_window->showNormal();
+        QTRY_COMPARE(m_window->geometry(), normal);
     }
 
     void captionsAndHints_data()
