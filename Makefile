@@ -5,7 +5,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config \
-	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 \
+	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n \
 	libcurl4-openssl-dev libcpp-httplib-dev freetds-dev \
 	xvfb xauth x11-utils fonts-noto-cjk nodejs
 
@@ -45,8 +45,10 @@ run: build
 	  exit 1; fi
 	$(BUILD)/bin/korvane
 
+# The window as it opens, and maximised on a larger screen.
 screenshot: build
 	@tools/screenshot.sh $(BUILD)/bin/korvane $(BUILD)/screenshot.png
+	@tools/screenshot.sh $(BUILD)/bin/korvane $(BUILD)/screenshot-maximised.png maximised
 
 install: build
 	cmake --install $(BUILD)

@@ -1,13 +1,31 @@
 #!/bin/sh
 # Runs Korvane under a virtual X display and writes a picture of its window.
-# usage: tools/screenshot.sh BIN OUT.png
+# usage: tools/screenshot.sh BIN OUT.png [maximised]
+#   without "maximised": the window as a first start opens it, on a 1280×800 screen;
+#   with it: the window maximised on a 1600×1000 screen.
 set -eu
-bin=${1:?usage: screenshot.sh BIN OUT.png}
-out=${2:?usage: screenshot.sh BIN OUT.png}
+bin=${1:?usage: screenshot.sh BIN OUT.png [maximised]}
+out=${2:?usage: screenshot.sh BIN OUT.png [maximised]}
+mode=${3:-}
 case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 rm -f "$out"
 
 command -v xvfb-run >/dev/null 2>&1 || { echo "screenshot: xvfb-run is missing (make deps)" >&2; exit 1; }
+
+screen=1280x800
+if [ "$mode" = maximised ]; then
+    screen=1600x1000
+    export KORVANE_SCREENSHOT_MAXIMISED=1
+fi
+
+# A first start: no window size or save root kept from the user's own runs. The build
+# settings file stays the user's.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+if [ -z "${KORVANE_CONFIG:-}" ] && [ -f "${XDG_CONFIG_HOME:-$HOME/.config}/Korvane/korvane.ini" ]; then
+    export KORVANE_CONFIG="${XDG_CONFIG_HOME:-$HOME/.config}/Korvane/korvane.ini"
+fi
+export XDG_CONFIG_HOME="$config"
 
 # The program grabs the screen a few seconds after its window shows, then ends itself.
 export KORVANE_SCREENSHOT="$out"
@@ -16,7 +34,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --no-sandbox --disable-background-networking --disable-component-update}"
 export LIBGL_ALWAYS_SOFTWARE=1
 
-timeout 90 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$bin" || {
+timeout 90 xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" "$bin" || {
     echo "screenshot: the program did not finish cleanly" >&2; exit 1; }
 [ -s "$out" ] || { echo "screenshot: no picture written" >&2; exit 1; }
 echo "screenshot: $out"

@@ -13,8 +13,11 @@ public:
 
     virtual Surface& surface() = 0;
 
-    // The memo's lines, read once per click; each used exactly as typed.
-    virtual QStringList memoLines() const = 0;
+    // The memo as it stands now: its number of lines, and line `index` (from 0), used
+    // exactly as typed. A run takes the count once and reads each line at its turn, so
+    // a line edited during the run is taken as it stands when its turn comes.
+    virtual int memoLineCount() const = 0;
+    virtual QString memoLine(int index) const = 0;
     virtual bool mainChecked() const = 0;
     virtual bool descChecked() const = 0;
 
@@ -35,7 +38,8 @@ public:
     explicit PlainCollectorPage(Surface& surface) : m_surface(surface) {}
 
     Surface& surface() override { return m_surface; }
-    QStringList memoLines() const override { return lines; }
+    int memoLineCount() const override { return int(lines.size()); }
+    QString memoLine(int index) const override { return lines.value(index); }
     bool mainChecked() const override { return main; }
     bool descChecked() const override { return desc; }
     void setTitle(const QString& text) override { m_title = text; }

@@ -272,10 +272,12 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const 
     TransferSession net(surface);
     RunOutcome outcome;
     if (rules.clearsImageList) surface.clearRows();
-    const QStringList lines = page.memoLines();
-    for (int i = 0; i < lines.size(); ++i) {
-        page.productStarted(i, int(lines.size()));
-        ProductRun(rules, page, net, outcome, gomeDescPrefix).run(lines.at(i));
+    const int count = page.memoLineCount();
+    for (int i = 0; i < count; ++i) {
+        // Lines deleted during the run leave no line for this turn: the list ends here.
+        if (i >= page.memoLineCount()) break;
+        page.productStarted(i, count);
+        ProductRun(rules, page, net, outcome, gomeDescPrefix).run(page.memoLine(i));
     }
     surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());

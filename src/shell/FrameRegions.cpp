@@ -1,6 +1,7 @@
 // The collector window's frame: main menu, status bar and function list.
 #include <QAction>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +25,7 @@ void Tfrmzurn::createStatusBar()
     QWidget* client = centralWidget();
     pnljindutiao = make<QFrame>("pnljindutiao", client);
     pnljindutiao->setFrameShape(QFrame::StyledPanel);
-    pnljindutiao->setGeometry(0, client->height() - Regions::statusHeight, client->width(), Regions::statusHeight);
+    pnljindutiao->setFixedHeight(Regions::statusHeight);
 
     lbl9 = make<QLabel>("lbl9", QStringLiteral("         当前路径："), pnljindutiao);
     lbldir = make<QLabel>("lbldir", QStringLiteral("……"), pnljindutiao);
@@ -58,7 +59,7 @@ void Tfrmzurn::createFunctionTree()
     QWidget* client = centralWidget();
     pnl11 = make<QFrame>("pnl11", client);
     pnl11->setFrameShape(QFrame::StyledPanel);
-    pnl11->setGeometry(0, 0, Regions::listWidth, client->height() - Regions::statusHeight);
+    pnl11->setFixedWidth(Regions::listWidth);
 
     auto* heading = new QLabel(QStringLiteral("功能列表"), pnl11);
     heading->setObjectName(QStringLiteral("pnlgongneng"));
@@ -92,6 +93,23 @@ void Tfrmzurn::createFunctionTree()
     column->setSpacing(0);
     column->addWidget(heading);
     column->addWidget(tv1, 1);
+}
+
+void Tfrmzurn::layOutRegions()
+{
+    // The function list keeps its width and the status bar its height; the page controls
+    // take the rest, the lower one (browsers and image list) most of the height.
+    auto* grid = new QGridLayout(centralWidget());
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(pnl11, 0, 0, 2, 1);
+    grid->addWidget(pgcliebiao, 0, 1);
+    grid->addWidget(pgc2, 1, 1);
+    grid->addWidget(pnljindutiao, 2, 0, 1, 2);
+    pgcliebiao->setMinimumHeight(Regions::upperHeight);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 3);
+    grid->setColumnStretch(1, 1);
 }
 
 void Tfrmzurn::createMenu()

@@ -79,6 +79,13 @@ void ImageList::deleteRow(int index)
     delete takeTopLevelItem(index);
 }
 
+void ImageList::setPictureRow(int index)
+{
+    m_pictureRow = QPersistentModelIndex(indexFromItem(topLevelItem(index)));
+}
+
+int ImageList::pictureRow() const { return m_pictureRow.isValid() ? m_pictureRow.row() : -1; }
+
 void ImageList::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseReleaseEvent(event);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include "Surface.h"
@@ -18,6 +19,11 @@ public:
     int selectedRow() const;   // -1 when no row is selected
     void deleteRow(int index);
 
+    // The row whose picture the single-picture browser shows (-1: none). It follows its
+    // row while other rows are deleted, and is gone with it.
+    void setPictureRow(int index);
+    int pictureRow() const;
+
     // The pop-up menu shown on a right click (pm1).
     void setPopupMenu(QMenu* menu) { m_popup = menu; }
 
@@ -33,4 +39,5 @@ protected:
 private:
     void fitAddressColumn();
     QMenu* m_popup = nullptr;
+    QPersistentModelIndex m_pictureRow;
 };

@@ -44,6 +44,22 @@ QHBoxLayout* bar(QVBoxLayout* page)
     return row;
 }
 
+// A browser for the local preview pages: from its creation it lets them load their
+// pictures from the web, and a caption font that is missing falls back to the window's
+// Chinese sans-serif font rather than the engine's serif default.
+QWebEngineView* previewBrowser(const char* name)
+{
+    auto* view = make<QWebEngineView>(name);
+    QWebEngineSettings* settings = view->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    const QString family = chineseFamily();
+    if (!family.isEmpty()) {
+        settings->setFontFamily(QWebEngineSettings::StandardFont, family);
+        settings->setFontFamily(QWebEngineSettings::SansSerifFont, family);
+    }
+    return view;
+}
+
 const char* const kRecommended =
     "推荐网址：\n"
     "==================================================\n"
@@ -65,10 +81,7 @@ void Tfrmzurn::createLowerPages()
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
         QString::fromLatin1(webEncodingName(BuildSettings::current().codePage)));
 
-    QWidget* client = centralWidget();
-    pgc2 = make<QTabWidget>("pgc2", client);
-    pgc2->setGeometry(Regions::listWidth, Regions::upperHeight, client->width() - Regions::listWidth,
-                      client->height() - Regions::upperHeight - Regions::statusHeight);
+    pgc2 = make<QTabWidget>("pgc2", centralWidget());
 
     createAnnouncementPage();
     createImageEditPage();
@@ -99,7 +112,7 @@ void Tfrmzurn::createImageEditPage()
     heading->setAlignment(Qt::AlignCenter);
     heading->setFixedHeight(26);
     heading->setProperty("role", QStringLiteral("heading"));
-    wb3 = make<QWebEngineView>("wb3");
+    wb3 = previewBrowser("wb3");
     QVBoxLayout* left = column(pnlliebiaotu);
     left->addWidget(heading);
     left->addWidget(wb3, 1);
@@ -147,7 +160,7 @@ void Tfrmzurn::createPreviewPage()
     top->addWidget(btn10);
     top->addStretch(1);
 
-    wb2 = make<QWebEngineView>("wb2");
+    wb2 = previewBrowser("wb2");
     page->addWidget(wb2, 1);
 }
 

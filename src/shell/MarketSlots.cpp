@@ -18,25 +18,25 @@ public:
 
     Surface& surface() override { return m_surface; }
 
-    // The raw text keeps what was typed (toPlainText would turn no-break spaces into blanks).
-    QStringList memoLines() const override
+    int memoLineCount() const override { return int(memoLines().size()); }
+    QString memoLine(int index) const override { return memoLines().value(index); }
+    bool mainChecked() const override { return m_main->isChecked(); }
+    bool descChecked() const override { return m_desc->isChecked(); }
+
+    // The label shows plain text: a page title is shown as written, never as markup.
+    void setTitle(const QString& text) override { m_title->setText(text); }
+    QString title() const override { return m_title->text(); }
+
+private:
+    // Read afresh at every call. The raw text keeps what was typed (toPlainText would turn
+    // no-break spaces into blanks).
+    QStringList memoLines() const
     {
         QString text = m_memo->document()->toRawText();
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
         return splitLines(text);
     }
-    bool mainChecked() const override { return m_main->isChecked(); }
-    bool descChecked() const override { return m_desc->isChecked(); }
 
-    // A page title is shown as written, never as markup.
-    void setTitle(const QString& text) override
-    {
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setText(text);
-    }
-    QString title() const override { return m_title->text(); }
-
-private:
     Surface& m_surface;
     QPlainTextEdit* m_memo;
     QCheckBox* m_main;

@@ -6,28 +6,27 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QUrl>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "ImageList.h"
 #include "PreviewActions.h"
 #include "WindowSurface.h"
 
 namespace {
 
-// The preview pages are local files showing pictures from the web: a local page may
-// load remote pictures only when allowed.
-void showLocalFile(QWebEngineView* view, const QString& path)
-{
-    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view->load(QUrl::fromLocalFile(path));
-}
+// The preview browsers are made to show such pages (LowerPages.cpp).
+void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl::fromLocalFile(path)); }
 
 class WindowPreviewSurface : public PreviewSurface {
 public:
     explicit WindowPreviewSurface(Tfrmzurn* w) : m_w(w) {}
     QString previewHeight() const override { return m_w->edt3->text(); }
     void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
-    void showInPictureBrowser(const QString& path) override { showLocalFile(m_w->wb3, path); }
+    void showInPictureBrowser(const QString& path) override
+    {
+        showLocalFile(m_w->wb3, path);
+        m_w->lv1->setPictureRow(m_w->lv1->selectedRow());
+    }
     void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
     QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
     {

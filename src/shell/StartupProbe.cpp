@@ -15,9 +15,9 @@ constexpr int kScreenshotDelayMs = 3000;
 
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget* window, QElapsedTimer sinceMain, QString screenshot, bool timing)
+    FirstPaint(QWidget* window, QElapsedTimer sinceMain, QString screenshot, bool timing, bool maximise)
         : QObject(window), m_window(window), m_since(sinceMain), m_screenshot(std::move(screenshot)),
-          m_timing(timing) {}
+          m_timing(timing), m_maximise(maximise) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -29,6 +29,7 @@ protected:
                 QTextStream(stderr) << "korvane: window shown after " << ms << " ms\n";
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             } else if (!m_screenshot.isEmpty()) {
+                if (m_maximise) maximise();
                 QTimer::singleShot(kScreenshotDelayMs, this, [this] { grab(); });
             }
         }
@@ -36,6 +37,14 @@ protected:
     }
 
 private:
+    // A virtual display has no window manager to carry out the maximising: the window
+    // also takes the screen's free area itself.
+    void maximise()
+    {
+        m_window->showMaximized();
+        m_window->setGeometry(m_window->screen()->availableGeometry());
+    }
+
     void grab()
     {
         QScreen* screen = m_window->screen();
@@ -50,6 +59,7 @@ private:
     QElapsedTimer m_since;
     QString m_screenshot;
     bool m_timing;
+    bool m_maximise;
     bool m_seen = false;
 };
 
@@ -60,5 +70,6 @@ void watchStartup(QWidget* window, const QElapsedTimer& sinceMain)
     const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
     const bool timing = !qEnvironmentVariableIsEmpty("KORVANE_STARTUP_TIME");
     if (screenshot.isEmpty() && !timing) return;
-    window->installEventFilter(new FirstPaint(window, sinceMain, screenshot, timing));
+    const bool maximise = !qEnvironmentVariableIsEmpty("KORVANE_SCREENSHOT_MAXIMISED");
+    window->installEventFilter(new FirstPaint(window, sinceMain, screenshot, timing, maximise));
 }

@@ -51,7 +51,8 @@ QTreeView::item:hover { background: #dbe7fb; }
 QTreeView::item:selected { background: #0f52ba; color: white; }
 )";
 
-// A family with Chinese glyphs: Noto Sans CJK SC when installed, else any that has them.
+} // namespace
+
 QString chineseFamily()
 {
     const QStringList families = QFontDatabase::families();
@@ -62,8 +63,6 @@ QString chineseFamily()
         if (!family.contains(QLatin1String("Serif"))) return family;
     return chinese.isEmpty() ? QString() : chinese.first();
 }
-
-} // namespace
 
 void applyTheme(QApplication& app)
 {

@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "PageHelpers.h"
 #include "PageTables.h"
 #include "Unitsave.h"
+#include "UserChoices.h"
 #include "WidgetKit.h"
 #include "WindowSurface.h"
 
@@ -64,15 +67,14 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
     setWindowTitle(kCaption);
     endProgram = [] { QCoreApplication::quit(); };
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(Regions::clientWidth, Regions::clientHeight);
-    setCentralWidget(client);
+    setCentralWidget(new QWidget(this));
 
     createMenu();
     createStatusBar();
     createFunctionTree();
     createUpperPages();
     createLowerPages();
+    layOutRegions();
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -80,9 +82,11 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
 
     connectHandlers();
 
-    setFixedSize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
+    // A first start opens centred at the designed size; later ones as the user left it.
+    resize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    UserChoices::restore(*this);
 
     runHandler(&Tfrmzurn::FormCreate);
 }
@@ -148,8 +152,16 @@ void Tfrmzurn::connectHandlers()
     bind(btn12, &QPushButton::clicked, &Tfrmzurn::btn12Click);
     bind(lv1, &ImageList::listClicked, &Tfrmzurn::lv1Click);
 
-    for (const MarketPage& market : kMarketPages)
+    for (const MarketPage& market : kMarketPages) {
         bind(this->*market.button, &QToolButton::clicked, market.handler);
+        // The labels promise "(双击清空)": a double-click empties the memo, undoably.
+        QPlainTextEdit* memo = this->*market.memo;
+        memo->viewport()->installEventFilter(new DoubleClickFilter(memo, [memo] {
+            QTextCursor all(memo->document());
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+        }));
+    }
 
     bind(btn6, &QPushButton::clicked, &Tfrmzurn::btn6Click);
 }
@@ -209,6 +221,7 @@ void Tfrmzurn::setLowerTabVisible(int index, bool visible)
 
 void Tfrmzurn::closeEvent(QCloseEvent* event)
 {
+    UserChoices::storeWindow(*this);
     runHandler(&Tfrmzurn::FormClose);
     if (Guard::depth() > 0) {
         // A handler is still running: it finishes behind a hidden window, then the program ends.
@@ -233,7 +246,10 @@ void Tfrmzurn::FormClose()
 void Tfrmzurn::N1Click()
 {
     const int row = lv1->selectedRow();
-    if (row >= 0) lv1->deleteRow(row);   // the other rows keep their numbers
+    if (row < 0) return;
+    const bool pictureShown = row == lv1->pictureRow();
+    lv1->deleteRow(row);   // the other rows keep their numbers
+    if (pictureShown) wb3->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
 void Tfrmzurn::N2Click() { openUrl(BuildSettings::current().homeUrl); }

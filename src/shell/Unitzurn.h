@@ -219,6 +219,7 @@ private:
     void createCorrectionPage();
     void createRecommendationPage();
     void createMailPage();
+    void layOutRegions();
     void connectHandlers();
 
     // Runs one handler inside the error wrapper; ends the program when the window was

@@ -23,9 +23,7 @@ constexpr int kBarHeight = 27;
 
 void Tfrmzurn::createUpperPages()
 {
-    QWidget* client = centralWidget();
-    pgcliebiao = make<QTabWidget>("pgcliebiao", client);
-    pgcliebiao->setGeometry(Regions::listWidth, 0, client->width() - Regions::listWidth, Regions::upperHeight);
+    pgcliebiao = make<QTabWidget>("pgcliebiao", centralWidget());
     pgcliebiao->tabBar()->hide();
 
     createDynamicPage();
@@ -71,6 +69,7 @@ void Tfrmzurn::createDynamicPage()
     lbl7 = make<QLabel>("lbl7",
         QStringLiteral("提示信息：输入网址后点击打开，待页面显示后点击自动滚屏，待滑到页面底部时，解析即可！"));
     lbl7->setProperty("role", QStringLiteral("note"));
+    lbl7->setTextFormat(Qt::PlainText);   // shows page titles, which come from the web
 
     auto* settings = new QGridLayout(grp1);
     settings->setHorizontalSpacing(14);
@@ -106,6 +105,7 @@ void Tfrmzurn::createStaticPage()
 
     lbl12 = make<QLabel>("lbl12", QStringLiteral("网站名称："));
     lblwebname = make<QLabel>("lblwebname", QStringLiteral("当前未操作"));
+    lblwebname->setTextFormat(Qt::PlainText);
     lbl16 = make<QLabel>("lbl16", QStringLiteral("选择要采集的图片格式："));
     chk3 = make<QCheckBox>("chk3", QStringLiteral("JPG"));
     chk3->setChecked(true);
@@ -171,6 +171,7 @@ void Tfrmzurn::createMarketPages()
         this->*m.descBox = descBox;
 
         QLabel* title = make<QLabel>(m.titleName, QString::fromUtf8(m.titleText));
+        title->setTextFormat(Qt::PlainText);
         this->*m.title = title;
 
         QPlainTextEdit* memo = make<QPlainTextEdit>(m.memoName, QString::fromUtf8(m.sample));

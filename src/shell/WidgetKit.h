@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <utility>
 
-// The collector window's regions, in pixels.
+// The collector window's regions, in pixels, at the size it opens with.
 namespace Regions {
 constexpr int clientWidth = 846;
 constexpr int clientHeight = 597;

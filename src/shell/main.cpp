@@ -3,6 +3,7 @@
 
 #include "BuildSettings.h"
 #include "Icons.h"
+#include "Language.h"
 #include "StartupProbe.h"
 #include "Theme.h"
 #include "Unitsave.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
+    installChineseTranslations(app);
     app.setWindowIcon(appIcon());
     applyTheme(app);
 

@@ -119,10 +119,11 @@ void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
 
     browser.navigate(page.pageAddress());
 
-    // The gauge runs over the document's text once; it ends full when there is a document.
+    // The gauge runs once per character of the document's text, so it ends full when
+    // there is text; no document, or one without text, leaves its maximum as it was.
     surface.setGaugePosition(0);
     const int length = browser.rootTextLength();
-    if (length >= 0) {
+    if (length > 0) {
         surface.setGaugeMaximum(length);
         surface.setGaugePosition(length);
     }

@@ -15,6 +15,7 @@
 #include "Guard.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
+#include "UserChoices.h"
 #include "WindowSurface.h"
 
 class WindowFixture {
@@ -35,9 +36,11 @@ protected:
         return QDir::setCurrent(m_folder->path());
     }
 
-    // Both windows, new, over the settings current now; not shown.
-    void createWindow()
+    // Both windows, new, over the settings current now; not shown. A first start has no
+    // choices kept from an earlier window; a later one has those its predecessor left.
+    void createWindow(bool firstStart = true)
     {
+        if (firstStart) UserChoices::forget();
         m_errors.clear();
         m_boxes.clear();
         m_opened.clear();
@@ -54,9 +57,9 @@ protected:
     }
 
     // createWindow(), then shown; false when it never reached the screen.
-    bool showWindow()
+    bool showWindow(bool firstStart = true)
     {
-        createWindow();
+        createWindow(firstStart);
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
     }

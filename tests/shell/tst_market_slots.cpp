@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "BuildSettings.h"
@@ -90,6 +91,48 @@ private slots:
         QCOMPARE(m_boxes, QStringList{});
         QCOMPARE(m_opened, QStringList{});
         QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
+    }
+
+    // The number of lines is taken at the click; each line is read when its turn comes.
+    // The memo is changed at the first pump of the run, after the first page's fetch.
+    void memoLinesAreReadAtTheirTurn_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("during");
+        QTest::addColumn<QStringList>("products");
+        const QString a = QStringLiteral("A"), gone = QStringLiteral("GONE"), b = QStringLiteral("B");
+        QTest::newRow("second line edited") << QStringList{a, gone} << QStringList{a, b}
+                                            << QStringList{"唯品会 靴", "唯品会 鞋"};
+        QTest::newRow("second line deleted") << QStringList{a, gone} << QStringList{a} << QStringList{"唯品会 鞋"};
+        QTest::newRow("line added after the count") << QStringList{a} << QStringList{a, gone}
+                                                    << QStringList{"唯品会 鞋"};
+    }
+    void memoLinesAreReadAtTheirTurn()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, during);
+        QFETCH(QStringList, products);
+        // A: a product page; B: another one; GONE: a page whose fetch would end the run.
+        QString b = fixtureProduct("vip").page;
+        m_server.setUtf8Page("/item/vip-b.html", b.replace("唯品会 鞋", "唯品会 靴").replace("{H}", m_server.host()));
+        const QMap<QString, QString> addresses{{"A", serveProduct(m_server, fixtureProduct("vip"))},
+                                               {"B", "http://" + m_server.host() + "/item/vip-b.html"},
+                                               {"GONE", "http://" + m_server.host() + "/404/gone.html"}};
+        auto memoText = [&](const QStringList& lines) {
+            QStringList text;
+            for (const QString& line : lines) text << addresses.value(line);
+            return text.join('\n');
+        };
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        auto* memo = find<QPlainTextEdit>("mmovip");
+        memo->setPlainText(memoText(before));
+        QTimer::singleShot(0, memo, [&] { memo->setPlainText(memoText(during)); });
+        find<QToolButton>("btn21")->click();
+
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{"采集完毕！"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), products);
     }
 };
 

@@ -1,9 +1,11 @@
 // The preview and save buttons of the collector window, clicked as the user clicks them.
 // With KORVANE_PREVIEW_SHOT=FILE the grid preview is also grabbed into FILE (run under a
 // real X server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include "BuildSettings.h"
 #include "ImageList.h"
 #include "LoopbackServer.h"
+#include "Theme.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
@@ -132,6 +135,28 @@ private slots:
         }
     }
 
+    // The captions ask for "微软雅黑", which a Linux desktop rarely has: they fall back to
+    // the window's Chinese sans-serif font, not the engine's serif default.
+    void captionsFallBackToTheWindowsFont()
+    {
+        const QString family = chineseFamily();
+        if (family.isEmpty()) QSKIP("no font with Chinese glyphs installed");
+        if (QFontDatabase::families().contains(QStringLiteral("微软雅黑"))) QSKIP("微软雅黑 is installed");
+        addPictures(1);
+        QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
+        auto* wb2 = find<QWebEngineView>("wb2");
+        QVERIFY(waitForPictures(wb2));
+        // The width of one caption text in the tile's own font, in the window's, and in serif.
+        const QVariantList widths = evaluate(wb2, QStringLiteral(
+            "(function(){var d=document.querySelector('div');"
+            "function w(f){var s=document.createElement('span');s.textContent='NO.01 Korvane preview';"
+            "if(f)s.style.fontFamily=f;d.appendChild(s);var r=s.getBoundingClientRect().width;s.remove();return r;}"
+            "return [w(''), w('\"%1\"'), w('serif')];})()").arg(family)).toList();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths.at(0).toDouble(), widths.at(1).toDouble());
+        QVERIFY(widths.at(0).toDouble() != widths.at(2).toDouble());
+    }
+
     // Written as &amp; in the page, asked for with the plain & by the browser.
     void queryStringReachesTheServer()
     {
@@ -182,6 +207,37 @@ private slots:
         QCOMPARE(evaluate(wb3, "document.images[0].width").toInt(), 350);
         QVERIFY(evaluate(wb3, "document.images[0].src").toString().endsWith("/pic2.png"));
         QCOMPARE(find<QTabWidget>("pgc2")->currentWidget(), front);
+    }
+
+    // Deleting the row whose picture wb3 shows empties wb3; deleting another keeps it.
+    void deletingTheShownRowEmptiesThePicture_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("the shown row") << 1 << 0;
+        QTest::newRow("a row before it") << 0 << 1;
+    }
+    void deletingTheShownRowEmptiesThePicture()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, pictures);
+        addPictures(3);
+        auto* list = find<ImageList>("lv1");
+        auto* wb3 = find<QWebEngineView>("wb3");
+        list->setCurrentItem(list->topLevelItem(1));
+        emit list->listClicked();
+        QVERIFY(waitForPictures(wb3));
+
+        list->setCurrentItem(list->topLevelItem(deleted));
+        m_window->findChild<QAction*>("N1")->trigger();
+        QCOMPARE(m_errors, QStringList());
+        QVERIFY(QTest::qWaitFor([&] {
+            return evaluate(wb3, "document.readyState == 'complete' && document.images.length").toInt() == pictures;
+        }, 10000));
+        // What wb3 still shows goes with its row, wherever it has moved.
+        list->setCurrentItem(list->topLevelItem(0));
+        m_window->findChild<QAction*>("N1")->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(wb3, "document.images.length").toInt() == 0; }, 10000));
     }
 
     void saveButtons_data()

@@ -1,9 +1,13 @@
+#include <QAccessible>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWebEngineView>
@@ -13,6 +17,36 @@
 #include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+
+namespace {
+
+QByteArray pngPicture()
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QVariant evaluate(QWebEngineView* view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) { result = value; done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return {};
+    return result;
+}
+
+// What a label shows (and a screen reader reads): markup in a rich text label is not read.
+QString shownText(QLabel* label)
+{
+    return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+}
+
+} // namespace
 
 // The web page handlers as bound in the collector window, over its real controls.
 class TestWebpageSlots : public QObject, WindowFixture {
@@ -37,6 +71,11 @@ private slots:
                                                          "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>");
         m_server.serve(QStringLiteral("/pic/big.jpg"), QByteArray(51201, 'x'), "image/jpeg");
         m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
+        m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
+                                                     "<img src=\"/pic/real.png\"></body></html>");
+        m_server.serve(QStringLiteral("/pic/real.png"), pngPicture(), "image/png");
+        m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
+        m_server.serve(QStringLiteral("/empty.html"), QByteArray());
     }
 
     void init()
@@ -94,6 +133,8 @@ private slots:
     void openThenParse()
     {
         auto* wb1 = find<QWebEngineView>("wb1");
+        // The gauge runs over the text of the document wb1 holds at the click: the announcement.
+        QTRY_VERIFY_WITH_TIMEOUT(!wb1->page()->title().isEmpty() && !wb1->page()->isLoading(), 10000);
         find<QLineEdit>("edturl")->setText(m_server.url("/pictures.html"));
         find<QPushButton>("btn1")->click();
         QVERIFY(m_errors.isEmpty());
@@ -116,6 +157,54 @@ private slots:
         QVERIFY(QFile::exists(preview));
         QCOMPARE(find<QWebEngineView>("wb2")->url(), QUrl::fromLocalFile(preview));
         QCOMPARE(lowerFront(), QStringLiteral("ts2"));
+    }
+
+    // The preview that ends ②解析 in a fresh window shows the pictures themselves: its
+    // local page may load them from the web from the start.
+    void previewAfterParseLoadsThePictures()
+    {
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/shop.html"));
+        find<QPushButton>("btn1")->click();
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Shop"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
+
+        find<QPushButton>("btn3")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(m_window->surface().rowCount(), 1);
+        auto* wb2 = find<QWebEngineView>("wb2");
+        QVERIFY(QTest::qWaitFor([wb2] {
+            return evaluate(wb2, "location.protocol == 'file:' && document.readyState == 'complete'").toBool();
+        }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb2, "document.images.length && document.images[0].naturalWidth").toInt(),
+                                  160, 10000);
+    }
+
+    // Titles come from remote pages: markup in them is shown as written.
+    void titlesAreShownAsPlainText()
+    {
+        find<QLineEdit>("edturl")->setText(m_server.url("/bold.html"));
+        find<QPushButton>("btn1")->click();
+        QCOMPARE(shownText(find<QLabel>("lbl7")), QStringLiteral("当前采集页面：<b>Bold</b> title"));
+
+        find<QLineEdit>("edtweb")->setText(m_server.url("/bold.html"));
+        find<QPushButton>("btn8")->click();
+        QCOMPARE(shownText(find<QLabel>("lblwebname")), QStringLiteral("<b>Bold</b> title"));
+    }
+
+    // A document without text leaves the gauge as it was: opening it is not announced.
+    void emptyDocumentIsNotAnnouncedAsOpened()
+    {
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QSignalSpy loaded(wb1, &QWebEngineView::loadFinished);
+        wb1->setUrl(QUrl(m_server.url("/empty.html")));
+        QVERIFY(loaded.wait(10000));
+
+        find<QLineEdit>("edturl")->setText(m_server.url("/empty.html"));
+        find<QPushButton>("btn1")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(m_boxes, QStringList{});
     }
 };
 

@@ -2,10 +2,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -21,6 +24,8 @@
 #include "Gauge.h"
 #include "Guard.h"
 #include "ImageList.h"
+#include "Language.h"
+#include "SaveRoot.h"
 #include "SilentPage.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
@@ -77,7 +82,6 @@ private slots:
     {
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Korvane（淘宝、天猫、京东、1688、网页图片采集器）")));
         QCOMPARE(m_window->centralWidget()->size(), QSize(846, 597));
-        QCOMPARE(m_window->minimumSize(), m_window->maximumSize());   // fixed size
 
         QCOMPARE(front(upper()), QStringLiteral("tsdongtai"));
         QVERIFY(!upper()->tabBar()->isVisible());
@@ -101,6 +105,94 @@ private slots:
         QVERIFY(qobject_cast<SilentPage*>(find<QWebEngineView>("wb1")->page()));
         // Preview files carry no charset: the browsers read them in the ANSI code page.
         QCOMPARE(QWebEngineProfile::defaultProfile()->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
+    }
+
+    // At the size it opens with, the regions stand where the design puts them.
+    void regionsAtTheOpeningSize()
+    {
+        QCOMPARE(find("pnl11")->geometry(), QRect(0, 0, 154, 566));
+        QCOMPARE(find("pgcliebiao")->geometry(), QRect(154, 0, 692, 188));
+        QCOMPARE(find("pgc2")->geometry(), QRect(154, 188, 692, 378));
+        QCOMPARE(find("pnljindutiao")->geometry(), QRect(0, 566, 846, 31));
+    }
+
+    // A larger window gives its room to the controls that hold addresses and pictures.
+    void controlsGrowWithTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("upperPage");
+        QTest::addColumn<QString>("lowerPage");
+        QTest::addColumn<bool>("wider");
+        QTest::addColumn<bool>("taller");
+        QTest::newRow("function tree") << "tv1" << "tsdongtai" << "ts4" << false << true;
+        QTest::newRow("address box") << "edturl" << "tsdongtai" << "ts4" << true << false;
+        QTest::newRow("static address box") << "edtweb" << "tsjingtai" << "ts4" << true << false;
+        QTest::newRow("marketplace memo") << "mmotaobao" << "tstaobao" << "ts4" << true << true;
+        QTest::newRow("announcement browser") << "wb1" << "tsdongtai" << "ts4" << true << true;
+        QTest::newRow("image list") << "lv1" << "tsdongtai" << "ts3" << true << true;
+        QTest::newRow("picture browser") << "wb3" << "tsdongtai" << "ts3" << false << true;
+        QTest::newRow("preview browser") << "wb2" << "tsdongtai" << "ts2" << true << true;
+        QTest::newRow("gauge") << "g1" << "tsdongtai" << "ts4" << true << false;
+    }
+
+    void controlsGrowWithTheWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, upperPage);
+        QFETCH(QString, lowerPage);
+        QFETCH(bool, wider);
+        QFETCH(bool, taller);
+        upper()->setCurrentWidget(find(qPrintable(upperPage)));
+        lower()->setCurrentWidget(find(qPrintable(lowerPage)));
+        QWidget* control = find(qPrintable(name));
+        auto* list = qobject_cast<ImageList*>(control);
+        // The image list grows in its address column.
+        auto measure = [&] {
+            QCoreApplication::processEvents();
+            return list ? QSize(list->columnWidth(1), list->height()) : control->size();
+        };
+        const QSize before = measure();
+        m_window->resize(1400, 1000);
+        QTRY_VERIFY(m_window->centralWidget()->width() > 1000);
+        const QSize after = measure();
+        QCOMPARE(after.width() > before.width(), wider);
+        QCOMPARE(after.height() > before.height(), taller);
+    }
+
+    // The save root, typed or chosen, and the window's size, place and state are kept in
+    // the user's settings for the next start.
+    void choicesAreKeptForTheNextStart_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("typed, normal") << false << false;
+        QTest::newRow("chosen, maximised") << true << true;
+    }
+
+    void choicesAreKeptForTheNextStart()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, maximised);
+        QCOMPARE(m_frmsave->edtdir->text(), defaultSaveRoot());   // a first start
+        if (chosen) {
+            m_frmsave->chooseFolder = [] { return QStringLiteral("/tmp/图片"); };
+            m_frmsave->lbl3Click();
+        } else {
+            m_frmsave->edtdir->clear();
+            QTest::keyClicks(m_frmsave->edtdir, QStringLiteral("/tmp/pics/"));
+        }
+        const QString root = m_frmsave->edtdir->text();
+        const QRect normal(5, 40, 790, 520);
+        m_window->setGeometry(normal);
+        if (maximised) m_window->showMaximized();
+        QTRY_COMPARE(m_window->isMaximized(), maximised);
+        m_window->close();
+
+        QVERIFY(showWindow(false));
+        QCOMPARE(m_frmsave->edtdir->text(), root);
+        QCOMPARE(m_window->isMaximized(), maximised);
+        if (maximised) m_window->showNormal();
+        QTRY_COMPARE(m_window->geometry(), normal);
     }
 
     void captionsAndHints_data()
@@ -372,6 +464,29 @@ private slots:
         QCOMPARE(box->text(), QString());
     }
 
+    void doubleClickEmptiesAMarketplaceMemo_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("淘宝网") << "淘宝网" << "mmotaobao";
+        QTest::newRow("阿里巴巴") << "阿里巴巴" << "mmo1688";
+        QTest::newRow("唯品会") << "唯品会" << "mmovip";
+    }
+
+    void doubleClickEmptiesAMarketplaceMemo()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, memo);
+        clickNode(node);
+        auto* box = find<QPlainTextEdit>(qPrintable(memo));
+        const QString lines = QStringLiteral("http://127.0.0.1/a.html\nhttp://127.0.0.1/b.html");
+        box->setPlainText(lines);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+        QCOMPARE(box->toPlainText(), QString());
+        box->undo();
+        QCOMPARE(box->toPlainText(), lines);
+    }
+
     void timerTickClicksAutoScroll()
     {
         auto* timer = m_window->findChild<QTimer*>("tmr1");
@@ -405,6 +520,22 @@ private slots:
         m_window->surface().showMessage(QStringLiteral("采集完毕！"));
         QVERIFY(!m_window->surface().askOkCancel(QStringLiteral("继续？")));
         QCOMPARE(asked, QStringList({"采集完毕！", "继续？|cancel"}));
+    }
+
+    // Qt's own boxes speak the window's language.
+    void qtDialogsSpeakChinese()
+    {
+        installChineseTranslations(*QCoreApplication::instance());
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), QStringLiteral("继续？"),
+                        QMessageBox::Ok | QMessageBox::Cancel, m_window.get());
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+        QFileDialog chooser(m_window.get());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::Directory);
+        QStringList buttons;
+        for (const QPushButton* button : chooser.findChildren<QPushButton*>()) buttons << button->text();
+        QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(',')));
     }
 
     void handlerErrorsAreShownAndTheProgramGoesOn_data()

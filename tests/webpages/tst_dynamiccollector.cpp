@@ -168,16 +168,18 @@ void TestDynamicCollector::openingGauge_data()
 {
     QTest::addColumn<int>("textLength");
     QTest::addColumn<int>("position");
+    QTest::addColumn<int>("maximum");
     QTest::addColumn<bool>("message");
-    QTest::newRow("document") << 1234 << 1234 << true;
-    QTest::newRow("empty document") << 0 << 0 << true;
-    QTest::newRow("no document") << -1 << 0 << false;
+    QTest::newRow("document") << 1234 << 1234 << 1234 << true;
+    QTest::newRow("empty document") << 0 << 0 << 100 << false;
+    QTest::newRow("no document") << -1 << 0 << 100 << false;
 }
 
 void TestDynamicCollector::openingGauge()
 {
     QFETCH(int, textLength);
     QFETCH(int, position);
+    QFETCH(int, maximum);
     QFETCH(bool, message);
     servePage(QByteArray());
     RecordingSurface surface;
@@ -188,6 +190,7 @@ void TestDynamicCollector::openingGauge()
     browser.textLength = textLength;
     openPage(surface, tab, browser);
     QCOMPARE(surface.gauge().position(), position);
+    QCOMPARE(surface.gauge().maximum(), maximum);
     QCOMPARE(surface.messages.size(), message ? 1 : 0);
     QCOMPARE(tab.browserTabShown, 1);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+class Tfrmzurn;
+
+// What the user chose, kept between starts in the user's own settings (never in the
+// build settings file): the save root and the collector window's size, place and
+// maximised state. korvane-cli keeps none of it.
+namespace UserChoices {
+
+// Gives a new collector window the kept choices (a first start keeps its defaults), and
+// from then on keeps the save root whenever it changes, typed or chosen.
+void restore(Tfrmzurn& window);
+
+// Keeps the window's size, place and state; called when it closes.
+void storeWindow(const Tfrmzurn& window);
+
+// Forgets every kept choice: the next window opens as at a first start.
+void forget();
+
+} // namespace UserChoices
