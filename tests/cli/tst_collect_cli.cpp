@@ -142,7 +142,7 @@ private slots:
         QFETCH(QStringList, args);
         const CliResult result = cli(args);
         QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.err.contains("usage: korvane-cli"));
+        QVERIFY(result.err.endsWith("Try 'korvane-cli collect --help' for more information.\n"));
         QCOMPARE(result.out, QString());
     }
 };
