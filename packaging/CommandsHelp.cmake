@@ -5,8 +5,8 @@ execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE program_help RESULT_VARIAB
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${CLI} --help failed: ${status}")
 endif()
-# The command names: the first word of each line of the "commands:" block.
-string(REGEX MATCH "\ncommands:\n(  [^\n]*\n)+" block "${program_help}")
+# The command names: the first word of each line of the "Commands:" block.
+string(REGEX MATCH "\nCommands:\n(  [^\n]*\n)+" block "${program_help}")
 string(REGEX MATCHALL "\n  [a-z]+ " names "${block}")
 
 set(text "[COMMANDS]\n")

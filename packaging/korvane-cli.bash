@@ -17,7 +17,7 @@ _korvane_cli()
 
     if [[ -z $command ]]; then
         local commands
-        commands=$("$program" --help 2>/dev/null | sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
+        commands=$("$program" --help 2>/dev/null | sed -n '/^Commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
@@ -58,7 +58,7 @@ _korvane_cli()
         fi
     done
     local usage argument
-    usage=($(sed -n 's/^usage: [^ ]* [^ ]* \[OPTIONS\] //p' <<<"$help" | tr -d '[].'))
+    usage=($(sed -n 's/^Usage: [^ ]* [^ ]* \[OPTIONS\] //p' <<<"$help" | tr -d '[].'))
     argument=${usage[position]:-${usage[-1]}}
     case $argument in
         FILE) _filedir ;;

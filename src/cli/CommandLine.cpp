@@ -118,11 +118,11 @@ QString programHelp()
     QList<std::pair<QString, QString>> commands;
     for (const CommandSpec& spec : commandSpecs())
         commands.append({spec.name + QLatin1Char(' ') + spec.arguments, spec.summary});
-    return QStringLiteral("usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+    return QStringLiteral("Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
                           "Collects pictures from marketplace product pages and web pages without a window.\n"
-                          "\ncommands:\n")
+                          "\nCommands:\n")
         + table(commands)
-        + QStringLiteral("\noptions:\n")
+        + QStringLiteral("\nOptions:\n")
         + table({{"-h, --help", "show this help and exit"}, {"-v, --version", "show the version and exit"}})
         + QStringLiteral("\nRun 'korvane-cli COMMAND --help' for the options of a command.\n"
                          "Exit status: 0 done, 1 an error ended the run, 2 bad arguments.\n");
@@ -134,10 +134,10 @@ QString commandHelp(const CommandSpec& spec)
     for (const QCommandLineOption& option : spec.options) options.append({optionLabel(option), option.description()});
     QList<std::pair<QString, QString>> arguments;
     for (const ArgumentHelp& argument : spec.argumentHelp) arguments.append({argument.name, argument.text});
-    return QStringLiteral("usage: korvane-cli %1 [OPTIONS] %2\n").arg(spec.name, spec.arguments)
+    return QStringLiteral("Usage: korvane-cli %1 [OPTIONS] %2\n").arg(spec.name, spec.arguments)
         + spec.summary.left(1).toUpper() + spec.summary.mid(1) + QStringLiteral(".\n")
-        + QStringLiteral("\noptions:\n") + table(options)
-        + QStringLiteral("\narguments:\n") + table(arguments);
+        + QStringLiteral("\nOptions:\n") + table(options)
+        + QStringLiteral("\nArguments:\n") + table(arguments);
 }
 
 std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser)

@@ -22,10 +22,10 @@ bool answeredInformation(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
-            std::fputs("usage: korvane [OPTIONS]\n"
+            std::fputs("Usage: korvane [OPTIONS]\n"
                        "Collects pictures from marketplace product pages and web pages, in a window.\n"
                        "korvane-cli runs the same collectors from a terminal.\n"
-                       "\noptions:\n"
+                       "\nOptions:\n"
                        "  -h, --help     show this help and exit\n"
                        "  -v, --version  show the version and exit\n"
                        "\nQt's own options, such as -platform NAME, are accepted too.\n",

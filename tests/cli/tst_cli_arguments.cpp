@@ -63,7 +63,7 @@ private slots:
         const Run r = run(kCli, args);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
-        QVERIFY2(r.out.startsWith("usage: korvane-cli "), qPrintable(r.out));
+        QVERIFY2(r.out.startsWith("Usage: korvane-cli "), qPrintable(r.out));
         for (const QString& name : names) QVERIFY2(r.out.contains(name), qPrintable(name + " missing in\n" + r.out));
         // One line per option: no option's text runs onto a line of its own.
         for (const QString& line : r.out.split('\n'))

@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(files, expected);
     }
 
-    // The dependencies come from the libraries the programs link, plus the browser's
-    // helper process that no linker sees.
+    // The dependencies come from the libraries the programs link, the browser's helper
+    // process included.
     void dependencies()
     {
         const Run depends = run("dpkg-deb", {"--field", m_deb, "Depends"});
@@ -125,7 +125,7 @@ private slots:
     {
         const QString lintian = QStandardPaths::findExecutable("lintian");
         if (lintian.isEmpty()) QSKIP("lintian is not installed here (make deps installs it): the package is not checked");
-        const Run check = run(lintian, {"--fail-on", "error", "--no-tag-display-limit", m_deb}, 240000);
+        const Run check = run(lintian, {"--fail-on", "error", "--tag-display-limit", "0", m_deb}, 240000);
         if (!check.out.isEmpty()) qInfo().noquote() << "lintian:\n" + check.out;
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
     }
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(version.out, QStringLiteral("korvane-cli " KORVANE_VERSION "\n"));
         const Run pageHelp = run(cli, {"page", "--help"});
         QVERIFY2(pageHelp.exitCode == 0, qPrintable(pageHelp.err));
-        QVERIFY(pageHelp.out.startsWith("usage: korvane-cli page "));
+        QVERIFY(pageHelp.out.startsWith("Usage: korvane-cli page "));
         const Run window = run(m_root + "/usr/bin/korvane", {"--version"});
         QCOMPARE(window.out, QStringLiteral("korvane " KORVANE_VERSION "\n"));
     }
