@@ -115,6 +115,20 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
     }
 
+    // --quiet drops the progress lines only; of two opposite boxes the later one counts.
+    void quietAndTheLaterBox()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const CliResult result = cli({"vip", "--quiet", "--no-main", "--main", "--desc", "--no-desc",
+                                      "--save-root", dir.path() + "/", address});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QString("采集完毕！\n"));
+        QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("唯品会 鞋/描述")));
+    }
+
     void errorEndsTheRun()
     {
         const QString address = serveProduct(m_server, fixtureProduct("suning"));
