@@ -7,13 +7,14 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n \
 	libcurl4-openssl-dev libcpp-httplib-dev freetds-dev \
-	xvfb xauth x11-utils fonts-noto-cjk nodejs
+	xvfb xauth x11-utils fonts-noto-cjk nodejs \
+	help2man librsvg2-bin dpkg-dev file lintian bash-completion
 
 # What a run without a real display needs (tests, screenshots, root without a sandbox).
 HEADLESS := QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 	QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox --disable-background-networking --disable-component-update"
 
-.PHONY: deps node-deps build test run screenshot install clean
+.PHONY: deps node-deps build test run screenshot install package clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -52,6 +53,10 @@ screenshot: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package, in $(BUILD): korvane_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "BuildSettings.h"
+#include "CommandLine.h"
 #include "Commands.h"
-#include "Errors.h"
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
 #include "SaveRoot.h"
@@ -18,6 +18,8 @@ namespace {
 class TerminalPage : public PlainCollectorPage {
 public:
     TerminalPage() : PlainCollectorPage(m_recording) {}
+    // An error's text follows on a line of its own.
+    ~TerminalPage() override { endProgressLine(); }
 
     void productStarted(int index, int count) override
     {
@@ -27,6 +29,7 @@ public:
 
     void pictureDone(int index, int count) override
     {
+        if (quiet) return;
         QTextStream(stderr) << QStringLiteral("product %1 of %2, picture %3 of %4")
                                    .arg(m_product).arg(m_products).arg(index + 1).arg(count)
                             << (m_tty ? "\r" : "\n");
@@ -40,6 +43,7 @@ public:
     }
 
     QString saveRoot;
+    bool quiet = false;
 
 private:
     class Terminal : public RecordingSurface {
@@ -63,65 +67,62 @@ private:
     int m_products = 0;
 };
 
+// A collect run as plain values.
+struct CollectRun {
+    const MarketRules* rules = nullptr;
+    QStringList lines;
+    QString saveRoot;
+    bool main = true;
+    bool desc = false;
+    int parallel = 0;   // transfers at once; 0: the settings' value
+    bool quiet = false;
+};
+
+int collect(const CollectRun& run)
+{
+    TerminalPage page;
+    page.lines = run.lines;
+    page.saveRoot = run.saveRoot;
+    page.main = run.main;
+    page.desc = run.desc;
+    page.quiet = run.quiet;
+    collectProducts(*run.rules, page, BuildSettings::current().gomeDescPrefix());
+    return ExitDone;
+}
+
 } // namespace
 
 int runCollect(const QStringList& args)
 {
-    TerminalPage page;
-    page.saveRoot = defaultSaveRoot();
-    QString market;
-    bool haveAddresses = false;
-    bool optionsEnded = false;
+    const QString command = QStringLiteral("collect");
+    QCommandLineParser parser;
+    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
 
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        const bool option = !optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
-        if (option && arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (option && (arg == QLatin1String("-h") || arg == QLatin1String("--help"))) {
-            QTextStream(stdout) << cliUsage();
-            return 0;
-        } else if (option && arg == QLatin1String("--main")) {
-            page.main = true;
-        } else if (option && arg == QLatin1String("--no-main")) {
-            page.main = false;
-        } else if (option && arg == QLatin1String("--desc")) {
-            page.desc = true;
-        } else if (option && arg == QLatin1String("--no-desc")) {
-            page.desc = false;
-        } else if (option && (arg == QLatin1String("--save-root") || arg == QLatin1String("-i"))) {
-            if (i + 1 >= args.size()) return badArguments(QStringLiteral("collect"), arg + QStringLiteral(" needs a value"));
-            const QString value = args.at(++i);
-            if (arg == QLatin1String("--save-root")) {
-                page.saveRoot = value;
-                continue;
-            }
-            QFile file(value);
-            if (!file.open(QIODevice::ReadOnly))
-                return badArguments(QStringLiteral("collect"), QStringLiteral("cannot read %1: %2").arg(value, file.errorString()));
-            page.lines << splitLines(QString::fromUtf8(file.readAll()));
-            haveAddresses = true;
-        } else if (option) {
-            return badArguments(QStringLiteral("collect"), QStringLiteral("unknown option ") + arg);
-        } else if (market.isNull()) {
-            market = arg;
-        } else {
-            page.lines << arg;
-            haveAddresses = true;
-        }
+    CollectRun run;
+    // Of two opposite boxes given, the later one counts.
+    for (const QString& name : parser.optionNames()) {
+        if (name == QLatin1String("main") || name == QLatin1String("no-main")) run.main = name == QLatin1String("main");
+        if (name == QLatin1String("desc") || name == QLatin1String("no-desc")) run.desc = name == QLatin1String("desc");
     }
+    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
+    run.quiet = parser.isSet(QStringLiteral("quiet"));
+    const std::optional<int> parallel = parallelValue(command, parser);
+    if (!parallel) return ExitBadArguments;
+    run.parallel = *parallel;
 
-    if (market.isNull()) return badArguments(QStringLiteral("collect"), QStringLiteral("no marketplace given"));
-    const MarketRules* rules = marketRules(market);
-    if (!rules) return badArguments(QStringLiteral("collect"), QStringLiteral("unknown marketplace ") + market);
-    if (!haveAddresses) return badArguments(QStringLiteral("collect"), QStringLiteral("no product address given"));
-
-    try {
-        collectProducts(*rules, page, BuildSettings::current().gomeDescPrefix());
-    } catch (const std::exception& error) {
-        page.endProgressLine();
-        QTextStream(stderr) << QString::fromUtf8(error.what()) << "\n";
-        return 1;
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return badArguments(command, QStringLiteral("no marketplace given"));
+    const QString market = positional.takeFirst();
+    run.rules = marketRules(market);
+    if (!run.rules) return badArguments(command, QStringLiteral("unknown marketplace ") + market);
+    run.lines = positional;
+    for (const QString& name : parser.values(QStringLiteral("input"))) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            return badArguments(command, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+        run.lines << splitLines(QString::fromUtf8(file.readAll()));
     }
-    return 0;
+    if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
+        return badArguments(command, QStringLiteral("no product address given"));
+    return collect(run);
 }

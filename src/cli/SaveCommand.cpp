@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "CommandLine.h"
 #include "Commands.h"
+#include "Errors.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
@@ -39,40 +41,52 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
     return true;
 }
 
+
+// A save run as plain values.
+struct SaveRun {
+    QList<ImageRow> rows;
+    QString folder;
+    QString saveRoot;
+    int parallel = 0;   // transfers at once; 0: the settings' value
+    bool quiet = false;
+};
+
+int save(const SaveRun& run)
+{
+    TerminalSurface surface;
+    surface.rows = run.rows;
+    surface.root = run.saveRoot;
+    RecordingPreviewSurface preview;
+    preview.answer = run.folder;
+    saveImageList(surface, preview);
+    return ExitDone;
+}
+
 } // namespace
 
 int runSave(const QStringList& args)
 {
+    const QString command = QStringLiteral("save");
     QCommandLineParser parser;
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("folder name"), QStringLiteral("NAME"));
-    const QCommandLineOption saveRoot(QStringLiteral("save-root"), QStringLiteral("save root"), QStringLiteral("DIR"));
-    parser.addOption(folder);
-    parser.addOption(saveRoot);
-    if (!parser.parse(QStringList{QStringLiteral("korvane-cli save")} + args))
-        return badArguments(QStringLiteral("save"), parser.errorText());
-    if (!parser.isSet(folder)) return badArguments(QStringLiteral("save"), QStringLiteral("--folder NAME is required"));
-    if (parser.positionalArguments().size() > 1) return badArguments(QStringLiteral("save"), QStringLiteral("at most one FILE"));
+    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, QStringLiteral("--folder NAME is required"));
+    if (parser.positionalArguments().size() > 1) return badArguments(command, QStringLiteral("at most one FILE"));
+    const std::optional<int> parallel = parallelValue(command, parser);
+    if (!parallel) return ExitBadArguments;
 
     QFile input;
     const QString fileName = parser.positionalArguments().value(0);
     const bool opened = fileName.isEmpty() || fileName == QLatin1String("-")
         ? input.open(stdin, QIODevice::ReadOnly)
         : (input.setFileName(fileName), input.open(QIODevice::ReadOnly));
-    if (!opened) {
-        QTextStream(stderr) << "korvane-cli save: cannot read " << fileName << ": " << input.errorString() << '\n';
-        return 1;
-    }
+    if (!opened) throw KorvaneError(QStringLiteral("cannot read %1: %2").arg(fileName, input.errorString()));
 
-    TerminalSurface surface;
+    SaveRun run;
     QString error;
-    if (!readRows(input, &surface.rows, &error)) {
-        QTextStream(stderr) << "korvane-cli save: " << error << '\n';
-        return 1;
-    }
-    surface.root = parser.isSet(saveRoot) ? parser.value(saveRoot) : defaultSaveRoot();
-
-    RecordingPreviewSurface preview;
-    preview.answer = parser.value(folder);
-    saveImageList(surface, preview);
-    return 0;
+    if (!readRows(input, &run.rows, &error)) throw KorvaneError(error);
+    run.folder = parser.value(QStringLiteral("folder"));
+    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
+    run.parallel = *parallel;
+    run.quiet = parser.isSet(QStringLiteral("quiet"));
+    return save(run);
 }

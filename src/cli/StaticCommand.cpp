@@ -1,8 +1,8 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include "CommandLine.h"
 #include "Commands.h"
-#include "Errors.h"
 #include "RecordingWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "StaticCollector.h"
@@ -26,39 +26,29 @@ bool formatEntries(const QString& list, QString* entries)
 
 int runStatic(const QStringList& args)
 {
+    const QString command = QStringLiteral("static");
     QCommandLineParser parser;
-    const QCommandLineOption formats(QStringLiteral("formats"), QStringLiteral("jpg,jpeg,gif,png"), QStringLiteral("LIST"),
-                                     QStringLiteral("jpg"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("one JSON object"));
-    parser.addOption(formats);
-    parser.addOption(json);
-    if (!parser.parse(QStringList{QStringLiteral("korvane-cli static")} + args))
-        return badArguments(QStringLiteral("static"), parser.errorText());
-    if (parser.positionalArguments().size() != 1) return badArguments(QStringLiteral("static"), QStringLiteral("exactly one URL"));
+    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (parser.positionalArguments().size() != 1) return badArguments(command, QStringLiteral("exactly one URL"));
 
     RecordingStaticPage tab;
     tab.address = parser.positionalArguments().first();
     tab.geshi.clear();
-    if (!formatEntries(parser.value(formats), &tab.geshi))
-        return badArguments(QStringLiteral("static"), QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
+    if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
+        return badArguments(command, QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
 
     StderrSurface surface;
-    try {
-        collectStaticPage(surface, tab);
-    } catch (const KorvaneError& e) {
-        QTextStream(stderr) << "korvane-cli static: " << e.text() << '\n';
-        return 1;
-    }
+    collectStaticPage(surface, tab);
 
-    if (parser.isSet(json)) {
+    if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", tab.webName}, {"siteRoot", tab.root},
                    {"pieces", QJsonArray::fromStringList(tab.memo)}, {"rows", rowsJson(surface.rows)}});
-        return 0;
+        return ExitDone;
     }
     QTextStream out(stdout);
     out << "title: " << tab.webName << '\n' << "site root: " << tab.root << '\n' << "pieces:\n";
     for (const QString& piece : tab.memo) out << "  " << piece << '\n';
     out << "rows:\n";
     printRows(out, surface.rows);
-    return 0;
+    return ExitDone;
 }

@@ -1,36 +1,44 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 
-QString cliUsage()
+namespace {
+
+struct Runner {
+    const char* name;
+    int (*run)(const QStringList& args);
+};
+
+// The commands run in this process; `page` is handed to korvane-page before any of this.
+constexpr Runner kRunners[] = {{"collect", runCollect}, {"save", runSave}, {"static", runStatic}};
+
+int dispatch(const QStringList& arguments)
 {
-    return QStringLiteral(
-        "usage: korvane-cli COMMAND [ARGS]\n"
-        "  collect MARKET [--save-root DIR] [--main|--no-main] [--desc|--no-desc] [-i FILE] URL...\n"
-        "      MARKET: taobao tmall jd 1688 suning yhd dangdang gome zhe800 vip\n"
-        "  save --folder NAME [--save-root DIR] [FILE]\n"
-        "  static URL [--formats LIST] [--json]\n"
-        "  page URL [--threshold KB] [--scroll PX] [--period MS] [--json]\n");
+    QStringList args = arguments.mid(1);
+    const QString first = args.isEmpty() ? QString() : args.takeFirst();
+    if (first.isEmpty()) return badArguments({}, QStringLiteral("no command given"));
+    if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
+        QTextStream(stdout) << programHelp();
+        return ExitDone;
+    }
+    if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+        QTextStream(stdout) << versionText() << '\n';
+        return ExitDone;
+    }
+    if (first.startsWith(QLatin1Char('-'))) return badArguments({}, QStringLiteral("unknown option '%1'").arg(first));
+    for (const Runner& runner : kRunners)
+        if (first == QLatin1String(runner.name))
+            return runGuarded(first, [&] { return runner.run(args); });
+    return badArguments({}, QStringLiteral("unknown command '%1'").arg(first));
 }
 
-int badArguments(const QString& command, const QString& why)
-{
-    QTextStream(stderr) << "korvane-cli " << command << ": " << why << '\n' << cliUsage();
-    return 2;
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    const bool page = argc > 1 && qstrcmp(argv[1], "page") == 0;
-    const std::unique_ptr<QCoreApplication> app =
-        page ? createPageApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    QStringList args = app->arguments().mid(1);
-    const QString command = args.isEmpty() ? QString() : args.takeFirst();
-    if (command == QLatin1String("collect")) return runCollect(args);
-    if (command == QLatin1String("save")) return runSave(args);
-    if (command == QLatin1String("static")) return runStatic(args);
-    if (command == QLatin1String("page")) return runPage(args);
-    QTextStream(stderr) << cliUsage();
-    return command.isEmpty() || command == QLatin1String("--help") ? (command.isEmpty() ? 2 : 0) : 2;
+    if (argc > 1 && qstrcmp(argv[1], "page") == 0) return execPageProgram(argv + 2);
+    QCoreApplication app(argc, argv);
+    return dispatch(app.arguments());
 }

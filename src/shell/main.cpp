@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstdio>
+#include <cstring>
+
 #include "BuildSettings.h"
 #include "Icons.h"
+#include "KorvaneVersion.h"
 #include "Language.h"
 #include "StartupProbe.h"
 #include "Theme.h"
@@ -11,8 +15,36 @@
 #include "Unitzurn.h"
 #include "UpdateCheck.h"
 
+namespace {
+
+// --help and --version are answered before a window or a display is needed.
+bool answeredInformation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+            std::fputs("Usage: korvane [OPTIONS]\n"
+                       "Collects pictures from marketplace product pages and web pages, in a window.\n"
+                       "korvane-cli runs the same collectors from a terminal.\n"
+                       "\nOptions:\n"
+                       "  -h, --help     show this help and exit\n"
+                       "  -v, --version  show the version and exit\n"
+                       "\nQt's own options, such as -platform NAME, are accepted too.\n",
+                       stdout);
+            return true;
+        }
+        if (!std::strcmp(argv[i], "-v") || !std::strcmp(argv[i], "--version")) {
+            std::printf("korvane %s\n", KORVANE_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (answeredInformation(argc, argv)) return 0;
     QElapsedTimer sinceMain;
     sinceMain.start();
 

@@ -115,6 +115,20 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
     }
 
+    // --quiet drops the progress lines only; of two opposite boxes the later one counts.
+    void quietAndTheLaterBox()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const CliResult result = cli({"vip", "--quiet", "--no-main", "--main", "--desc", "--no-desc",
+                                      "--save-root", dir.path() + "/", address});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QString("采集完毕！\n"));
+        QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("唯品会 鞋/描述")));
+    }
+
     void errorEndsTheRun()
     {
         const QString address = serveProduct(m_server, fixtureProduct("suning"));
@@ -142,7 +156,7 @@ private slots:
         QFETCH(QStringList, args);
         const CliResult result = cli(args);
         QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.err.contains("usage: korvane-cli"));
+        QVERIFY(result.err.endsWith("Try 'korvane-cli collect --help' for more information.\n"));
         QCOMPARE(result.out, QString());
     }
 };

@@ -95,7 +95,7 @@ private slots:
         const CliRun run = runCli(args << "--save-root" << root.path(), input);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
-        if (exitCode == 2) QVERIFY(run.err.contains("usage: korvane-cli"));
+        if (exitCode == 2) QVERIFY(run.err.endsWith("Try 'korvane-cli save --help' for more information.\n"));
         QVERIFY(QDir(root.path()).isEmpty());
     }
 };

@@ -138,7 +138,7 @@ void TestWebpageCommands::badArguments()
     const Run run = cli(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY(run.err.contains("usage: korvane-cli"));
+    QVERIFY(run.err.contains("--help' for more information."));
 }
 
 QTEST_GUILESS_MAIN(TestWebpageCommands)

@@ -1,0 +1,58 @@
+#pragma once
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// How korvane-cli's commands declare, parse and explain their arguments, and the one
+// place where a command's errors become its exit status. Shared by korvane-cli and
+// korvane-page, which runs `korvane-cli page`.
+
+enum ExitStatus { ExitDone = 0, ExitError = 1, ExitBadArguments = 2 };
+
+struct ArgumentHelp {
+    QString name;   // "MARKET"
+    QString text;   // one line
+};
+
+struct CommandSpec {
+    QString name;                       // "collect"
+    QString arguments;                  // "MARKET URL...", as the usage line shows them
+    QString summary;                    // its line in the program's help
+    QList<QCommandLineOption> options;  // besides -h/--help; one help line each
+    QList<ArgumentHelp> argumentHelp;
+};
+
+// The commands, in the order the program's help lists them.
+const QList<CommandSpec>& commandSpecs();
+const CommandSpec* commandSpec(const QString& name);
+
+QString programHelp();
+QString commandHelp(const CommandSpec& spec);
+// "korvane-cli 6.0.0.5"
+QString versionText();
+
+// Parses `args` (those after the command name) into `parser`. Returns the exit status
+// when the command ends here — its help printed (0), or bad arguments reported (2) —
+// and nothing when it should run.
+std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args,
+                                  QCommandLineParser& parser);
+
+// Reports bad arguments of `command` (empty: of the program) with a one-line hint to
+// its --help on stderr; returns 2.
+int badArguments(const QString& command, const QString& why);
+
+// The value of `--parallel`: 0 when not given (the settings decide), else a whole
+// number of at least 1. A bad value is reported as bad arguments of `command`, and
+// nothing returned.
+std::optional<int> parallelValue(const QString& command, const QCommandLineParser& parser);
+
+// `text` as a whole number of at least `minimum`, or nothing.
+std::optional<int> wholeNumber(const QString& text, int minimum);
+
+// Runs a command: any exception escaping it ends the command with its text on stderr
+// and exit status 1, so no command needs a catch of its own.
+int runGuarded(const QString& command, const std::function<int()>& body);

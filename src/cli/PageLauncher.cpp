@@ -1,0 +1,46 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Commands.h"
+
+namespace {
+
+// Where korvane-page may be: next to this program (the build tree, or an installation
+// that keeps both together), then the libexec folder of the installation this program
+// sits in, then the one it was configured for.
+QStringList pageProgramCandidates()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString binDir = QFileInfo(self).absolutePath();
+    QStringList candidates{binDir + QStringLiteral("/korvane-page"),
+                           QDir::cleanPath(binDir + QStringLiteral("/" KORVANE_LIBEXEC_FROM_BINDIR "/korvane-page")),
+                           QStringLiteral(KORVANE_LIBEXEC_DIR "/korvane-page")};
+    candidates.removeDuplicates();
+    return candidates;
+}
+
+} // namespace
+
+int execPageProgram(char** args)
+{
+    const QStringList candidates = pageProgramCandidates();
+    for (const QString& candidate : candidates) {
+        if (!QFileInfo(candidate).isExecutable()) continue;
+        const QByteArray path = QFile::encodeName(candidate);
+        std::vector<char*> argv{const_cast<char*>(path.constData())};
+        for (char** arg = args; *arg; ++arg) argv.push_back(*arg);
+        argv.push_back(nullptr);
+        execv(path.constData(), argv.data());
+        QTextStream(stderr) << "korvane-cli page: cannot start " << candidate << ": " << std::strerror(errno) << '\n';
+        return ExitError;
+    }
+    QTextStream(stderr) << "korvane-cli page: korvane-page not found in " << candidates.join(QStringLiteral(", ")) << '\n';
+    return ExitError;
+}

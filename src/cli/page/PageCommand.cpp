@@ -1,0 +1,123 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "CommandLine.h"
+#include "DynamicCollector.h"
+#include "Errors.h"
+#include "RecordingWebpageSurfaces.h"
+#include "RowOutput.h"
+#include "SilentPage.h"
+#include "WebEngineBrowser.h"
+#include "WebEngineSetup.h"
+
+namespace {
+
+constexpr int kLoadWaitMs = 30000;
+constexpr int kMaxScrollSteps = 300;
+constexpr int kSteadySteps = 3;   // steps at the bottom without growth before parsing
+
+void pumpFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Scrolls as the timer would, until the view stays at the bottom of a page that no
+// longer grows and whose picture count no longer changes.
+void scrollToTheEnd(RecordingDynamicPage& tab, WebEngineBrowser& browser)
+{
+    auto last = browser.scrollExtent();
+    int lastCount = browser.imageCount();
+    int steady = 0;
+    for (int step = 0; step < kMaxScrollSteps && steady < kSteadySteps; ++step) {
+        scrollStep(tab, browser);
+        pumpFor(tab.timerPeriod);
+        const auto extent = browser.scrollExtent();
+        const int count = browser.imageCount();
+        const bool atBottom = extent.first >= extent.second;
+        steady = atBottom && extent == last && count == lastCount ? steady + 1 : 0;
+        last = extent;
+        lastCount = count;
+    }
+}
+
+// WebEngine needs a GUI application; without a display it renders offscreen.
+std::unique_ptr<QApplication> createPageApplication(int& argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareWebEngineProcess();
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+// Opens the page in the browser, scrolls it to the end and lists its pictures.
+int collectPage(const QCommandLineParser& parser)
+{
+    QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
+    if (!scratch.isValid()) throw KorvaneError(QStringLiteral("no scratch folder: ") + scratch.errorString());
+    StderrSurface surface;
+    surface.path = scratch.path();
+    RecordingDynamicPage tab;
+    tab.address = parser.positionalArguments().first();
+    tab.daxiao = parser.value(QStringLiteral("threshold"));
+    tab.distance = parser.value(QStringLiteral("scroll"));
+    tab.period = parser.value(QStringLiteral("period"));
+
+    QWebEngineView view;
+    auto* page = new SilentPage(&view);
+    view.setPage(page);
+    view.resize(1280, 900);
+    view.show();
+    WebEngineBrowser browser(page, 10000);
+
+    openPage(surface, tab, browser);
+    if (!browser.waitForLoad(kLoadWaitMs))
+        QTextStream(stderr) << "korvane-cli page: the page is still loading; parsing what is there\n";
+    else if (!browser.lastLoadOk())
+        throw KorvaneError(QStringLiteral("the page could not be loaded: ") + tab.address);
+    scrollToTheEnd(tab, browser);
+    stopScrolling(surface, tab);
+    parsePictures(surface, tab, browser);
+
+    const QString title = tab.hint.mid(QStringLiteral("当前采集页面：").size());
+    if (parser.isSet(QStringLiteral("json"))) {
+        printJson({{"title", title}, {"rows", rowsJson(surface.rows)}});
+        return ExitDone;
+    }
+    QTextStream out(stdout);
+    out << "title: " << title << '\n' << "rows:\n";
+    printRows(out, surface.rows);
+    return ExitDone;
+}
+
+} // namespace
+
+// korvane-page: `korvane-cli page`, in a program of its own so that korvane-cli starts
+// without the browser. Its arguments are checked before the browser starts.
+int main(int argc, char** argv)
+{
+    const QString command = QStringLiteral("page");
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (parser.positionalArguments().size() != 1) return badArguments(command, QStringLiteral("exactly one URL"));
+    if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
+        return badArguments(command, QStringLiteral("--threshold takes whole kilobytes"));
+    if (!wholeNumber(parser.value(QStringLiteral("scroll")), 0))
+        return badArguments(command, QStringLiteral("--scroll takes whole pixels"));
+    if (!wholeNumber(parser.value(QStringLiteral("period")), 1))
+        return badArguments(command, QStringLiteral("--period takes milliseconds"));
+
+    return runGuarded(command, [&] {
+        const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);
+        return collectPage(parser);
+    });
+}

@@ -1,0 +1,134 @@
+// korvane-cli's arguments as a script sees them: help, version, exit status 2 with a
+// hint for what it does not know, and a start that loads no browser.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "KorvaneVersion.h"
+
+namespace {
+
+const QString kCli = QStringLiteral(KORVANE_BIN_DIR "/korvane-cli");
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCliArguments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpNamesEveryOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("program") << QStringList{"--help"}
+                                 << QStringList{"--help", "--version", "collect", "save", "static", "page"};
+        QTest::newRow("program, short") << QStringList{"-h"} << QStringList{"--version"};
+        QTest::newRow("collect") << QStringList{"collect", "--help"}
+                                 << QStringList{"--help", "--save-root DIR", "--main", "--no-main", "--desc",
+                                                "--no-desc", "-i, --input FILE", "--parallel N", "--quiet",
+                                                "taobao tmall jd 1688 suning yhd dangdang gome zhe800 vip"};
+        QTest::newRow("collect, among other arguments")
+            << QStringList{"collect", "taobao", "-h", "http://127.0.0.1:1/"} << QStringList{"--save-root DIR"};
+        QTest::newRow("save") << QStringList{"save", "--help"}
+                              << QStringList{"--help", "--folder NAME", "--save-root DIR", "--parallel N", "--quiet"};
+        QTest::newRow("static") << QStringList{"static", "--help"}
+                                << QStringList{"--help", "--formats LIST", "--json", "--quiet"};
+        QTest::newRow("page") << QStringList{"page", "--help"}
+                              << QStringList{"--help", "--threshold KB", "--scroll PX", "--period MS", "--json",
+                                             "--quiet"};
+    }
+    void helpNamesEveryOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, names);
+        const Run r = run(kCli, args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.startsWith("Usage: korvane-cli "), qPrintable(r.out));
+        for (const QString& name : names) QVERIFY2(r.out.contains(name), qPrintable(name + " missing in\n" + r.out));
+        // One line per option: no option's text runs onto a line of its own.
+        for (const QString& line : r.out.split('\n'))
+            QVERIFY2(line.isEmpty() || !line.startsWith("    "), qPrintable(line));
+    }
+
+    void version()
+    {
+        for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+            const Run r = run(kCli, {option});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out, QStringLiteral("korvane-cli " KORVANE_VERSION "\n"));
+        }
+    }
+
+    void unknownArgumentsExitTwoWithAHint_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("hint");
+        const QString program = "Try 'korvane-cli --help' for more information.\n";
+        QTest::newRow("no command") << QStringList{} << program;
+        QTest::newRow("unknown command") << QStringList{"fetch", "http://127.0.0.1:1/"} << program;
+        QTest::newRow("unknown program option") << QStringList{"--json"} << program;
+        for (const char* command : {"collect", "save", "static", "page"})
+            QTest::newRow(command) << QStringList{command, "--bogus", "http://127.0.0.1:1/"}
+                                   << QStringLiteral("Try 'korvane-cli %1 --help' for more information.\n").arg(command);
+        QTest::newRow("collect --parallel 0") << QStringList{"collect", "taobao", "--parallel", "0", "http://127.0.0.1:1/"}
+                                              << "Try 'korvane-cli collect --help' for more information.\n";
+        QTest::newRow("save --parallel x") << QStringList{"save", "--folder", "f", "--parallel", "x"}
+                                           << "Try 'korvane-cli save --help' for more information.\n";
+        QTest::newRow("--parallel on static") << QStringList{"static", "--parallel", "2", "http://127.0.0.1:1/"}
+                                              << "Try 'korvane-cli static --help' for more information.\n";
+    }
+    void unknownArgumentsExitTwoWithAHint()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, hint);
+        const Run r = run(kCli, args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QString());
+        // What is wrong, then the hint: two lines, no usage block.
+        QCOMPARE(r.err.count('\n'), 2);
+        QVERIFY2(r.err.endsWith(hint), qPrintable(r.err));
+    }
+
+    // collect, save and static must start without the browser.
+    void linksNoBrowser()
+    {
+        const Run r = run(QStringLiteral("ldd"), {kCli});
+        if (r.exitCode != 0) QSKIP("ldd cannot list the libraries here");
+        for (const char* library : {"WebEngine", "Widgets", "Qt6Gui"}) QVERIFY2(!r.out.contains(library), library);
+    }
+
+    void pageProgramMissing()
+    {
+        QTemporaryDir dir;
+        const QString alone = dir.filePath("korvane-cli");
+        QVERIFY(QFile::copy(kCli, alone));
+        const Run r = run(alone, {"page", "--help"});
+        if (r.exitCode == 0) QSKIP("an installed korvane-page was found");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith("korvane-cli page: korvane-page not found in " + dir.path() + "/korvane-page"),
+                 qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliArguments)
+#include "tst_cli_arguments.moc"
