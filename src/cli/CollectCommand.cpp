@@ -1,70 +1,25 @@
 #include <QFile>
-#include <QTextStream>
-
-#include <unistd.h>
 
 #include "BuildSettings.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ProductFlow.h"
-#include "RecordingSurface.h"
+#include "RowOutput.h"
 #include "SaveRoot.h"
+#include "TerminalSurface.h"
 #include "TextRules.h"
 
 namespace {
 
-// The terminal as the collector's page: progress on stderr, the closing message on
-// stdout, no folder opened.
+// The terminal as the collector's page: the memo is the addresses given, the boxes the
+// options; progress and messages on the terminal, no folder opened.
 class TerminalPage : public PlainCollectorPage {
 public:
-    TerminalPage() : PlainCollectorPage(m_recording) {}
-    // An error's text follows on a line of its own.
-    ~TerminalPage() override { endProgressLine(); }
-
-    void productStarted(int index, int count) override
-    {
-        m_product = index + 1;
-        m_products = count;
-    }
-
-    void pictureDone(int index, int count) override
-    {
-        if (quiet) return;
-        QTextStream(stderr) << QStringLiteral("product %1 of %2, picture %3 of %4")
-                                   .arg(m_product).arg(m_products).arg(index + 1).arg(count)
-                            << (m_tty ? "\r" : "\n");
-        m_dirty = m_tty;
-    }
-
-    void endProgressLine()
-    {
-        if (m_dirty) QTextStream(stderr) << "\n";
-        m_dirty = false;
-    }
-
-    QString saveRoot;
-    bool quiet = false;
+    explicit TerminalPage(TerminalSurface& surface) : PlainCollectorPage(surface), m_terminal(surface) {}
+    void productStarted(int index, int count) override { m_terminal.progress.product(index + 1, count); }
 
 private:
-    class Terminal : public RecordingSurface {
-    public:
-        explicit Terminal(TerminalPage& page) : m_page(page) {}
-        void showMessage(const QString& text) override
-        {
-            m_page.endProgressLine();
-            QTextStream(stdout) << text << "\n";
-        }
-        QString saveRoot() const override { return m_page.saveRoot; }
-
-    private:
-        TerminalPage& m_page;
-    };
-
-    Terminal m_recording{*this};
-    bool m_tty = isatty(2);
-    bool m_dirty = false;
-    int m_product = 0;
-    int m_products = 0;
+    TerminalSurface& m_terminal;
 };
 
 // A collect run as plain values.
@@ -76,18 +31,23 @@ struct CollectRun {
     bool desc = false;
     int parallel = 0;   // transfers at once; 0: the settings' value
     bool quiet = false;
+    bool json = false;
 };
 
 int collect(const CollectRun& run)
 {
-    TerminalPage page;
+    const BuildSettings& settings = BuildSettings::current();
+    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout);
+    surface.root = run.saveRoot;
+    surface.limits = NetworkLimits::fromSettings(settings).withParallel(run.parallel);
+    surface.progress.quiet = run.quiet;
+    TerminalPage page(surface);
     page.lines = run.lines;
-    page.saveRoot = run.saveRoot;
     page.main = run.main;
     page.desc = run.desc;
-    page.quiet = run.quiet;
-    collectProducts(*run.rules, page, BuildSettings::current().gomeDescPrefix());
-    return ExitDone;
+    const RunOutcome outcome = collectProducts(*run.rules, page, settings.gomeDescPrefix());
+    if (run.json) printJson(outcomeJson(outcome));
+    return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 }
 
 } // namespace
@@ -106,6 +66,7 @@ int runCollect(const QStringList& args)
     }
     run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
     run.quiet = parser.isSet(QStringLiteral("quiet"));
+    run.json = parser.isSet(QStringLiteral("json"));
     const std::optional<int> parallel = parallelValue(command, parser);
     if (!parallel) return ExitBadArguments;
     run.parallel = *parallel;

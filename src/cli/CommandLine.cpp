@@ -6,6 +6,8 @@
 #include "Errors.h"
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
+#include "StopSignals.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ QCommandLineOption quietOption()
     return flag({"q", "quiet"}, "print no progress");
 }
 
+QCommandLineOption jsonSummaryOption()
+{
+    return flag({"json"}, "print a JSON summary of the run on standard output");
+}
+
 QString marketKeys()
 {
     QStringList keys;
@@ -51,13 +58,13 @@ QList<CommandSpec> buildSpecs()
           flag({"desc"}, "tick the description box"),
           flag({"no-desc"}, "untick the description box (default)"),
           valued({"i", "input"}, "FILE", "read product addresses from FILE, one a line (repeatable)"),
-          parallelOption(), quietOption()},
+          parallelOption(), quietOption(), jsonSummaryOption()},
          {{"MARKET", "one of: " + marketKeys()},
           {"URL", "a product page address; with -i, addresses from the command line come first"}}},
         {"save", "[FILE]", "save image-list rows into one folder",
          {valued({"folder"}, "NAME", "the folder under the save root to save into (required)"),
           valued({"save-root"}, "DIR", "the save root (default: the Pictures folder)"),
-          parallelOption(), quietOption()},
+          parallelOption(), quietOption(), jsonSummaryOption()},
          {{"FILE", "rows \"caption<TAB>address\", one a line (default or -: standard input)"}}},
         {"static", "URL", "list the pictures of a web page from its text",
          {valued({"formats"}, "LIST", "picture extensions to list, of jpg,jpeg,gif,png (default: jpg)", "jpg"),
@@ -125,7 +132,8 @@ QString programHelp()
         + QStringLiteral("\nOptions:\n")
         + table({{"-h, --help", "show this help and exit"}, {"-v, --version", "show the version and exit"}})
         + QStringLiteral("\nRun 'korvane-cli COMMAND --help' for the options of a command.\n"
-                         "Exit status: 0 done, 1 an error ended the run, 2 bad arguments.\n");
+                         "Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures\n"
+                         "failed, 130 stopped by SIGINT or SIGTERM.\n");
 }
 
 QString commandHelp(const CommandSpec& spec)
@@ -181,9 +189,13 @@ std::optional<int> parallelValue(const QString& command, const QCommandLineParse
 
 int runGuarded(const QString& command, const std::function<int()>& body)
 {
+    installStopSignals();
     QString text;
     try {
         return body();
+    } catch (const RunStopped& stopped) {
+        QTextStream(stderr) << stopped.text() << '\n';
+        return ExitStopped;
     } catch (const KorvaneError& error) {
         text = error.text();
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,12 @@
 // place where a command's errors become its exit status. Shared by korvane-cli and
 // korvane-page, which runs `korvane-cli page`.
 
-enum ExitStatus { ExitDone = 0, ExitError = 1, ExitBadArguments = 2 };
+enum ExitStatus { ExitDone = 0, ExitError = 1, ExitBadArguments = 2, ExitSomeFailed = 3, ExitStopped = 130 };
+
+// The translation context of korvane-cli's own texts (Chinese under a zh locale).
+class Cli {
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
 
 struct ArgumentHelp {
     QString name;   // "MARKET"

@@ -25,14 +25,16 @@ void printJson(const QJsonObject& object)
     std::fflush(stdout);
 }
 
-void StderrSurface::showMessage(const QString& text)
+QJsonObject outcomeJson(const RunOutcome& outcome)
 {
-    RecordingSurface::showMessage(text);
-    QTextStream(stderr) << text << '\n';
-}
-
-bool StderrSurface::askOkCancel(const QString& text)
-{
-    showMessage(text);
-    return true;
+    QJsonArray products;
+    for (const ProductOutcome& product : outcome.products()) {
+        QJsonArray failed;
+        for (const PictureFailure& failure : product.failed)
+            failed.append(QJsonObject{{"address", failure.address}, {"reason", failure.reason}});
+        products.append(QJsonObject{{"address", product.address}, {"folder", product.folder},
+                                    {"saved", product.saved}, {"passedOver", product.passedOver}, {"failed", failed}});
+    }
+    return QJsonObject{{"saved", outcome.savedCount()}, {"passedOver", outcome.passedOverCount()},
+                       {"failed", int(outcome.failures().size())}, {"products", products}};
 }

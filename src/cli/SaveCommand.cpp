@@ -3,25 +3,17 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "BuildSettings.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Errors.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
-#include "RecordingSurface.h"
+#include "RowOutput.h"
+#include "TerminalSurface.h"
 #include "SaveRoot.h"
 
 namespace {
-
-// The terminal as the window: messages go to standard output.
-class TerminalSurface : public RecordingSurface {
-public:
-    void showMessage(const QString& text) override
-    {
-        RecordingSurface::showMessage(text);
-        QTextStream(stdout) << text << '\n';
-    }
-};
 
 // Rows "caption TAB address", one a line; blank lines are ignored.
 bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
@@ -49,17 +41,21 @@ struct SaveRun {
     QString saveRoot;
     int parallel = 0;   // transfers at once; 0: the settings' value
     bool quiet = false;
+    bool json = false;
 };
 
 int save(const SaveRun& run)
 {
-    TerminalSurface surface;
+    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout);
     surface.rows = run.rows;
     surface.root = run.saveRoot;
+    surface.limits = NetworkLimits::fromSettings(BuildSettings::current()).withParallel(run.parallel);
+    surface.progress.quiet = run.quiet;
     RecordingPreviewSurface preview;
     preview.answer = run.folder;
-    saveImageList(surface, preview);
-    return ExitDone;
+    const RunOutcome outcome = saveImageList(surface, preview);
+    if (run.json) printJson(outcomeJson(outcome));
+    return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 }
 
 } // namespace
@@ -88,5 +84,6 @@ int runSave(const QStringList& args)
     run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
     run.parallel = *parallel;
     run.quiet = parser.isSet(QStringLiteral("quiet"));
+    run.json = parser.isSet(QStringLiteral("json"));
     return save(run);
 }

@@ -1,11 +1,13 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include "BuildSettings.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "RecordingWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "StaticCollector.h"
+#include "TerminalSurface.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ int runStatic(const QStringList& args)
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
 
-    StderrSurface surface;
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr);
+    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
+    surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
 
     if (parser.isSet(QStringLiteral("json"))) {

@@ -41,6 +41,8 @@ public:
     // Called while a network transfer waits, at least every 30 ms: a window repaints and
     // keeps its stop button clickable. Not one of the flow's own pumps.
     virtual void keepResponsive() {}
+    // Told how many body bytes each finished transfer brought.
+    virtual void bytesReceived(qint64 bytes) { Q_UNUSED(bytes); }
     // The bounds and parallelism of this front end's transfers.
     virtual NetworkLimits networkLimits() const { return NetworkLimits(); }
     // True once the user asked the running runs to stop; a run's transfers then end and

@@ -425,6 +425,7 @@ struct TransferSession::Impl {
     void complete(Entry& entry)
     {
         entry.result = entry.transfer->result();
+        if (waiter.received && entry.result.bytes > 0) waiter.received(entry.result.bytes);
         entry.transfer.reset();
         entry.state = State::Done;
     }
@@ -524,7 +525,8 @@ TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d
 
 TransferSession::TransferSession(Surface& surface)
     : TransferSession(surface.networkLimits(), Waiter{[&surface] { surface.keepResponsive(); },
-                                     [&surface] { return surface.stopRequested(); }})
+                                     [&surface] { return surface.stopRequested(); },
+                                     [&surface](qint64 bytes) { surface.bytesReceived(bytes); }})
 {
 }
 

@@ -80,6 +80,7 @@ public:
     struct Waiter {
         std::function<void()> pump;
         std::function<bool()> stopRequested;
+        std::function<void(qint64 bytes)> received;   // after each finished transfer
     };
 
     explicit TransferSession(const NetworkLimits& limits, Waiter waiter = {});

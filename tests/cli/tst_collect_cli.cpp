@@ -1,6 +1,9 @@
 // korvane-cli collect runs the same flow as the window: on every marketplace's fixture
 // page it leaves the same tree as a run over a recording surface, and it answers with
 // the exit status and streams a batch user relies on.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,6 +11,8 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
+
+#include <csignal>
 
 namespace {
 
@@ -93,9 +98,12 @@ private slots:
         QTemporaryDir cliDir;
         const CliResult result = cli({market, "--save-root", cliDir.path() + "/", main ? "--main" : "--no-main",
                                       desc ? "--desc" : "--no-desc", address, address});
-        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-        QCOMPARE(result.out, QString("采集完毕！\n"));
+        // Pictures that cannot be fetched are reported, and the exit status says so.
+        const FixtureProduct product = fixtureProduct(market);
+        QVERIFY2(result.exitCode == (product.unfetchable ? 3 : 0), qPrintable(result.err));
+        QCOMPARE(result.out, closingMessage(product, 2) + "\n");
         QVERIFY(result.err.contains("product 2 of 2"));
+        QCOMPARE(result.err.count("failed: "), 2 * product.unfetchable);
 
         QVERIFY(!treeOf(flowDir.path()).isEmpty());
         QCOMPARE(treeOf(cliDir.path()), treeOf(flowDir.path()));
@@ -139,6 +147,60 @@ private slots:
         QCOMPARE(result.out, QString());
         QVERIFY(result.err.contains("404"));
         QVERIFY(QFile::exists(dir.filePath("苏宁 电视/主图/0.jpg")));
+    }
+
+    // --json: the run's outcome on stdout, product by product, the failed picture named.
+    void jsonSummary()
+    {
+        m_server.setUtf8Page("/item/json.html",
+                             "<html><head><meta charset=\"utf-8\"><title>两张</title></head><body>"
+                             "<div class=\"imgzoom-thumb-main\"><ul><li><img src2=\"http://" + m_server.host()
+                                 + "/p/j1_800x800.jpg\"></li><li><img src2=\"http://" + m_server.host()
+                                 + "/404/j2_800x800.jpg\"></li></ul></div></body></html>");
+        const QString address = "http://" + m_server.host() + "/item/json.html";
+        QTemporaryDir dir;
+        const CliResult result = cli({"suning", "--json", "--parallel", "2", "--save-root", dir.path() + "/", address});
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains("采集完毕！\n其中 1 张图片下载失败\n"), qPrintable(result.err));
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(summary.value("saved").toInt(), 1);
+        QCOMPARE(summary.value("failed").toInt(), 1);
+        const QJsonObject product = summary.value("products").toArray().at(0).toObject();
+        QCOMPARE(product.value("address").toString(), address);
+        QCOMPARE(product.value("folder").toString(), dir.path() + "/两张");
+        const QJsonObject failed = product.value("failed").toArray().at(0).toObject();
+        QCOMPARE(failed.value("address").toString(), "http://" + m_server.host() + "/404/j2_800x800.jpg");
+        QCOMPARE(failed.value("reason").toString(), QString("HTTP 404 Not Found"));
+    }
+
+    // SIGINT ends the run within moments: exit status 130, every file left is whole and
+    // no temporary file stays.
+    void stopsOnSigint()
+    {
+        QString html = "<html><head><meta charset=\"utf-8\"><title>慢</title></head><body>"
+                       "<div class=\"imgzoom-thumb-main\"><ul>";
+        for (int i = 0; i < 60; ++i)
+            html += QString("<li><img src2=\"http://%1/p/slow%2_800x800.jpg\"></li>").arg(m_server.host()).arg(i);
+        m_server.setUtf8Page("/item/slow.html", html + "</ul></div></body></html>");
+        m_server.setLatency(100);
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVANE_CONFIG", m_config);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
+                      {"collect", "suning", "--save-root", dir.path() + "/", "http://" + m_server.host() + "/item/slow.html"});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("慢/主图/0.jpg")), 10000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(2000));
+        m_server.setLatency(0);
+        QCOMPARE(process.exitCode(), 130);
+        QVERIFY(process.readAllStandardError().contains("已停止采集"));
+        const QStringList tree = treeOf(dir.path());
+        QVERIFY2(tree.filter(".korvane-download").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY2(tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY(tree.size() < 60);
     }
 
     void badArguments_data()

@@ -48,8 +48,11 @@ private slots:
         const QByteArray rows = "NO.1\t" + url("/a.jpg") + "\r\n\nNO.2\t" + url("/b.png") + "\n"
             + "NO.3\t" + url("/c.jpeg") + "\n" + "NO.4\t" + url("/missing.gif") + "\n";
         const CliRun run = runCli({"save", "--folder", "店铺", "--save-root", root.path()}, rows);
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n"));
+        // The missing picture is reported: named on stderr, counted, exit status 3.
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n"));
+        QVERIFY2(run.err.contains("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("2 saved, 1 passed over, 1 failed\n"), qPrintable(run.err));
         QCOMPARE(QDir(root.path() + "/店铺").entryList(QDir::Files, QDir::Name),
                  (QStringList{"NO.1.jpg", "NO.2.png"}));
         QFile saved(root.path() + "/店铺/NO.2.png");

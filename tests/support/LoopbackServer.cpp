@@ -23,6 +23,7 @@ struct LoopbackServer::Impl {
         bool found = false;
         std::function<Answer(const QByteArray&)> answerFor;
         QByteArray path;
+        int latency = 0;
         {
             std::lock_guard lock(mutex);
             Request r{QByteArray::fromStdString(req.method), QByteArray::fromStdString(req.path),
@@ -41,7 +42,7 @@ struct LoopbackServer::Impl {
                 ++turn;
                 found = true;
             }
-            a.delayMs += latencyMs;
+            latency = latencyMs;
             answerFor = fallback;
             path = r.path;
         }
@@ -49,6 +50,7 @@ struct LoopbackServer::Impl {
             a = answerFor(path);
             found = true;
         }
+        a.delayMs += latency;
         if (!found) {
             if (a.delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));

@@ -83,6 +83,7 @@ public:
         return made;
     }
     void clearRequests() { m_server.clearRequests(); }
+    void setLatency(int ms) { m_server.setLatency(ms); }
 
 private:
     LoopbackServer m_server;

@@ -6,12 +6,15 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "BuildSettings.h"
 #include "CommandLine.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
 #include "RecordingWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "SilentPage.h"
+#include "StopSignals.h"
+#include "TerminalSurface.h"
 #include "WebEngineBrowser.h"
 #include "WebEngineSetup.h"
 
@@ -36,6 +39,7 @@ void scrollToTheEnd(RecordingDynamicPage& tab, WebEngineBrowser& browser)
     int lastCount = browser.imageCount();
     int steady = 0;
     for (int step = 0; step < kMaxScrollSteps && steady < kSteadySteps; ++step) {
+        if (stopSignalled()) throw RunStopped();
         scrollStep(tab, browser);
         pumpFor(tab.timerPeriod);
         const auto extent = browser.scrollExtent();
@@ -62,8 +66,10 @@ int collectPage(const QCommandLineParser& parser)
 {
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) throw KorvaneError(QStringLiteral("no scratch folder: ") + scratch.errorString());
-    StderrSurface surface;
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr);
     surface.path = scratch.path();
+    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
+    surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     RecordingDynamicPage tab;
     tab.address = parser.positionalArguments().first();
     tab.daxiao = parser.value(QStringLiteral("threshold"));
@@ -84,17 +90,18 @@ int collectPage(const QCommandLineParser& parser)
         throw KorvaneError(QStringLiteral("the page could not be loaded: ") + tab.address);
     scrollToTheEnd(tab, browser);
     stopScrolling(surface, tab);
-    parsePictures(surface, tab, browser);
+    const RunOutcome outcome = parsePictures(surface, tab, browser);
+    const int status = outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 
     const QString title = tab.hint.mid(QStringLiteral("当前采集页面：").size());
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", title}, {"rows", rowsJson(surface.rows)}});
-        return ExitDone;
+        return status;
     }
     QTextStream out(stdout);
     out << "title: " << title << '\n' << "rows:\n";
     printRows(out, surface.rows);
-    return ExitDone;
+    return status;
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+#include "TerminalSurface.h"
+
+#include <QTextStream>
+
+#include <unistd.h>
+
+#include "CommandLine.h"
+#include "StopSignals.h"
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= 10LL << 20) return QStringLiteral("%1 MB").arg(bytes >> 20);
+    if (bytes >= 1 << 20) return QStringLiteral("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 1);
+    return QStringLiteral("%1 KB").arg(bytes >> 10);
+}
+
+QString durationText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ progress
+
+ProgressLine::ProgressLine() : m_tty(isatty(2)) { m_clock.start(); }
+
+void ProgressLine::product(int number, int count)
+{
+    m_product = number;
+    m_products = count;
+}
+
+void ProgressLine::pictures(int done, int total)
+{
+    if (done == m_done && total == m_total) return;
+    // Away from a terminal a picture's line is printed once its stage knows its length:
+    // when the next picture (or the end) comes.
+    if (!m_tty && done != m_done) draw();
+    m_done = done;
+    m_total = total;
+    refresh();
+}
+
+void ProgressLine::received(qint64 bytes) { m_bytes += bytes; }
+
+void ProgressLine::refresh()
+{
+    if (!m_tty || quiet) return;
+    const qint64 now = m_clock.elapsed();
+    if (now - m_drawnAt < 100) return;
+    m_drawnAt = now;
+    draw();
+}
+
+void ProgressLine::end()
+{
+    if (!m_tty) draw();
+    if (m_dirty) QTextStream(stderr) << '\n';
+    m_dirty = false;
+    m_done = 0;
+}
+
+void ProgressLine::draw()
+{
+    if (quiet || m_done <= 0) return;
+    QTextStream err(stderr);
+    if (!m_tty) {
+        err << Cli::tr("product %1 of %2, picture %3 of %4").arg(m_product).arg(m_products).arg(m_done).arg(m_total)
+            << '\n';
+        return;
+    }
+    const double seconds = std::max<qint64>(1, m_clock.elapsed()) / 1000.0;
+    const double share = m_total > 0 ? (m_product - 1 + double(m_done) / m_total) / std::max(1, m_products) : 0;
+    QString line = Cli::tr("product %1/%2, picture %3/%4, %5, %6/s")
+                       .arg(m_product).arg(m_products).arg(m_done).arg(m_total)
+                       .arg(sizeText(m_bytes), sizeText(qint64(m_bytes / seconds)));
+    if (share > 0.02) line += Cli::tr(", %1 left").arg(durationText(qint64(seconds * (1 - share) / share + 0.5)));
+    err << '\r' << line << "\x1b[K";
+    m_dirty = true;
+}
+
+// ------------------------------------------------------------------ the surface
+
+TerminalSurface::TerminalSurface(Messages messages) : m_messages(messages) {}
+
+bool TerminalSurface::stopRequested() const { return stopSignalled(); }
+
+void TerminalSurface::print(const QString& text)
+{
+    progress.end();
+    if (m_messages == Messages::ToStdout) QTextStream(stdout) << text << '\n';
+    else QTextStream(stderr) << text << '\n';
+}
+
+void TerminalSurface::showMessage(const QString& text) { print(text); }
+
+bool TerminalSurface::askOkCancel(const QString& text)
+{
+    print(text);
+    return true;
+}
+
+void TerminalSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
+{
+    Surface::showClosingMessage(text, outcome);   // the message, with its failure line
+    QTextStream err(stderr);
+    const QList<PictureFailure> failures = outcome.failures();
+    for (const PictureFailure& failure : failures)
+        err << Cli::tr("failed: %1: %2").arg(failure.address, failure.reason) << '\n';
+    if (!outcome.products().isEmpty() && !progress.quiet)
+        err << Cli::tr("%1 saved, %2 passed over, %3 failed")
+                   .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(failures.size())
+            << '\n';
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include "Surface.h"
+
+// The progress of a run on standard error. On a terminal one line that updates in
+// place (product i/n, pictures done/total, bytes, speed, time left); elsewhere one line
+// per picture, "product 1 of 2, picture 3 of 30". Quiet: nothing.
+class ProgressLine {
+public:
+    ProgressLine();
+    bool quiet = false;
+
+    void product(int number, int count);
+    void pictures(int done, int total);
+    void received(qint64 bytes);
+    // Redraws the terminal line when it is due (a few times a second).
+    void refresh();
+    // Ends the updating line, so that what is printed next starts on a line of its own.
+    void end();
+
+private:
+    void draw();
+
+    bool m_tty;
+    bool m_dirty = false;
+    int m_product = 1;
+    int m_products = 1;
+    int m_done = 0;
+    int m_total = 0;
+    qint64 m_bytes = 0;
+    QElapsedTimer m_clock;
+    qint64 m_drawnAt = -1000;
+};
+
+// The terminal as the collector window: the image list, gauge and counter in memory,
+// messages printed (the closing ones on standard output, or standard error when that
+// carries a result), each failed picture on standard error with a summary line (none
+// when quiet), the
+// transfers bounded by the settings and --parallel, and a stop request when SIGINT or
+// SIGTERM arrives.
+class TerminalSurface : public Surface {
+public:
+    enum class Messages { ToStdout, ToStderr };
+    explicit TerminalSurface(Messages messages);
+
+    void pumpMessages() override {}
+    void keepResponsive() override { progress.refresh(); }
+    bool stopRequested() const override;
+    NetworkLimits networkLimits() const override { return limits; }
+    void bytesReceived(qint64 bytes) override { progress.received(bytes); }
+    void showMessage(const QString& text) override;
+    bool askOkCancel(const QString& text) override;
+    void showClosingMessage(const QString& text, const RunOutcome& outcome) override;
+    void openFolder(const QString&) override {}
+
+    GaugeState& gauge() override { return m_gauge; }
+    void gaugeChanged() override { progress.pictures(m_gauge.position(), m_gauge.maximum()); }
+    QString counter() const override { return m_counter; }
+    void setCounter(const QString& text) override { m_counter = text; }
+
+    void clearRows() override { rows.clear(); }
+    void addRow(const ImageRow& row) override { rows << row; }
+    int rowCount() const override { return int(rows.size()); }
+    ImageRow rowAt(int index) const override { return rows.at(index); }
+    int selectedRow() const override { return -1; }
+
+    QString saveRoot() const override { return root; }
+    QString sizeThreshold() const override { return QStringLiteral("50"); }
+    QString currentPath() const override { return path; }
+
+    QList<ImageRow> rows;
+    QString root;
+    QString path;
+    NetworkLimits limits;
+    ProgressLine progress;
+
+private:
+    void print(const QString& text);
+
+    Messages m_messages;
+    GaugeState m_gauge;
+    QString m_counter = QStringLiteral("0");
+};
