@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -41,6 +42,8 @@ void Tfrmzurn::createStatusBar()
 
     g1 = make<Gauge>("g1", pnljindutiao);
     g1->setMinimumWidth(120);
+    btnStop = make<QPushButton>("btnStop", QStringLiteral("停止采集"), pnljindutiao);
+    btnStop->hide();
 
     auto* row = new QHBoxLayout(pnljindutiao);
     row->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +55,8 @@ void Tfrmzurn::createStatusBar()
     gaugeBox->setContentsMargins(0, 11 - 2, 11, 11 - 2);   // less the panel's own frame
     gaugeBox->addWidget(g1);
     row->addLayout(gaugeBox, 1);
+    row->addWidget(btnStop);
+    row->addSpacing(6);
 }
 
 void Tfrmzurn::createFunctionTree()

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "Errors.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ void run(QWidget* owner, const std::function<void()>& handler)
     DepthCount running;
     try {
         handler();
+    } catch (const RunStopped&) {
+        // Asked for: the window says so once every stopped run has unwound.
     } catch (const KorvaneError& e) {
         showError(owner, e.text());
     } catch (const std::exception& e) {

@@ -48,7 +48,7 @@ void collect(Tfrmzurn* window, const char* market, QPlainTextEdit* memo, QCheckB
              QLabel* title)
 {
     WindowCollectorPage page(window->surface(), memo, main, desc, title);
-    collectProducts(*marketRules(QLatin1String(market)), page);
+    window->withStopButton([&] { collectProducts(*marketRules(QLatin1String(market)), page); });
 }
 
 } // namespace

@@ -62,5 +62,5 @@ void Tfrmzurn::lv1Click()
 void Tfrmzurn::btn4Click()
 {
     WindowPreviewSurface preview(this);
-    saveImageList(surface(), preview);
+    withStopButton([&] { saveImageList(surface(), preview); });
 }

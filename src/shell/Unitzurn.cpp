@@ -102,10 +102,41 @@ void Tfrmzurn::openUrl(const QString& url) { m_surface->openUrl(url); }
 void Tfrmzurn::runHandler(void (Tfrmzurn::*slot)())
 {
     Guard::run(this, [this, slot] { (this->*slot)(); });
-    if (m_endAfterRun && Guard::depth() == 0) {
+    if (Guard::depth() > 0) return;
+    if (m_endAfterRun) {
         m_endAfterRun = false;
+        m_stopRequested = false;
         if (endProgram) endProgram();
+        return;
     }
+    if (m_stopRequested) {   // every stopped run has unwound: one message for them all
+        m_stopRequested = false;
+        m_surface->showMessage(QStringLiteral("已停止采集"));
+    }
+}
+
+void Tfrmzurn::withStopButton(const std::function<void()>& body)
+{
+    ++m_stoppableRuns;
+    btnStop->show();
+    struct Hide {
+        Tfrmzurn* w;
+        ~Hide()
+        {
+            if (--w->m_stoppableRuns == 0) w->btnStop->hide();
+        }
+    } hide{this};
+    body();
+}
+
+void Tfrmzurn::btnStopClick()
+{
+    if (m_stoppableRuns > 0) m_stopRequested = true;
+}
+
+QString Tfrmzurn::pictureCacheFolder() const
+{
+    return lbldir->text() + QStringLiteral("/.korvane-cache-") + QString::number(QCoreApplication::applicationPid());
 }
 
 template <typename Sender, typename Signal>
@@ -164,6 +195,7 @@ void Tfrmzurn::connectHandlers()
     }
 
     bind(btn6, &QPushButton::clicked, &Tfrmzurn::btn6Click);
+    bind(btnStop, &QPushButton::clicked, &Tfrmzurn::btnStopClick);
 }
 
 // ---------------------------------------------------------------- window and navigation
@@ -224,8 +256,10 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
     UserChoices::storeWindow(*this);
     runHandler(&Tfrmzurn::FormClose);
     if (Guard::depth() > 0) {
-        // A handler is still running: it finishes behind a hidden window, then the program ends.
+        // A handler is still running: runs fetching pictures stop at their next wait, the
+        // rest finish behind the hidden window; then the program ends.
         m_endAfterRun = true;
+        if (m_stoppableRuns > 0) m_stopRequested = true;
         hide();
         event->ignore();
         return;
@@ -241,6 +275,8 @@ void Tfrmzurn::FormClose()
         const QString scratch = folder + name;
         if (QFileInfo(scratch).isFile()) DeleteDir(scratch);
     }
+    // The picture cache is this session's own: deleted outright, not kept in the trash.
+    QDir(pictureCacheFolder()).removeRecursively();
 }
 
 void Tfrmzurn::N1Click()

@@ -49,6 +49,7 @@ public:
 
     // --- status bar
     QFrame* pnljindutiao = nullptr;
+    QPushButton* btnStop = nullptr;   // "停止采集": shown while pictures are being fetched
     QLabel* lbl9 = nullptr;
     QLabel* lbldir = nullptr;
     QLabel* lbl10 = nullptr;
@@ -199,6 +200,14 @@ public slots:
     // feedback mail (MailSlots.cpp)
     void btn6Click();
 
+    // "停止采集": every run fetching pictures ends at its next wait.
+    void btnStopClick();
+    bool stopRequested() const { return m_stopRequested; }
+    // Where the pictures fetched this session are kept (deleted when the window closes).
+    QString pictureCacheFolder() const;
+    // Runs the body of a handler that fetches pictures with the stop button shown.
+    void withStopButton(const std::function<void()>& body);
+
 protected:
     void closeEvent(QCloseEvent* event) override;   // runs FormClose
     void FormClose();
@@ -236,4 +245,6 @@ private:
     Tfrmsave* m_frmsave = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
     bool m_endAfterRun = false;
+    bool m_stopRequested = false;
+    int m_stoppableRuns = 0;
 };

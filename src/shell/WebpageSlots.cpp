@@ -90,7 +90,7 @@ void Tfrmzurn::btn3Click()
 {
     WindowDynamicPage page(this);
     Wb1Browser browser(this);
-    parsePictures(surface(), page, browser);
+    withStopButton([&] { parsePictures(surface(), page, browser); });
 }
 
 void Tfrmzurn::btn8Click()

@@ -17,13 +17,24 @@ void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
 void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }
 NetworkLimits WindowSurface::networkLimits() const { return NetworkLimits::fromSettings(BuildSettings::current()); }
 
-bool WindowSurface::box(const QString& text, bool withCancel)
+bool WindowSurface::box(const QString& text, bool withCancel, const QString& details)
 {
+    if (boxDetails) boxDetails(details);
     if (answerBox) return answerBox(text, withCancel);
     const auto buttons = withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), text, buttons, m_window);
+    box.setDetailedText(details);
     return box.exec() == QMessageBox::Ok;
 }
+
+void WindowSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
+{
+    const QString line = outcome.failureLine();
+    box(line.isEmpty() ? text : text + QLatin1Char('\n') + line, false, outcome.failureDetails());
+}
+
+bool WindowSurface::stopRequested() const { return m_window->stopRequested(); }
+QString WindowSurface::pictureCacheFolder() const { return m_window->pictureCacheFolder(); }
 
 void WindowSurface::showMessage(const QString& text) { box(text, false); }
 bool WindowSurface::askOkCancel(const QString& text) { return box(text, true); }

@@ -15,6 +15,9 @@ public:
     void pumpMessages() override;
     void keepResponsive() override;
     NetworkLimits networkLimits() const override;
+    bool stopRequested() const override;
+    QString pictureCacheFolder() const override;
+    void showClosingMessage(const QString& text, const RunOutcome& outcome) override;
     void showMessage(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     void openFolder(const QString& path) override;
@@ -42,10 +45,11 @@ public:
     // answerBox gets the text and whether the box has a Cancel button; it returns true
     // for OK.
     std::function<bool(const QString& text, bool withCancel)> answerBox;
+    std::function<void(const QString& details)> boxDetails;   // the details of the last box
     std::function<void(const QString& path)> folderOpener;
     std::function<void(const QString& url)> urlOpener;
 
 private:
-    bool box(const QString& text, bool withCancel);
+    bool box(const QString& text, bool withCancel, const QString& details = QString());
     Tfrmzurn* m_window;
 };

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -29,7 +31,87 @@ private slots:
         createWindow();
     }
 
-    void cleanup() { closeWindow(); }
+    void cleanup()
+    {
+        closeWindow();
+        m_server.setLatency(0);
+    }
+
+    // A Suning page of `count` pictures, the one under /404/ missing; its address.
+    QString suningPage(const QString& name, int count, int missing = -1)
+    {
+        QString html = "<html><head><meta charset=\"utf-8\"><title>" + name + "</title></head><body>"
+                       "<div class=\"imgzoom-thumb-main\"><ul>";
+        for (int i = 0; i < count; ++i)
+            html += QString("<li><img src2=\"http://%1/%2/%3%4_800x800.jpg\"></li>")
+                        .arg(m_server.host(), i == missing ? "404" : "p", name).arg(i);
+        m_server.setUtf8Page("/item/" + name + ".html", html + "</ul></div></body></html>");
+        return "http://" + m_server.host() + "/item/" + name + ".html";
+    }
+
+    // "停止采集" shows while pictures are fetched; clicked, the run ends at its next wait:
+    // one message, no temporary file, every picture saved so far whole.
+    void stopButtonEndsTheRun()
+    {
+        const QString address = suningPage("stop", 40);
+        m_server.setLatency(100);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(address);
+        auto* stop = find<QPushButton>("btnStop");
+        QVERIFY(stop->isHidden());
+        bool shownDuringRun = false;
+        QTimer::singleShot(500, stop, [&] {
+            shownDuringRun = !stop->isHidden();
+            stop->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        find<QToolButton>("btn5")->click();
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(shownDuringRun);
+        QVERIFY(stop->isHidden());
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{"已停止采集"});
+        QCOMPARE(m_opened, QStringList{});
+        const QStringList tree = treeOf(dir.path());
+        QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY(tree.size() < 40);
+    }
+
+    // Closing the window during a run stops it and ends the program at once; no closing
+    // box pops up from a hidden window.
+    void closingDuringARunEndsTheProgram()
+    {
+        const QString address = suningPage("close", 40);
+        m_server.setLatency(100);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(address);
+        QTimer::singleShot(500, m_window.get(), [&] { m_window->close(); });
+        QElapsedTimer clock;
+        clock.start();
+        find<QToolButton>("btn5")->click();
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_ended, 1);
+        QCOMPARE(m_boxes, QStringList{});
+        QCOMPARE(m_errors, QStringList{});
+    }
+
+    // Pictures that failed add a line to the closing box and are listed in its details.
+    void failedPicturesInTheClosingBox()
+    {
+        const QString address = suningPage("fail", 3, 1);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(address);
+        QString details;
+        m_window->surface().boxDetails = [&](const QString& text) { details += text; };
+        find<QToolButton>("btn5")->click();
+        QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
+        QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    HTTP 404 Not Found"),
+                 qPrintable(details));
+    }
 
     void buttonRunsItsMarketplace_data()
     {
