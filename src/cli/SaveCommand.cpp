@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "Commands.h"
+#include "Errors.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
@@ -69,10 +70,15 @@ int runSave(const QStringList& args)
         QTextStream(stderr) << "korvane-cli save: " << error << '\n';
         return 1;
     }
-    surface.root = parser.isSet(saveRoot) ? parser.value(saveRoot) : defaultSaveRoot();
+    surface.root = parser.isSet(saveRoot) ? saveRootArgument(parser.value(saveRoot)) : defaultSaveRoot();
 
     RecordingPreviewSurface preview;
     preview.answer = parser.value(folder);
-    saveImageList(surface, preview);
+    try {
+        saveImageList(surface, preview);
+    } catch (const KorvaneError& error) {
+        QTextStream(stderr) << "korvane-cli save: " << error.text() << '\n';
+        return 1;
+    }
     return 0;
 }
