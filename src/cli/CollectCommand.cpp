@@ -93,7 +93,7 @@ int runCollect(const QStringList& args)
             if (i + 1 >= args.size()) return badArguments(QStringLiteral("collect"), arg + QStringLiteral(" needs a value"));
             const QString value = args.at(++i);
             if (arg == QLatin1String("--save-root")) {
-                page.saveRoot = value;
+                page.saveRoot = saveRootArgument(value);
                 continue;
             }
             QFile file(value);

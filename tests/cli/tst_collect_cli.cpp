@@ -115,6 +115,17 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
     }
 
+    // A save root typed without its trailing separator still holds the product folders.
+    void saveRootWithoutSeparator()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const CliResult result = cli({"vip", "--save-root", dir.filePath("out"), address});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"out"});
+    }
+
     void errorEndsTheRun()
     {
         const QString address = serveProduct(m_server, fixtureProduct("suning"));
