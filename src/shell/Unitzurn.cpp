@@ -24,6 +24,7 @@
 #include "ImageList.h"
 #include "PageHelpers.h"
 #include "PageTables.h"
+#include "SettingsWarning.h"
 #include "Unitsave.h"
 #include "WidgetKit.h"
 #include "WindowSurface.h"
@@ -161,6 +162,7 @@ void Tfrmzurn::FormCreate()
     const QString announcement = BuildSettings::current().announcementUrl;
     wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
     lbldir->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    showSettingsWarnings(pnljindutiao, BuildSettings::current().warnings);
     tv1->expandAll();
 
     pgcliebiao->tabBar()->hide();
