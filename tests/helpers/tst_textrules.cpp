@@ -165,7 +165,7 @@ private slots:
             StrToInt(text);
             QFAIL("no error");
         } catch (const ConvertError& e) {
-            QCOMPARE(e.text(), QString("'%1' is not a valid integer value").arg(text));
+            QCOMPARE(e.text(), QString::fromUtf8("“%1”不是有效的整数").arg(text));
         }
     }
 };
