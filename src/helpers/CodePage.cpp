@@ -144,10 +144,57 @@ QString decodeWith(Converter& cd, const QByteArray& bytes)
     return sink.take();
 }
 
+// Encodes with `cd` (UTF-16 to the code page); a character the code page lacks becomes
+// "?", an escaped byte (U+DC00 + byte) the byte itself.
+QByteArray encodeWith(Converter& cd, const QString& text)
+{
+    cd.reset();
+    QByteArray bytes;
+    bytes.resize(text.size() * 2 + 16);
+    const char* in = reinterpret_cast<const char*>(text.constData());
+    size_t inLeft = size_t(text.size()) * 2;
+    qsizetype written = 0;
+    while (inLeft > 0) {
+        if (bytes.size() - written < 16)
+            bytes.resize(bytes.size() * 2);
+        char* out = bytes.data() + written;
+        size_t outLeft = size_t(bytes.size() - written);
+        const size_t before = outLeft;
+        const int err = cd.run(in, inLeft, out, outLeft);
+        written += qsizetype(before - outLeft);
+        if (err == 0 || err == E2BIG)
+            continue;
+        if (inLeft < 2)
+            break;
+        // A character the code page lacks, or a lone surrogate.
+        const char16_t unit = *reinterpret_cast<const char16_t*>(in);
+        qsizetype units = 1;
+        if (unit >= 0xDC00 && unit <= 0xDCFF) {
+            bytes[written++] = char(unit - 0xDC00);   // an escaped byte goes back as it came
+        } else {
+            if (QChar::isHighSurrogate(unit) && inLeft >= 4
+                && QChar::isLowSurrogate(reinterpret_cast<const char16_t*>(in)[1]))
+                units = 2;
+            bytes[written++] = '?';
+        }
+        in += units * 2;
+        inLeft -= size_t(units) * 2;
+        cd.reset();
+    }
+    // A shifting code page goes back to its initial state at the end.
+    bytes.resize(written + 16);
+    char* out = bytes.data() + written;
+    size_t outLeft = 16;
+    cd.flush(out, outLeft);
+    bytes.resize(bytes.size() - qsizetype(outLeft));
+    return bytes;
+}
+
 // One code unit at a time, so every character can be checked by encoding it back.
 QString decodeCheckedPerCharacter(const QByteArray& bytes, const QByteArray& name)
 {
     Converter dec(kUtf16, name.constData());
+    Converter enc(name.constData(), kUtf16);
     QString text;
     text.reserve(bytes.size());
     qsizetype pos = 0;
@@ -164,7 +211,7 @@ QString decodeCheckedPerCharacter(const QByteArray& bytes, const QByteArray& nam
                 continue;
             dec.flush(out, outLeft);
             const QString ch(reinterpret_cast<const QChar*>(units), qsizetype((sizeof units - outLeft) / 2));
-            if (ch.isEmpty() || encodeAnsi(ch) != bytes.mid(pos, len))
+            if (ch.isEmpty() || encodeWith(enc, ch) != QByteArrayView(bytes).sliced(pos, len))
                 continue;
             text += ch;
             pos += len;
@@ -210,45 +257,7 @@ QByteArray encodeAnsi(const QString& text)
     Converter cd(iconvName(g_codePage).constData(), kUtf16);
     if (!cd.ok())
         return text.toLatin1();
-    QByteArray bytes;
-    bytes.resize(text.size() * 2 + 16);
-    const char* in = reinterpret_cast<const char*>(text.constData());
-    size_t inLeft = size_t(text.size()) * 2;
-    qsizetype written = 0;
-    while (inLeft > 0) {
-        if (bytes.size() - written < 16)
-            bytes.resize(bytes.size() * 2);
-        char* out = bytes.data() + written;
-        size_t outLeft = size_t(bytes.size() - written);
-        const size_t before = outLeft;
-        const int err = cd.run(in, inLeft, out, outLeft);
-        written += qsizetype(before - outLeft);
-        if (err == 0 || err == E2BIG)
-            continue;
-        if (inLeft < 2)
-            break;
-        // A character the code page lacks, or a lone surrogate.
-        const char16_t unit = *reinterpret_cast<const char16_t*>(in);
-        qsizetype units = 1;
-        if (unit >= 0xDC00 && unit <= 0xDCFF) {
-            bytes[written++] = char(unit - 0xDC00);   // an escaped byte goes back as it came
-        } else {
-            if (QChar::isHighSurrogate(unit) && inLeft >= 4
-                && QChar::isLowSurrogate(reinterpret_cast<const char16_t*>(in)[1]))
-                units = 2;
-            bytes[written++] = '?';
-        }
-        in += units * 2;
-        inLeft -= size_t(units) * 2;
-        cd.reset();
-    }
-    // A shifting code page goes back to its initial state at the end.
-    bytes.resize(written + 16);
-    char* out = bytes.data() + written;
-    size_t outLeft = 16;
-    cd.flush(out, outLeft);
-    bytes.resize(bytes.size() - qsizetype(outLeft));
-    return bytes;
+    return encodeWith(cd, text);
 }
 
 bool decodeCharset(const QByteArray& bytes, const QByteArray& charset, QString* out)
