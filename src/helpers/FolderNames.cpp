@@ -39,8 +39,6 @@ QString productFolderName(const QString& titleLabel)
             name += c;
         }
     }
-    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
-        name.fill(QLatin1Char('-'));
 
     qsizetype bytes = 0;
     qsizetype end = 0;
@@ -52,6 +50,9 @@ QString productFolderName(const QString& titleLabel)
         end += units;
     }
     name.truncate(end);
+
+    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
+        name.fill(QLatin1Char('-'));
     return name;
 }
 

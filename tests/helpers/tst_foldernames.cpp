@@ -31,6 +31,7 @@ private slots:
         QTest::newRow("3-byte characters cut whole") << QString(100, QChar(0x957F)) << QString(85, QChar(0x957F));
         QTest::newRow("a pair is not split") << "a" + QString::fromUtf8("😀").repeated(70)
                                             << "a" + QString::fromUtf8("😀").repeated(63);
+        QTest::newRow("dots left by the cut") << QString(253, u'.') + QString::fromUtf8("😀") << QString(253, u'-');
         QTest::newRow("escapes count as three bytes") << QString(100, QChar(0xDCFF)) << QString("%FF").repeated(85);
     }
     void productFolderName()
