@@ -10,11 +10,29 @@ PACKAGES := cmake g++ make pkg-config \
 	xvfb xauth x11-utils fonts-noto-cjk nodejs \
 	help2man librsvg2-bin dpkg-dev file lintian bash-completion
 
+# The fuzz targets' compiler and libFuzzer, installed by `make fuzz` (or `make deps FUZZ=1`).
+FUZZ_PACKAGES := clang libclang-rt-dev
+ifdef FUZZ
+PACKAGES += $(FUZZ_PACKAGES)
+endif
+
+# Checked builds, each in its own folder.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_TARGETS   := fuzz_textrules fuzz_lianjie fuzz_decoders fuzz_staticpage fuzz_foldername
+
 # What a run without a real display needs (tests, screenshots, root without a sandbox).
 HEADLESS := QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 	QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox --disable-background-networking --disable-component-update"
 
-.PHONY: deps node-deps build test run screenshot install package clean
+# What the sanitizers are told. WebEngine's own code, which is not instrumented, frees
+# some objects with a delete that does not match their new: that one check is left off.
+SANITIZERS := ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: deps node-deps build test test-sanitize fuzz run screenshot install package clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -40,6 +58,19 @@ build: deps
 test: build
 	cd $(BUILD) && $(HEADLESS) ctest --output-on-failure -j$(JOBS)
 
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DKORVANE_SANITIZE=ON -Wno-dev >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && $(HEADLESS) $(SANITIZERS) ctest --output-on-failure -j$(JOBS)
+
+# The libFuzzer targets, FUZZ_SECONDS each (clang installed when missing).
+fuzz:
+	@$(MAKE) --no-print-directory deps FUZZ=1
+	@cmake -S . -B $(FUZZ_BUILD) -DKORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display available: the Korvane window needs one. Use $(BUILD)/bin/korvane-cli for the collectors without a window."; \
@@ -59,4 +90,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,5 @@
 // Speed of the text rules on large inputs: SubString on a 5 MB page, duplicate removal
-// on a 2,000-line list, and decoding a 5 MB page in the code page.
+// on 100,000 addresses (budget: 0.2 s a run), and decoding a 5 MB page in the code page.
 //
 //   bench_text substring|dedupe|decode [repeats]   runs one case, prints ms per run
 //   bench_text setup                               builds the inputs only (a baseline)
@@ -26,11 +26,11 @@ QString bigPage()
     return page;
 }
 
-// 2,000 picture addresses with a long shared prefix, every fourth one repeated.
+// 100,000 picture addresses with a long shared prefix, every fourth one repeated.
 QStringList addressList()
 {
     QStringList lines;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const int n = i % 4 == 3 ? i / 2 : i;
         lines << QStringLiteral("//img.alicdn.com/imgextra/i4/2200000000/O1CN01abcdefgh_!!2200000000-%1.jpg").arg(n);
     }
@@ -63,5 +63,9 @@ int main(int argc, char** argv)
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6 / (repeats > 0 ? repeats : 1);
     std::printf("%s: %.2f ms per run (%d runs, result %lld)\n", mode, ms, repeats, (long long)sink);
+    if (std::strcmp(mode, "dedupe") == 0 && ms >= 200) {
+        std::printf("dedupe: over the budget of 200 ms for 100,000 addresses\n");
+        return 1;
+    }
     return 0;
 }

@@ -64,7 +64,7 @@ int runCollect(const QStringList& args)
         if (name == QLatin1String("main") || name == QLatin1String("no-main")) run.main = name == QLatin1String("main");
         if (name == QLatin1String("desc") || name == QLatin1String("no-desc")) run.desc = name == QLatin1String("desc");
     }
-    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
+    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root"))) : defaultSaveRoot();
     run.quiet = parser.isSet(QStringLiteral("quiet"));
     run.json = parser.isSet(QStringLiteral("json"));
     const std::optional<int> parallel = parallelValue(command, parser);

@@ -81,7 +81,7 @@ int runSave(const QStringList& args)
     QString error;
     if (!readRows(input, &run.rows, &error)) throw KorvaneError(error);
     run.folder = parser.value(QStringLiteral("folder"));
-    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? parser.value(QStringLiteral("save-root")) : defaultSaveRoot();
+    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root"))) : defaultSaveRoot();
     run.parallel = *parallel;
     run.quiet = parser.isSet(QStringLiteral("quiet"));
     run.json = parser.isSet(QStringLiteral("json"));

@@ -2,46 +2,87 @@
 
 #include "CodePage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTextStream>
+#include <qplatformdefs.h>
 #include <mutex>
 #include <optional>
 
 namespace {
 
-// A value with a comma comes back from the INI reader as a list: join it again.
-QString text(const QSettings& ini, const char* key, const QString& fallback)
-{
-    const QVariant value = ini.value(QLatin1String(key));
-    if (!value.isValid())
-        return fallback;
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
-    return value.toString();
-}
+// Reads the keys of one INI file into fields that hold their defaults. A key that is
+// missing or blank keeps its default; a value that does not parse keeps it too, with a
+// warning that names the file and the key.
+class IniReader {
+public:
+    IniReader(const QString& path, QStringList& warnings)
+        : m_ini(path, QSettings::IniFormat), m_file(QDir::toNativeSeparators(path)), m_warnings(warnings) {}
 
-int number(const QSettings& ini, const char* key, int fallback)
-{
-    bool ok = false;
-    const int value = text(ini, key, QString()).trimmed().toInt(&ok);
-    return ok ? value : fallback;
-}
+    bool readable()
+    {
+        m_ini.sync();
+        return m_ini.status() == QSettings::NoError;
+    }
 
-bool flag(const QSettings& ini, const char* key, bool fallback)
-{
-    const QString value = text(ini, key, QString()).trimmed().toLower();
-    if (value == u"true" || value == u"yes" || value == u"on" || value == u"1")
-        return true;
-    if (value == u"false" || value == u"no" || value == u"off" || value == u"0")
-        return false;
-    return fallback;
-}
+    void group(const char* name)
+    {
+        if (!m_group.isEmpty()) m_ini.endGroup();
+        m_group = QLatin1String(name);
+        m_ini.beginGroup(m_group);
+    }
 
-// Reads `key` into `value`, which keeps its default when the key is missing or unreadable.
-void read(const QSettings& ini, const char* key, QString& value) { value = text(ini, key, value); }
-void read(const QSettings& ini, const char* key, int& value) { value = number(ini, key, value); }
-void read(const QSettings& ini, const char* key, bool& value) { value = flag(ini, key, value); }
+    // A value with a comma comes back from the INI reader as a list: join it again.
+    QString text(const char* key, const QString& fallback) const
+    {
+        const QVariant value = m_ini.value(QLatin1String(key));
+        if (!value.isValid())
+            return fallback;
+        if (value.typeId() == QMetaType::QStringList)
+            return value.toStringList().join(u',');
+        return value.toString();
+    }
+
+    void read(const char* key, QString& value) { value = text(key, value); }
+
+    void read(const char* key, int& value)
+    {
+        const QString raw = text(key, QString()).trimmed();
+        bool ok = false;
+        const int number = raw.toInt(&ok);
+        if (ok)
+            value = number;
+        else if (!raw.isEmpty())
+            warn(key, raw, QStringLiteral("不是整数"), QString::number(value));
+    }
+
+    void read(const char* key, bool& value)
+    {
+        const QString raw = text(key, QString()).trimmed();
+        const QString lower = raw.toLower();
+        if (lower == u"true" || lower == u"yes" || lower == u"on" || lower == u"1")
+            value = true;
+        else if (lower == u"false" || lower == u"no" || lower == u"off" || lower == u"0")
+            value = false;
+        else if (!raw.isEmpty())
+            warn(key, raw, QStringLiteral("不是 true 或 false"), value ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+
+    void warn(const char* key, const QString& raw, const QString& why, const QString& fallback)
+    {
+        m_warnings << QStringLiteral("设置文件“%1”中 [%2] %3 的值“%4”%5，已使用默认值 %6。")
+                          .arg(m_file, m_group, QLatin1String(key), raw, why, fallback);
+    }
+
+private:
+    QSettings m_ini;
+    QString m_file;
+    QString m_group;
+    QStringList& m_warnings;
+};
 
 std::optional<BuildSettings>& stored()
 {
@@ -63,63 +104,77 @@ QString BuildSettings::filePath()
 BuildSettings BuildSettings::load(const QString& path)
 {
     BuildSettings s;
-    QSettings ini(path, QSettings::IniFormat);
+    // Only a regular file is opened: a FIFO would block the start, a directory reads as
+    // nothing. No file at all is the usual case and gives the defaults without a word.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return s;
+    const QString shown = QDir::toNativeSeparators(path);
+    QT_STATBUF st;
+    if (QT_STAT(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || !info.isReadable()) {
+        s.warnings << QStringLiteral("设置文件“%1”不是可读的普通文件，已使用默认设置。").arg(shown);
+        return s;
+    }
+    IniReader ini(path, s.warnings);
+    if (!ini.readable()) {
+        s.warnings << QStringLiteral("设置文件“%1”无法读取或格式有误，已使用默认设置。").arg(shown);
+        return s;
+    }
 
-    ini.beginGroup(QStringLiteral("addresses"));
-    read(ini, "announcement", s.announcementUrl);
-    read(ini, "home", s.homeUrl);
-    read(ini, "download", s.downloadUrl);
-    read(ini, "shop", s.shopUrl);
-    ini.endGroup();
+    ini.group("addresses");
+    ini.read("announcement", s.announcementUrl);
+    ini.read("home", s.homeUrl);
+    ini.read("download", s.downloadUrl);
+    ini.read("shop", s.shopUrl);
 
-    ini.beginGroup(QStringLiteral("system"));
-    read(ini, "code_page", s.codePage);
-    ini.endGroup();
+    ini.group("system");
+    ini.read("code_page", s.codePage);
+    if (!isCodePageAvailable(s.codePage)) {
+        ini.warn("code_page", QString::number(s.codePage), QStringLiteral("不是可用的代码页"),
+                 QString::number(BuildSettings().codePage));
+        s.codePage = BuildSettings().codePage;
+    }
 
-    ini.beginGroup(QStringLiteral("network"));
-    read(ini, "per_host", s.networkPerHost);
-    read(ini, "total", s.networkTotal);
-    read(ini, "connect_timeout_s", s.networkConnectTimeoutSeconds);
-    read(ini, "stall_timeout_s", s.networkStallSeconds);
-    read(ini, "max_page_mb", s.networkMaxPageMb);
-    read(ini, "max_picture_mb", s.networkMaxPictureMb);
-    read(ini, "retries", s.networkRetries);
-    read(ini, "retry_delay_ms", s.networkRetryDelayMs);
-    ini.endGroup();
+    ini.group("network");
+    ini.read("per_host", s.networkPerHost);
+    ini.read("total", s.networkTotal);
+    ini.read("connect_timeout_s", s.networkConnectTimeoutSeconds);
+    ini.read("stall_timeout_s", s.networkStallSeconds);
+    ini.read("max_page_mb", s.networkMaxPageMb);
+    ini.read("max_picture_mb", s.networkMaxPictureMb);
+    ini.read("retries", s.networkRetries);
+    ini.read("retry_delay_ms", s.networkRetryDelayMs);
 
-    ini.beginGroup(QStringLiteral("marketplaces"));
-    read(ini, "taobao_domain", s.taobaoDomain);
-    read(ini, "tmall_domain", s.tmallDomain);
-    read(ini, "jd_domain", s.jdDomain);
-    read(ini, "alibaba_domain", s.alibabaDomain);
-    read(ini, "gome_desc_host", s.gomeDescHost);
-    ini.endGroup();
+    ini.group("marketplaces");
+    ini.read("taobao_domain", s.taobaoDomain);
+    ini.read("tmall_domain", s.tmallDomain);
+    ini.read("jd_domain", s.jdDomain);
+    ini.read("alibaba_domain", s.alibabaDomain);
+    ini.read("gome_desc_host", s.gomeDescHost);
 
-    ini.beginGroup(QStringLiteral("mail"));
-    read(ini, "host", s.smtpHost);
-    read(ini, "port", s.smtpPort);
-    read(ini, "user", s.smtpUser);
-    read(ini, "password", s.smtpPassword);
+    ini.group("mail");
+    ini.read("host", s.smtpHost);
+    ini.read("port", s.smtpPort);
+    ini.read("user", s.smtpUser);
+    ini.read("password", s.smtpPassword);
     // Sender and receiver default to the account itself, also when left blank.
-    s.mailFrom = text(ini, "from", QString());
-    s.mailTo = text(ini, "to", QString());
+    s.mailFrom = ini.text("from", QString());
+    s.mailTo = ini.text("to", QString());
     if (s.mailFrom.trimmed().isEmpty())
         s.mailFrom = s.smtpUser;
     if (s.mailTo.trimmed().isEmpty())
         s.mailTo = s.smtpUser;
-    read(ini, "require_tls", s.smtpRequireTls);
-    read(ini, "ca_file", s.smtpCaFile);
-    ini.endGroup();
+    ini.read("require_tls", s.smtpRequireTls);
+    ini.read("ca_file", s.smtpCaFile);
 
-    ini.beginGroup(QStringLiteral("update"));
-    read(ini, "server", s.dbServer);
-    read(ini, "port", s.dbPort);
-    read(ini, "database", s.dbName);
-    read(ini, "user", s.dbUser);
-    read(ini, "password", s.dbPassword);
-    read(ini, "login_timeout_s", s.dbLoginTimeoutSeconds);
-    read(ini, "query_timeout_s", s.dbQueryTimeoutSeconds);
-    ini.endGroup();
+    ini.group("update");
+    ini.read("server", s.dbServer);
+    ini.read("port", s.dbPort);
+    ini.read("database", s.dbName);
+    ini.read("user", s.dbUser);
+    ini.read("password", s.dbPassword);
+    ini.read("login_timeout_s", s.dbLoginTimeoutSeconds);
+    ini.read("query_timeout_s", s.dbQueryTimeoutSeconds);
 
     return s;
 }
@@ -128,8 +183,12 @@ const BuildSettings& BuildSettings::current()
 {
     static std::once_flag loaded;
     std::call_once(loaded, [] {
-        if (!stored())
-            setCurrent(load(filePath()));
+        if (stored())
+            return;
+        setCurrent(load(filePath()));
+        QTextStream err(stderr);
+        for (const QString& warning : stored()->warnings)
+            err << warning << '\n';
     });
     return *stored();
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The build's fixed values that are not user choices, read from an INI file:
 // $KORVANE_CONFIG, else <user config folder>/Korvane/korvane.ini. A missing file or key
-// gives the built-in default. Secrets (passwords) are never logged or shown.
+// gives the built-in default; an unusable file or value too, with a warning (printed
+// to stderr when the settings in force are first loaded). Secrets are never logged or shown.
 struct BuildSettings {
     // [addresses]
     QString announcementUrl;   // default: the local announcement page shipped with the program
@@ -50,11 +52,15 @@ struct BuildSettings {
     int dbLoginTimeoutSeconds = 15;
     int dbQueryTimeoutSeconds = 30;
 
+    // What could not be used, one line each, naming the file and key: a path that is no
+    // regular readable file, a value that does not parse. The defaults stand in.
+    QStringList warnings;
+
     // The Gome description prefix: "http://" + host + "/html".
     QString gomeDescPrefix() const { return QStringLiteral("http://") + gomeDescHost + QStringLiteral("/html"); }
 
     static QString filePath();
-    static BuildSettings load(const QString& path);
+    static BuildSettings load(const QString& path);   // never blocks, never throws
 
     // The settings in force for this process (loaded from filePath() on first use).
     static const BuildSettings& current();

@@ -4,7 +4,9 @@
 
 // The system ANSI code page: the legacy code page in which fetched page bytes are
 // decoded and the program's text files are written. A setting, 936 by default.
+// A code page the converter does not know leaves the code page as it was.
 void setAnsiCodePage(int codePage);
+bool isCodePageAvailable(int codePage);
 int ansiCodePage();
 
 // Decodes bytes in the ANSI code page. Reversible: a byte that is not valid in the
@@ -17,7 +19,8 @@ QString decodeAnsi(const QByteArray& bytes);
 QByteArray encodeAnsi(const QString& text);
 
 // Decodes bytes in a named character set (as declared by a page); returns false when
-// the charset is unknown to the converter.
+// the charset is unknown to the converter. Bytes the charset does not allow are kept
+// as in decodeAnsi (U+DC00 + byte), so two different pages never read the same.
 bool decodeCharset(const QByteArray& bytes, const QByteArray& charset, QString* out);
 
 // Each byte becomes the character with the same code.

@@ -5,7 +5,7 @@
 int StrToInt(const QString& text)
 {
     const auto invalid = [&text] {
-        return ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return ConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));
     };
     qsizetype i = 0;
     const qsizetype n = text.size();

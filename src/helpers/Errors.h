@@ -34,5 +34,5 @@ public:
 
 // Whole-number conversion of a box text, as the handlers read their boxes:
 // optional blanks in front, optional sign, decimal digits, 32-bit range.
-// Anything else throws ConvertError("'<text>' is not a valid integer value").
+// Anything else throws ConvertError("“<text>”不是有效的整数").
 int StrToInt(const QString& text);

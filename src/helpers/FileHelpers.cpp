@@ -1,7 +1,9 @@
 #include "PageHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -50,9 +52,36 @@ QString GetFileSizeStr(const QString& fName)
     return text;
 }
 
+namespace {
+
+// The user's trash with its two folders, made when missing. Without it the trash call
+// makes "files" and "info" in the current folder and moves the item there.
+bool userTrashReady()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(data) || !QDir().mkpath(data))
+        return false;
+    const QDir trash(data + QStringLiteral("/Trash"));
+    const auto privateDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& dir : {trash.path(), trash.filePath(QStringLiteral("files")), trash.filePath(QStringLiteral("info"))}) {
+        if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir, privateDir))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void DeleteDir(const QString& fn)
 {
-    if (fn.isEmpty() || !QFileInfo::exists(fn))
+    const QFileInfo item(fn);
+    if (fn.isEmpty() || (!item.exists() && !item.isSymLink()))
         return;
-    QFile::moveToTrash(fn);
+    if (userTrashReady() && QFile::moveToTrash(fn))
+        return;
+    // No usable trash: the item goes for good rather than anywhere else.
+    if (item.isDir() && !item.isSymLink())
+        QDir(fn).removeRecursively();
+    else
+        QFile::remove(fn);
 }

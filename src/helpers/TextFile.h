@@ -8,5 +8,5 @@
 QByteArray ansiText(const QStringList& lines);
 
 // Replaces the file in one step: when anything fails the earlier file stays as it was.
-// Throws FileError ("Cannot create file …" / "Cannot write file …").
+// Throws FileError ("无法创建文件“…”：…" / "无法写入文件“…”：…").
 void writeFileReplacing(const QString& path, const QByteArray& bytes);

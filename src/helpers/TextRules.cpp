@@ -1,7 +1,6 @@
 #include "TextRules.h"
 
-#include <QHash>
-#include <vector>
+#include <QSet>
 
 QStringList splitLines(const QString& text)
 {
@@ -59,25 +58,25 @@ QStringList keepContaining(const QStringList& lines, const QString& needle,
     return kept;
 }
 
-void removeDuplicates(QStringList& lines, const std::function<void()>& afterUnequal)
+void removeDuplicates(QStringList& lines, const std::function<void()>& afterLine)
 {
-    // The rule compares every pair; a hash in front of each comparison keeps that cheap.
-    std::vector<size_t> hashes;
-    hashes.reserve(size_t(lines.size()));
-    for (const QString& line : lines)
-        hashes.push_back(qHash(line));
-
-    for (qsizetype i = lines.size() - 1; i >= 1; --i) {
-        for (qsizetype j = i - 1; j >= 0; --j) {
-            if (hashes[size_t(i)] == hashes[size_t(j)] && lines.at(i) == lines.at(j)) {
-                lines.removeAt(i);
-                hashes.erase(hashes.begin() + i);
-                break;
-            }
-            if (afterUnequal)
-                afterUnequal();
+    // Deleting each later copy, from the end up, leaves exactly the first occurrences in
+    // their order: one pass with a set of the lines seen gives the same list.
+    QSet<QString> seen;
+    seen.reserve(lines.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype before = seen.size();
+        seen.insert(lines.at(i));
+        if (seen.size() != before) {
+            if (kept != i)
+                lines[kept] = std::move(lines[i]);
+            ++kept;
         }
+        if (afterLine)
+            afterLine();
     }
+    lines.erase(lines.begin() + kept, lines.end());
 }
 
 QString extensionFor(const QString& address)

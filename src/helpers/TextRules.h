@@ -21,11 +21,10 @@ QStringList replaceAll(const QStringList& lines, const QString& from, const QStr
 QStringList keepContaining(const QStringList& lines, const QString& needle,
                            const std::function<void()>& afterKept = {});
 
-// Duplicate removal: from the last line up to the second, compare with the lines before
-// it, nearest first; at the first equal line delete the later one. Every line keeps its
-// first occurrence in place. `afterUnequal` runs after each comparison that finds no
-// equal line.
-void removeDuplicates(QStringList& lines, const std::function<void()>& afterUnequal = {});
+// Duplicate removal: every line keeps its first occurrence in place, later copies go
+// (compared exactly, letter case significant). Linear in the list's length. `afterLine`
+// runs after each line looked at (the collectors pump messages there).
+void removeDuplicates(QStringList& lines, const std::function<void()>& afterLine = {});
 
 // Extension rule: ".jpg" if the address contains "jpg", else ".gif" for "gif",
 // else ".png" for "png", else "" (not downloaded). Case-sensitive, anywhere.

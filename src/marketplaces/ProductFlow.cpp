@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "Errors.h"
+#include "FolderNames.h"
 #include "PageHelpers.h"
 #include "PictureBatch.h"
 #include "TextFile.h"
@@ -96,7 +97,7 @@ private:
     void makeFolders()
     {
         const QString product = productFolder();
-        if (product.isEmpty()) throw FileError(QStringLiteral("Unable to create directory"));
+        if (product.isEmpty()) throw FileError(QStringLiteral("无法创建商品文件夹：保存目录和标题都是空的"));
         m_folderFailure.clear();
         if (QFileInfo(product).isDir()) return;
         if (!QDir().mkpath(product))
@@ -257,14 +258,6 @@ private:
 };
 
 } // namespace
-
-QString productFolderName(const QString& titleLabel)
-{
-    QString name = trimText(titleLabel);
-    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
-        name.fill(QLatin1Char('-'));
-    return name;
-}
 
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
 {

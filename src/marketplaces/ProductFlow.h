@@ -18,7 +18,3 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const 
 
 // The same, with the description prefix of the settings in force.
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page);
-
-// The product folder's name from the title label's text: trimmed, and a name made only
-// of dots (which would name the save root or its parent) with each dot made "-".
-QString productFolderName(const QString& titleLabel);

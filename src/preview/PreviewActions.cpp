@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "BuildSettings.h"
+#include "Errors.h"
+#include "FolderNames.h"
 #include "PageHelpers.h"
 #include "PictureBatch.h"
 #include "PictureCache.h"
@@ -29,6 +31,20 @@ QStringList linesOfRows(Surface& surface, QString (*line)(const ImageRow&))
         surface.stepGauge();
     }
     return lines;
+}
+
+// A folder name or caption that would lead out of the save root ends the save before
+// anything is written.
+void refuseNamesLeavingSaveRoot(const Surface& surface, const QString& folder)
+{
+    const QString refused = QStringLiteral("%1“%2”会指向保存目录之外，没有保存任何图片。");
+    if (!staysInside(folder))
+        throw FileError(refused.arg(QStringLiteral("文件夹名"), folder));
+    for (int i = 0; i < surface.rowCount(); ++i) {
+        const QString caption = surface.rowAt(i).caption;
+        if (!staysInside(caption))
+            throw FileError(refused.arg(QStringLiteral("图片编号"), caption));
+    }
 }
 
 void showPreviewPage(Surface& surface, PreviewSurface& preview, const QByteArray& page)
@@ -66,6 +82,7 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
 {
     const QString name = preview.askText(QStringLiteral("请输入要保存的文件夹名"),
                                          QStringLiteral("文件夹名"), QStringLiteral("网站采集"));
+    refuseNamesLeavingSaveRoot(surface, name);
     const QString target = surface.saveRoot() + QStringLiteral("/") + name;
     // A folder that cannot be made is not reported: its downloads fail one by one.
     QDir().mkpath(target);

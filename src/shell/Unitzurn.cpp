@@ -26,6 +26,7 @@
 #include "ImageList.h"
 #include "PageHelpers.h"
 #include "PageTables.h"
+#include "SettingsWarning.h"
 #include "Unitsave.h"
 #include "UserChoices.h"
 #include "WidgetKit.h"
@@ -205,6 +206,7 @@ void Tfrmzurn::FormCreate()
     const QString announcement = BuildSettings::current().announcementUrl;
     wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
     lbldir->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    showSettingsWarnings(pnljindutiao, BuildSettings::current().warnings);
     tv1->expandAll();
 
     pgcliebiao->tabBar()->hide();

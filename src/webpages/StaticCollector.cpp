@@ -61,6 +61,24 @@ QString cleanPiece(const QString& piece)
     return stripRelativePrefix(trimText(text));
 }
 
+QStringList picturePieces(const QStringList& pageLines, const QString& formats, const std::function<void()>& pump)
+{
+    // A trailing comma leaves an empty entry, which must match nothing.
+    const QStringList entries = formats.split(QLatin1Char(','));
+    QStringList pieces;
+    for (const QString& line : pageLines) {
+        for (const QString& entry : entries) {
+            if (!entry.isEmpty() && line.contains(entry)) pieces << line;
+            pump();
+        }
+    }
+    for (QString& piece : pieces) {
+        piece = cleanPiece(piece);
+        pump();
+    }
+    return pieces;
+}
+
 QString rowAddress(const QString& line, const QString& root, const QStringList& hostMarks)
 {
     for (const QString& mark : hostMarks)
@@ -79,20 +97,7 @@ void collectStaticPage(Surface& surface, StaticPageSurface& page)
     surface.clearRows();
     surface.setGaugePosition(0);
 
-    // A trailing comma leaves an empty entry, which must match nothing.
-    const QStringList entries = page.formats().split(QLatin1Char(','));
-    QStringList pieces;
-    for (const QString& line : pageLines) {
-        for (const QString& entry : entries) {
-            if (!entry.isEmpty() && line.contains(entry)) pieces << line;
-            surface.pumpMessages();
-        }
-    }
-    for (QString& piece : pieces) {
-        piece = cleanPiece(piece);
-        surface.pumpMessages();
-    }
-
+    const QStringList pieces = picturePieces(pageLines, page.formats(), [&surface] { surface.pumpMessages(); });
     page.setMemoLines(splitLines(joinLines(pieces)));
     QStringList candidates;
     for (const QString& line : page.memoLines()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Surface.h"
 #include "WebpageSurfaces.h"
@@ -25,6 +26,9 @@ QStringList pageLinesOf(const QString& pageText);
 // One candidate piece cleaned to a bare host and path or a path below the site root
 // (it may hold a line break where it held "url(").
 QString cleanPiece(const QString& piece);
+// The cleaned pieces of the page lines that hold one of the format entries (".jpg,"
+// …), a line once for each entry it holds; `pump` runs after every test and every piece.
+QStringList picturePieces(const QStringList& pageLines, const QString& formats, const std::function<void()>& pump);
 // The address of a row: "http://" + line when the line names its own host (it contains
 // one of `hostMarks`), else "http://" + root + "/" + line.
 QString rowAddress(const QString& line, const QString& root, const QStringList& hostMarks);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
@@ -45,11 +47,11 @@ private:
     QTemporaryDir m_configDir;
     QString m_config;
 
-    CliResult cli(const QStringList& args)
+    CliResult cli(const QStringList& args, const QString& config = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORVANE_CONFIG", m_config);
+        env.insert("KORVANE_CONFIG", config.isEmpty() ? m_config : config);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), QStringList{"collect"} + args);
         if (!process.waitForFinished(60000)) return {};
@@ -135,6 +137,29 @@ private slots:
         QCOMPARE(result.out, QString("采集完毕！\n"));
         QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
         QVERIFY(!QFileInfo::exists(dir.filePath("唯品会 鞋/描述")));
+    }
+
+    // A save root typed without its trailing separator still holds the product folders.
+    void saveRootWithoutSeparator()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const CliResult result = cli({"vip", "--save-root", dir.filePath("out"), address});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"out"});
+    }
+
+    // A settings path that is a FIFO neither blocks nor goes unmentioned.
+    void unusableSettingsWarnOnStderr()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("korvane.ini");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const CliResult result = cli({"vip", "--save-root", dir.filePath("out"), address}, fifo);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QString::fromUtf8("设置文件“%1”不是可读的普通文件").arg(fifo)), qPrintable(result.err));
     }
 
     void errorEndsTheRun()

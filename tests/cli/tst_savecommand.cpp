@@ -87,6 +87,12 @@ private slots:
                                       << QByteArray() << 1 << "cannot read";
         QTest::newRow("row without a tab") << QStringList{"save", "--folder", "x"}
                                            << QByteArray("NO.1 http://h/a.jpg\n") << 1 << "line 1";
+        QTest::newRow("folder leaving the save root") << QStringList{"save", "--folder", "../korvane-out"}
+                                                      << "NO.1\t" + url("/a.jpg") + "\n" << 1
+                                                      << QString::fromUtf8("文件夹名“../korvane-out”");
+        QTest::newRow("caption leaving the save root") << QStringList{"save", "--folder", "x"}
+                                                       << "../../cap\t" + url("/a.jpg") + "\n" << 1
+                                                       << QString::fromUtf8("图片编号“../../cap”");
     }
     void refusesBadInput()
     {
@@ -100,6 +106,7 @@ private slots:
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
         if (exitCode == 2) QVERIFY(run.err.endsWith("Try 'korvane-cli save --help' for more information.\n"));
         QVERIFY(QDir(root.path()).isEmpty());
+        QVERIFY(!QFile::exists(root.path() + "/../korvane-out"));
     }
 };
 

@@ -1,6 +1,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "BuildSettings.h"
 #include "CodePage.h"
 
@@ -85,6 +87,61 @@ private slots:
         const BuildSettings s = BuildSettings::load(writeIni("[mail]\nport=abc\n[update]\nport=\n"));
         QCOMPARE(s.smtpPort, 25);
         QCOMPARE(s.dbPort, 2016);
+    }
+
+    // A path that is no regular readable file, or a value that does not parse: a warning
+    // naming the file and the key, and the default; a FIFO is never opened.
+    void unusableSettingsWarn_data()
+    {
+        QTest::addColumn<QString>("kind");          // "ini", "missing", "dir", "fifo", "dangling"
+        QTest::addColumn<QByteArray>("text");       // the INI text for "ini"
+        QTest::addColumn<QStringList>("warnings");  // a piece of each warning, in order
+        QTest::newRow("no file: silent defaults") << "missing" << QByteArray() << QStringList{};
+        const QStringList notAFile{QString::fromUtf8("不是可读的普通文件")};
+        QTest::newRow("directory") << "dir" << QByteArray() << notAFile;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << notAFile;
+        QTest::newRow("dangling link") << "dangling" << QByteArray() << notAFile;
+        QTest::newRow("number") << "ini" << QByteArray("[mail]\nport=abc\n")
+                                << QStringList{QString::fromUtf8("[mail] port 的值“abc”不是整数，已使用默认值 25")};
+        QTest::newRow("blank number is unset") << "ini" << QByteArray("[update]\nport=\n") << QStringList{};
+        QTest::newRow("flag") << "ini" << QByteArray("[mail]\nrequire_tls=maybe\n")
+                              << QStringList{QString::fromUtf8("[mail] require_tls 的值“maybe”")};
+        QTest::newRow("code page the converter lacks") << "ini" << QByteArray("[system]\ncode_page=123456\n")
+            << QStringList{QString::fromUtf8("[system] code_page 的值“123456”不是可用的代码页，已使用默认值 936")};
+        QTest::newRow("one warning a value") << "ini" << QByteArray("[mail]\nport=1x\n[update]\nport=2y\n")
+                                             << QStringList{"[mail] port", "[update] port"};
+    }
+    void unusableSettingsWarn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, warnings);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("korvane.ini");
+        if (kind == "ini") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        } else if (kind == "dir") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link(dir.filePath("gone.ini"), path));
+        }
+
+        const BuildSettings s = BuildSettings::load(path);
+        QCOMPARE(s.warnings.size(), warnings.size());
+        for (int i = 0; i < warnings.size(); ++i) {
+            QVERIFY2(s.warnings[i].contains(warnings[i]), qPrintable(s.warnings[i]));
+            QVERIFY2(s.warnings[i].contains(QString::fromUtf8("设置文件“") + path + QString::fromUtf8("”")),
+                     qPrintable(s.warnings[i]));
+        }
+        const BuildSettings defaults;
+        QCOMPARE(s.smtpPort, defaults.smtpPort);
+        QCOMPARE(s.dbPort, defaults.dbPort);
+        QCOMPARE(s.codePage, defaults.codePage);
+        QCOMPARE(s.smtpRequireTls, defaults.smtpRequireTls);
     }
 
     void currentReadsTheEnvironmentFileOnce()

@@ -41,6 +41,84 @@ private slots:
         QCOMPARE(encodeAnsi(decodeAnsi(bytes)), bytes);
     }
 
+    // Every 1- and 2-byte input of the code pages pages come in: nothing is read outside
+    // the input (run under AddressSanitizer by make test-sanitize), and decoding then
+    // encoding gives the input back. The same bytes declared as that charset decode to
+    // text of which every input byte is part.
+    void everyShortInput_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("936") << 936 << QByteArray("gbk");
+        QTest::newRow("54936") << 54936 << QByteArray("gb18030");
+        QTest::newRow("949") << 949 << QByteArray("cp949");
+        QTest::newRow("950") << 950 << QByteArray("big5");
+        QTest::newRow("932") << 932 << QByteArray("cp932");
+        QTest::newRow("1252") << 1252 << QByteArray("windows-1252");
+        QTest::newRow("65001") << 65001 << QByteArray("utf-8");
+    }
+    void everyShortInput()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, charset);
+        setAnsiCodePage(codePage);
+        QCOMPARE(ansiCodePage(), codePage);
+        const auto check = [&](const QByteArray& bytes) {
+            const QByteArray back = encodeAnsi(decodeAnsi(bytes));
+            if (back != bytes)
+                QFAIL(qPrintable(QStringLiteral("%1 came back as %2")
+                                     .arg(QString::fromLatin1(bytes.toHex(' ')), QString::fromLatin1(back.toHex(' ')))));
+            QString text;
+            if (!::decodeCharset(bytes, charset, &text))
+                QFAIL("charset unknown");
+            if (encodeAnsi(text).size() != bytes.size())
+                QFAIL(qPrintable(QStringLiteral("%1 lost bytes as %2")
+                                     .arg(QString::fromLatin1(bytes.toHex(' ')), charset)));
+        };
+        for (int a = 0; a < 256; ++a) {
+            check(QByteArray(1, char(a)));
+            for (int b = 0; b < 256; ++b) {
+                const char pair[2] = {char(a), char(b)};
+                check(QByteArray(pair, 2));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+
+    // Bad sequences are escaped byte by byte, wherever they stand; a converter that steps
+    // over a bad pair before it reports it (UHC) neither reads past the end nor drops the
+    // byte after the pair.
+    void badSequences_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("uhc pair at the end") << QByteArray("cp949") << QByteArray("\xa2\xe8", 2)
+                                             << QString::fromUtf16(u"\xDCA2\xDCE8");
+        QTest::newRow("uhc pair mid-page") << QByteArray("uhc") << QByteArray("A\xa2\xe8" "BC", 5)
+                                           << QString::fromUtf16(u"A\xDCA2\xDCE8" "BC");
+        QTest::newRow("uhc pair, then hangul") << QByteArray("cp949") << QByteArray("\xa2\xe8" "A\xb0\xa1", 5)
+                                               << QString::fromUtf16(u"\xDCA2\xDCE8" "A\xAC00");
+        QTest::newRow("iso-2022-cn-ext high bytes") << QByteArray("ISO-2022-CN-EXT") << QByteArray("A\xa2\xe8", 3)
+                                                    << QString::fromUtf16(u"A\xDCA2\xDCE8");
+        QTest::newRow("utf-8 cut off") << QByteArray("utf-8") << QByteArray("a\xe4\xb8", 3)
+                                       << QString::fromUtf16(u"a\xDCE4\xDCB8");
+        QTest::newRow("utf-8 bad byte mid-text") << QByteArray("utf-8") << QByteArray("\xe5\x95\x86\xff\xe5\x93\x81", 7)
+                                                 << QString::fromUtf16(u"\x5546\xDCFF\x54C1");
+        QTest::newRow("gbk lead byte before a blank") << QByteArray("gbk") << QByteArray("\x81 ", 2)
+                                                      << QString::fromUtf16(u"\xDC81 ");
+    }
+    void badSequences()
+    {
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QString out;
+        QVERIFY(::decodeCharset(bytes, charset, &out));
+        QCOMPARE(out, text);
+    }
+
     void invalidByteIsEscaped()
     {
         const QString text = decodeAnsi(QByteArray("a\xff", 2));

@@ -73,6 +73,37 @@ private slots:
         const QStringList trashed = QDir(m_dir.filePath("data/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QVERIFY2(trashed.contains("Preview.html") && trashed.contains("work"), qPrintable(trashed.join(',')));
     }
+
+    // A trash folder that does not exist yet is made; where no trash can be made the
+    // item is deleted outright. Nothing lands in the current folder either way.
+    void deleteDirWithoutTrash_data()
+    {
+        QTest::addColumn<QString>("dataHome");   // below the test folder
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("data folder not made yet") << "home/.local/share" << true;
+        QTest::newRow("data folder under a file") << "plain/share" << false;
+    }
+    void deleteDirWithoutTrash()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(bool, trashed);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("work"));
+        QVERIFY(QFile(dir.filePath("plain")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(dir.filePath("work/Preview.html")).open(QIODevice::WriteOnly));
+        const QString savedCurrent = QDir::currentPath();
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        QDir::setCurrent(dir.filePath("work"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(dataHome)));
+
+        DeleteDir(dir.filePath("work/Preview.html"));
+
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        QDir::setCurrent(savedCurrent);
+        QCOMPARE(QDir(dir.filePath("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QFile::exists(dir.filePath(dataHome + "/Trash/files/Preview.html")), trashed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -70,27 +70,26 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<int>("unequal");   // comparisons that found no equal line
-        QTest::newRow("empty") << QStringList() << QStringList() << 0;
-        QTest::newRow("single") << QStringList{"a"} << QStringList{"a"} << 0;
-        QTest::newRow("no repeats") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"} << 3;
-        // "c" meets a, b, a; the second "a" meets b, then a (removed); "b" meets a.
+        QTest::newRow("empty") << QStringList() << QStringList();
+        QTest::newRow("single") << QStringList{"a"} << QStringList{"a"};
+        QTest::newRow("no repeats") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"};
         QTest::newRow("first occurrence keeps its place")
-            << QStringList{"a", "b", "a", "c"} << QStringList{"a", "b", "c"} << 3 + 1 + 1;
-        QTest::newRow("all equal") << QStringList{"x", "x", "x"} << QStringList{"x"} << 0;
-        QTest::newRow("case matters") << QStringList{"A", "a"} << QStringList{"A", "a"} << 1;
-        QTest::newRow("nearest equal found first")
-            << QStringList{"a", "b", "b", "a"} << QStringList{"a", "b"} << 2 + 0 + 1;
+            << QStringList{"a", "b", "a", "c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("all equal") << QStringList{"x", "x", "x"} << QStringList{"x"};
+        QTest::newRow("case matters") << QStringList{"A", "a"} << QStringList{"A", "a"};
+        QTest::newRow("copies of several lines")
+            << QStringList{"a", "b", "b", "a", "c", "b", ""} << QStringList{"a", "b", "c", ""};
+        QTest::newRow("empty lines too") << QStringList{"", "a", ""} << QStringList{"", "a"};
     }
     void removeDuplicates()
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expected);
-        QFETCH(int, unequal);
         int calls = 0;
+        const qsizetype looked = lines.size();
         ::removeDuplicates(lines, [&] { ++calls; });
         QCOMPARE(lines, expected);
-        QCOMPARE(calls, unequal);
+        QCOMPARE(calls, looked);
     }
 
     void extensionRule_data()
@@ -166,7 +165,7 @@ private slots:
             StrToInt(text);
             QFAIL("no error");
         } catch (const ConvertError& e) {
-            QCOMPARE(e.text(), QString("'%1' is not a valid integer value").arg(text));
+            QCOMPARE(e.text(), QString::fromUtf8("“%1”不是有效的整数").arg(text));
         }
     }
 };

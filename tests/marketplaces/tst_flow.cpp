@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<bool>("main");
         QTest::addColumn<bool>("desc");
         QTest::addColumn<QString>("threshold");
-        QTest::addColumn<QStringList>("existing");  // folders made before the run
+        QTest::addColumn<QStringList>("existing");  // made before the run: folders, "file:name" files
         QTest::addColumn<QStringList>("tree");      // below {T}
         QTest::addColumn<QString>("error");         // the error class that ends the run, or empty
         QTest::addColumn<QStringList>("requests");  // requests the run must have made
@@ -125,9 +125,14 @@ private slots:
             << QStringList{"First/", "First/描述/", "First/描述/0.jpg=/p/d.jpg", "First/[源描述].txt",
                            "Second/", "Second/描述/", "Second/[源描述].txt"}
             << "" << QStringList{};
-        row("folder refused, description unchecked", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {})},
-            {"/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
-            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << "" << QStringList{};
+        row("folder refused, description unchecked", {"/a.html|" + taobaoPage("Taken", {})},
+            {"/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{"file:Taken"}
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Taken"} << "" << QStringList{};
+        const QString longName(85, QChar(0x957F));   // 255 bytes in UTF-8
+        row("long title cut to 255 bytes", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {})}, {"/a.html"})
+            << T << true << false << "50" << QStringList{}
+            << QStringList{longName + "/", longName + "/主图/", longName + "/颜色图/", longName + "/颜色图/0.jpg=/p/colour.jpg"}
+            << "" << QStringList{};
 
         // Errors that end the run: what came before stays, the closing message is not shown.
         row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
@@ -141,8 +146,8 @@ private slots:
             << "ClientError" << QStringList{"HEAD /404/c.jpg"};
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
             << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"};
-        row("description text not writable", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {}, "/dsc/e.js")},
-            {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{} << QStringList{}
+        row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
+            {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
             << "FileError" << QStringList{};
         row("empty product folder path", {}, {"/404/none.html"}) << "" << true << false << "50" << QStringList{}
             << QStringList{} << "FileError" << QStringList{};
@@ -175,7 +180,10 @@ private slots:
             webPage ? m_server.setUtf8Page(path, html) : m_server.setGbkPage(path, html);
         }
         QTemporaryDir dir;
-        for (const QString& folder : existing) QVERIFY(QDir(dir.path()).mkpath(folder));
+        for (const QString& entry : existing) {
+            if (entry.startsWith("file:")) QVERIFY(QFile(dir.filePath(entry.mid(5))).open(QIODevice::WriteOnly));
+            else QVERIFY(QDir(dir.path()).mkpath(entry));
+        }
 
         RecordingSurface surface;
         surface.root = QString(root).replace("{T}", dir.path());
@@ -195,7 +203,7 @@ private slots:
             thrown = "ConvertError";
         } catch (const FileError& e) {
             thrown = "FileError";
-            QVERIFY2(e.text().startsWith("Cannot create file \"") || e.text() == "Unable to create directory",
+            QVERIFY2(e.text().startsWith(QString::fromUtf8("无法创建文件“")) || e.text().startsWith(QString::fromUtf8("无法创建商品文件夹")),
                      qPrintable(e.text()));
         }
         QCOMPARE(thrown, error);
@@ -252,25 +260,6 @@ private slots:
         QCOMPARE(outcome.savedCount(), 2);
         QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
-    }
-
-    // The folder name read back from the title label.
-    void productFolderName_data()
-    {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("trimmed") << " \t Shoe \r\n" << "Shoe";
-        QTest::newRow("ideographic space stays") << QString::fromUtf8("\u3000鞋 ") << QString::fromUtf8("\u3000鞋");
-        QTest::newRow("one dot") << " . " << "-";
-        QTest::newRow("two dots") << ".." << "--";
-        QTest::newRow("dots among letters stay") << "..a" << "..a";
-        QTest::newRow("empty") << "" << "";
-    }
-    void productFolderName()
-    {
-        QFETCH(QString, label);
-        QFETCH(QString, folder);
-        QCOMPARE(::productFolderName(label), folder);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Errors.h"
 #include "LoopbackServer.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
@@ -104,6 +105,47 @@ private slots:
         QCOMPARE(preview.asked, (QStringList{"请输入要保存的文件夹名", "文件夹名", "网站采集"}));
         QCOMPARE(surface.openedFolders, QStringList{root.path() + folder});
         QVERIFY(QFile::exists(root.path() + folder + "/NO.1.png"));
+    }
+
+    // A folder name or caption that would lead out of the save root ends the save with
+    // an error naming it, before anything is made or fetched.
+    void namesLeavingTheSaveRoot_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("folder up and out") << "../../x" << "NO.2" << "文件夹名“../../x”";
+        QTest::newRow("absolute folder") << "/tmp/x" << "NO.2" << "文件夹名“/tmp/x”";
+        QTest::newRow("caption up and out") << "网站采集" << "../../cap" << "图片编号“../../cap”";
+    }
+    void namesLeavingTheSaveRoot()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, caption);
+        QFETCH(QString, refused);
+        QTemporaryDir outer;
+        const QString root = outer.filePath("a/b");
+        QVERIFY(QDir().mkpath(root));
+        RecordingSurface surface;
+        surface.root = root;
+        addRows(surface, {"/a.jpg", "/b.jpg"});
+        surface.rows[1].caption = caption;
+        RecordingPreviewSurface preview;
+        preview.answer = folder;
+        m_server.clearRequests();
+
+        try {
+            saveImageList(surface, preview);
+            QFAIL("saved");
+        } catch (const FileError& e) {
+            QVERIFY2(e.text().startsWith(refused), qPrintable(e.text()));
+        }
+        QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
+        QCOMPARE(QDir(outer.filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b"});
+        QVERIFY(QDir(root).isEmpty());
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(surface.messages.isEmpty());
+        QVERIFY(surface.openedFolders.isEmpty());
     }
 
     void savingTwiceOverwrites()

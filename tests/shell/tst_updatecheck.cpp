@@ -88,11 +88,11 @@ private slots:
             << false << QStringList{box + "V7.0.0.1即将前往下载！新", open};
         QTest::newRow("not a whole number") << QList<QStringList>{{"Korvane", "6.0.0.6", "V6.0.0.6", "x"}}
                                             << false << true
-                                            << QStringList{"error:'6.0.0.6' is not a valid integer value"};
+                                            << QStringList{"error:“6.0.0.6”不是有效的整数"};
         QTest::newRow("NULL version") << QList<QStringList>{{"Korvane", kNull, "V", "x"}} << false << true
-                                      << QStringList{"error:'' is not a valid integer value"};
+                                      << QStringList{"error:“”不是有效的整数"};
         QTest::newRow("no row for the product") << QList<QStringList>{} << false << true
-                                                << QStringList{"error:'' is not a valid integer value"};
+                                                << QStringList{"error:“”不是有效的整数"};
     }
 
     void againstTheDatabase()

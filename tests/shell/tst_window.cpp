@@ -543,7 +543,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
         QTest::newRow("client error") << 0 << "Socket Error # 10061 Connection refused.";
-        QTest::newRow("conversion") << 1 << "'abc' is not a valid integer value";
+        QTest::newRow("conversion") << 1 << QString::fromUtf8("“abc”不是有效的整数");
         QTest::newRow("standard exception") << 2 << "bad thing";
         QTest::newRow("anything else") << 3 << "Unknown error";
     }

@@ -1,0 +1,31 @@
+// lianjie on any page text: every piece it returns holds the filter and no quote breaks
+// a piece in two.
+#include "BuildSettings.h"
+#include "FuzzInput.h"
+#include "PageHelpers.h"
+#include "TextRules.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    BuildSettings::setCurrent(BuildSettings());   // the built-in domains, no user file
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    static const char* const pages[] = {"http://item.taobao.com/item.htm", "https://detail.tmall.com/x",
+                                        "http://item.gome.com.cn/1.html", ""};
+    const QString wangzhi = QString::fromLatin1(pages[data.ConsumeIntegralInRange<int>(0, 3)]);
+    const QString guolv = fuzzWord(data, 4);
+    const QString daima = data.ConsumeBool() ? fuzzText(data) : fuzzWord(data, 400);
+
+    const QString list = lianjie(daima, wangzhi, guolv);
+    FUZZ_CHECK(list.isEmpty() || list.endsWith(QLatin1String("\r\n")));
+    for (const QString& line : splitLines(list)) {
+        FUZZ_CHECK(line.contains(guolv));
+        FUZZ_CHECK(!line.contains(u'\''));
+        FUZZ_CHECK(line.indexOf(u'"', 1) < 0);   // a double quote only starts a piece
+    }
+    return 0;
+}

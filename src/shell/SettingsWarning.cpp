@@ -1,0 +1,20 @@
+#include "SettingsWarning.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+void showSettingsWarnings(QWidget* statusPanel, const QStringList& warnings)
+{
+    auto* row = qobject_cast<QBoxLayout*>(statusPanel->layout());
+    if (warnings.isEmpty() || !row) return;
+    constexpr int kWidth = 260;
+    const QString text = warnings.join(QLatin1Char('\n'));
+    auto* label = new QLabel(statusPanel);
+    label->setObjectName(QStringLiteral("lblwarning"));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    label->setFixedWidth(kWidth);
+    label->setText(label->fontMetrics().elidedText(warnings.first(), Qt::ElideRight, kWidth));
+    label->setToolTip(text);
+    label->setAccessibleDescription(text);
+    row->insertWidget(2, label);   // after "当前路径：" and the path
+}

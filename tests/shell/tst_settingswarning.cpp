@@ -1,0 +1,44 @@
+// A settings file that could not be used is named once in the window's status bar.
+#include <QLabel>
+
+#include "BuildSettings.h"
+#include "WindowFixture.h"
+#include "WindowTestMain.h"
+
+class TestSettingsWarning : public QObject, WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        closeWindow();
+        BuildSettings::setCurrent(BuildSettings());
+    }
+
+    void warningsShowInTheStatusBar_data()
+    {
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("two") << QStringList{QString::fromUtf8("设置文件“/x/korvane.ini”中 [mail] port 的值“abc”不是整数，已使用默认值 25。"),
+                                            QString::fromUtf8("设置文件“/x/korvane.ini”中 [update] port 的值“y”不是整数，已使用默认值 2016。")};
+    }
+    void warningsShowInTheStatusBar()
+    {
+        QFETCH(QStringList, warnings);
+        BuildSettings settings;
+        settings.warnings = warnings;
+        BuildSettings::setCurrent(settings);
+        createWindow();
+
+        auto* label = m_window->findChild<QLabel*>("lblwarning");
+        QCOMPARE(label != nullptr, !warnings.isEmpty());
+        if (!label) return;
+        QCOMPARE(label->parentWidget(), find("pnljindutiao"));
+        QVERIFY2(warnings.first().startsWith(label->text().chopped(1)), qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), warnings.join('\n'));
+        QCOMPARE(find<QLabel>("lbldir")->text(), QDir::toNativeSeparators(QDir::currentPath()));
+    }
+};
+
+KORVANE_WINDOW_TEST_MAIN(TestSettingsWarning)
+#include "tst_settingswarning.moc"
