@@ -71,6 +71,7 @@ private slots:
         QTest::addColumn<QStringList>("tree");      // below {T}
         QTest::addColumn<QString>("error");         // the error class that ends the run, or empty
         QTest::addColumn<QStringList>("requests");  // requests the run must have made
+        QTest::addColumn<int>("failed");            // pictures the closing message reports as failed
 
         const QString T = "{T}/";
         const QStringList shoe = {"Shoe/", "Shoe/主图/", "Shoe/颜色图/"};
@@ -79,83 +80,83 @@ private slots:
         };
 
         row("empty memo", {}, {}) << T << true << false << "50" << QStringList{} << QStringList{} << ""
-            << QStringList{};
+            << QStringList{} << 0;
         row("same address twice", {}, {"/e/shoe.html", "/e/shoe.html"}) << T << true << false << "50"
             << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << ""
-            << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"};
+            << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"} << 0;
         row("existing folder with only 主图", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg"}, "/dsc/e.js")},
             {"/a.html"}) << T << true << true << "50" << QStringList{"Shoe/主图"}
             << QStringList{"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/[源描述].txt"} << ""
-            << QStringList{"GET /dsc/e.js"};
+            << QStringList{"GET /dsc/e.js"} << 0;
         row("main box unchecked", {}, {"/e/shoe.html"}) << T << false << false << "50" << QStringList{}
-            << QStringList{"Shoe/"} << "" << QStringList{"HEAD /size/60000/a.jpg"};
+            << QStringList{"Shoe/"} << "" << QStringList{"HEAD /size/60000/a.jpg"} << 0;
         row("51,200 bytes is not above 50 KB, 52,224 is",
             {"/a.html|" + taobaoPage("Shoe", {"/size/51200/a.jpg", "/size/52224/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/52224/b.jpg", kColour}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("size unknown without Content-Length",
             {"/a.html|" + taobaoPage("Shoe", {"/nolen/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"HEAD /nolen/a.jpg"};
+            << "" << QStringList{"HEAD /nolen/a.jpg"} << 0;
         row("duplicate main address leaves no gap",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("address without extension uses up its index",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.webp", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"HEAD /size/60000/a.webp"};
+            << "" << QStringList{"HEAD /size/60000/a.webp"} << 0;
         row("jpg only in the query", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.png?fmt=jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.png", kColour}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("title A/B*C", {"/a.html|" + taobaoPage("A/B*C", {})}, {"/a.html"}) << T << true << false << "50"
             << QStringList{} << QStringList{"A-B-C/", "A-B-C/主图/", "A-B-C/颜色图/", "A-B-C/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("save root without separator", {}, {"/e/shoe.html"}) << "{T}/pics" << true << false << "50"
             << QStringList{} << QStringList{"picsShoe/", "picsShoe/主图/", "picsShoe/主图/0.jpg=/size/60000/a.jpg",
                                             "picsShoe/颜色图/", "picsShoe/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("title of dots names no parent", {"/a.html|" + taobaoPage(" .. ", {})}, {"/a.html"})
             << "{T}/root/" << false << false << "50" << QStringList{} << QStringList{"root/", "root/--/"} << ""
-            << QStringList{};
+            << QStringList{} << 0;
         row("description address not carried over",
             {"/a.html|" + taobaoPage("First", {}, "/dsc/e.js"), "/b.html|" + taobaoPage("Second", {})},
             {"/a.html", "/b.html"}) << T << false << true << "50" << QStringList{}
             << QStringList{"First/", "First/描述/", "First/描述/0.jpg=/p/d.jpg", "First/[源描述].txt",
                            "Second/", "Second/描述/", "Second/[源描述].txt"}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
         row("folder refused, description unchecked", {"/a.html|" + taobaoPage("Taken", {})},
             {"/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{"file:Taken"}
-            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Taken"} << "" << QStringList{};
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Taken"} << "" << QStringList{} << 1;
         const QString longName(85, QChar(0x957F));   // 255 bytes in UTF-8
         row("long title cut to 255 bytes", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {})}, {"/a.html"})
             << T << true << false << "50" << QStringList{}
             << QStringList{longName + "/", longName + "/主图/", longName + "/颜色图/", longName + "/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{};
+            << "" << QStringList{} << 0;
 
         // Errors that end the run: what came before stays, the closing message is not shown.
         row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
             {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
-            << "ClientError" << QStringList{};
+            << "ClientError" << QStringList{} << 0;
         row("size query fails at the third picture: what came before stays, nothing after",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
             {"/a.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
-            << "ClientError" << QStringList{"HEAD /404/c.jpg"};
+            << "ClientError" << QStringList{"HEAD /404/c.jpg"} << 0;
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
-            << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"};
+            << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"} << 0;
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
-            << "FileError" << QStringList{};
+            << "FileError" << QStringList{} << 0;
         row("empty product folder path", {}, {"/404/none.html"}) << "" << true << false << "50" << QStringList{}
-            << QStringList{} << "FileError" << QStringList{};
+            << QStringList{} << "FileError" << QStringList{} << 0;
         QTest::newRow("page that cannot be fetched ends a GetWebPage run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
             << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
                                             "苏宁 电视/主图/1.jpg=/p/s4_800x800.jpg"}
-            << "ClientError" << QStringList{};
+            << "ClientError" << QStringList{} << 0;
     }
 
     void edgeCases()
@@ -171,6 +172,7 @@ private slots:
         QFETCH(QStringList, tree);
         QFETCH(QString, error);
         QFETCH(QStringList, requests);
+        QFETCH(int, failed);
 
         const bool webPage = market != QLatin1String("taobao");
         if (webPage) serveProduct(m_server, fixtureProduct(market));
@@ -216,7 +218,8 @@ private slots:
         if (lines.isEmpty()) QVERIFY(made.isEmpty());
         if (lines.contains("/e/shoe.html") && error.isEmpty())
             QCOMPARE(made.count("GET /e/shoe.html"), lines.count("/e/shoe.html"));
-        QCOMPARE(surface.messages, error.isEmpty() ? QStringList{"采集完毕！"} : QStringList{});
+        const QString closing = failed ? QString("采集完毕！\n其中 %1 张图片下载失败").arg(failed) : QString("采集完毕！");
+        QCOMPARE(surface.messages, error.isEmpty() ? QStringList{closing} : QStringList{});
         QCOMPARE(surface.openedFolders, error.isEmpty() ? QStringList{surface.root} : QStringList{});
     }
 
