@@ -36,5 +36,6 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                                     {"saved", product.saved}, {"passedOver", product.passedOver}, {"failed", failed}});
     }
     return QJsonObject{{"saved", outcome.savedCount()}, {"passedOver", outcome.passedOverCount()},
-                       {"failed", int(outcome.failures().size())}, {"products", products}};
+                       {"failed", int(outcome.failures().size())}, {"duplicates", outcome.duplicateCount()},
+                       {"products", products}};
 }

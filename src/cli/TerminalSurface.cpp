@@ -110,8 +110,9 @@ void TerminalSurface::showClosingMessage(const QString& text, const RunOutcome& 
     const QList<PictureFailure> failures = outcome.failures();
     for (const PictureFailure& failure : failures)
         err << Cli::tr("failed: %1: %2").arg(failure.address, failure.reason) << '\n';
-    if (!outcome.products().isEmpty() && !progress.quiet)
-        err << Cli::tr("%1 saved, %2 passed over, %3 failed")
-                   .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(failures.size())
-            << '\n';
+    if (outcome.products().isEmpty() || progress.quiet) return;
+    err << Cli::tr("%1 saved, %2 passed over, %3 failed")
+               .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(failures.size())
+        << '\n';
+    if (outcome.duplicateCount() > 0) err << QStringLiteral("%1 张重复图片").arg(outcome.duplicateCount()) << '\n';
 }

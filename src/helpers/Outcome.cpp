@@ -38,6 +38,19 @@ QList<PictureFailure> RunOutcome::failures() const
     return all;
 }
 
+QString RunOutcome::firstWithSameBytes(const QByteArray& sha256, const QString& path)
+{
+    if (sha256.isEmpty()) return QString();
+    const auto it = m_firstWithBytes.constFind(sha256);
+    if (it == m_firstWithBytes.constEnd()) {
+        m_firstWithBytes.insert(sha256, path);
+        return QString();
+    }
+    if (*it == path) return QString();   // the same file again (a memo line given twice)
+    ++m_duplicates;
+    return *it;
+}
+
 QString RunOutcome::failureLine() const
 {
     const qsizetype n = failures().size();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,11 @@ public:
     int passedOverCount() const;
     QList<PictureFailure> failures() const;
 
+    // The first picture of the run with these bytes; empty when this one is the first
+    // (it is then remembered as `path`). Every later one counts as a duplicate.
+    QString firstWithSameBytes(const QByteArray& sha256, const QString& path);
+    int duplicateCount() const { return m_duplicates; }
+
     // "其中 N 张图片下载失败", or empty when nothing failed.
     QString failureLine() const;
     // One line per failure: the address, then the reason.
@@ -43,4 +49,6 @@ public:
 private:
     ProductOutcome& current();
     QList<ProductOutcome> m_products;
+    QHash<QByteArray, QString> m_firstWithBytes;
+    int m_duplicates = 0;
 };

@@ -62,7 +62,7 @@ private:
         case Slot::Step::Size:
             if (!m_net.isDone(slot.transfer)) break;
             slot.result.size = m_net.take(slot.transfer);
-            if (slot.result.size.ok() && (!job.worthFetching || job.worthFetching(qint32(slot.result.size.contentLength))))
+            if (slot.result.size.ok() && (!job.worthFetching || job.worthFetching(slot.result.size)))
                 startBody(slot, job);
             else
                 slot.step = Slot::Step::Done;
@@ -84,7 +84,9 @@ private:
             slot.step = Slot::Step::Done;
             return;
         }
-        slot.transfer = m_net.add(pictureDownload(job.address, job.target));
+        TransferRequest request = pictureDownload(job.address, job.target);
+        request.headers = job.conditions;
+        slot.transfer = m_net.add(request);
         slot.step = Slot::Step::Body;
     }
 

@@ -11,9 +11,10 @@ struct PictureJob {
     QString target;           // where the picture goes; empty: it is not downloaded
     bool cached = false;      // the picture is at hand already: nothing to fetch
     bool sizeQuery = false;   // a HEAD first (GetUrlFileSize's request)
-    // With sizeQuery: whether the size the HEAD gave is worth fetching the body for
+    // With sizeQuery: whether what the HEAD answered is worth fetching the body for
     // already. Only a guess made ahead of time: the commit decides.
-    std::function<bool(qint32 size)> worthFetching;
+    std::function<bool(const TransferResult& size)> worthFetching;
+    QList<QByteArray> conditions;   // headers asking for the body only when it changed
 };
 
 struct PictureResult {

@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "Surface.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -236,6 +237,12 @@ public:
         m_error[0] = 0;
         m_fileOk = true;
         m_tooLarge = false;
+        m_file.reset();
+        m_hash.reset();
+        m_cacheControl.clear();
+        m_expires.clear();
+        m_age.clear();
+        m_date.clear();
         if (!m_easy || m_url.isEmpty()) {
             m_result.curlCode = m_easy ? CURLE_URL_MALFORMAT : CURLE_FAILED_INIT;
             m_result.clientError = m_url.isEmpty() ? QStringLiteral("URL using bad/illegal format or missing URL")
@@ -249,16 +256,22 @@ public:
                 m_result.clientError = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(m_request.file));
                 return false;
             }
-            m_file = std::make_shared<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
-            if (!m_file->open()) {
-                m_result.curlCode = CURLE_WRITE_ERROR;
-                m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
-                                           .arg(QDir::toNativeSeparators(m_request.file), m_file->errorString());
-                m_file.reset();
-                return false;
-            }
         }
         return true;
+    }
+
+    // The temporary file beside the target, made when the first byte of a body comes (an
+    // answer without a body, a 304 among them, writes nothing).
+    bool openFile()
+    {
+        if (m_file) return true;
+        m_file = std::make_shared<QTemporaryFile>(QFileInfo(m_request.file).absolutePath()
+                                                  + QStringLiteral("/.korvane-download-XXXXXX"));
+        if (m_file->open()) return true;
+        m_fileError = m_file->errorString();
+        m_file.reset();
+        m_fileOk = false;
+        return false;
     }
 
     void scheduleRetry(qint64 delayMs) { m_notBefore = nowMs() + delayMs; }
@@ -280,14 +293,18 @@ public:
         char* effective = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             m_result.finalAddress = QString::fromUtf8(effective);
-        if (m_file) {
-            const bool written = m_file->flush() && m_fileOk;
-            if (!written && code == CURLE_OK) {
-                m_result.curlCode = CURLE_WRITE_ERROR;
-                m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
-                                           .arg(QDir::toNativeSeparators(m_request.file), m_file->errorString());
-            }
+        if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300) openFile();   // an empty body
+        if (m_file && !m_file->flush()) {
+            m_fileOk = false;
+            m_fileError = m_file->errorString();
         }
+        if (!m_fileOk && (code == CURLE_OK || code == CURLE_WRITE_ERROR)) {
+            m_result.curlCode = CURLE_WRITE_ERROR;
+            m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
+                                       .arg(QDir::toNativeSeparators(m_request.file), m_fileError);
+        }
+        if (m_file) m_result.sha256 = m_hash.result().toHex();
+        m_result.freshSeconds = freshSeconds();
     }
 
     bool wantsRetry() const { return retryable(m_result) && m_attempts <= m_limits.retries; }
@@ -338,7 +355,29 @@ private:
         if (name == "etag") self->m_result.etag = value;
         else if (name == "last-modified") self->m_result.lastModified = value;
         else if (name == "retry-after") self->m_retryAfter = value;
+        else if (name == "cache-control") self->m_cacheControl = value.toLower();
+        else if (name == "expires") self->m_expires = value;
+        else if (name == "age") self->m_age = value;
+        else if (name == "date") self->m_date = value;
         return n;
+    }
+
+    // How long the answer stays fresh by its own headers (Cache-Control max-age, else
+    // Expires); 0 when it must be asked for again, or says nothing.
+    qint64 freshSeconds() const
+    {
+        if (m_cacheControl.contains("no-store") || m_cacheControl.contains("no-cache")) return 0;
+        const int maxAge = m_cacheControl.indexOf("max-age=");
+        if (maxAge >= 0) {
+            bool ok = false;
+            const qint64 seconds = m_cacheControl.mid(maxAge + 8).split(',').first().trimmed().toLongLong(&ok);
+            return ok ? std::max<qint64>(0, seconds - m_age.trimmed().toLongLong()) : 0;
+        }
+        if (m_expires.isEmpty()) return 0;
+        const QDateTime expires = QDateTime::fromString(QString::fromLatin1(m_expires), Qt::RFC2822Date);
+        QDateTime date = QDateTime::fromString(QString::fromLatin1(m_date), Qt::RFC2822Date);
+        if (!date.isValid()) date = QDateTime::currentDateTimeUtc();
+        return expires.isValid() ? std::max<qint64>(0, date.secsTo(expires)) : 0;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -350,11 +389,14 @@ private:
             return 0;
         }
         self->m_result.bytes += n;
-        if (self->m_file) {
+        if (!self->m_request.file.isEmpty()) {
+            if (!self->openFile()) return 0;
             if (self->m_file->write(data, n) != n) {
                 self->m_fileOk = false;
+                self->m_fileError = self->m_file->errorString();
                 return 0;
             }
+            self->m_hash.addData(QByteArrayView(data, n));
         } else {
             self->m_result.body.append(data, n);
         }
@@ -370,6 +412,12 @@ private:
     qint64 m_maxBytes = 0;
     TransferResult m_result;
     std::shared_ptr<QTemporaryFile> m_file;
+    QString m_fileError;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QByteArray m_cacheControl;
+    QByteArray m_expires;
+    QByteArray m_age;
+    QByteArray m_date;
     bool m_fileOk = true;
     bool m_tooLarge = false;
     QByteArray m_retryAfter;

@@ -55,8 +55,11 @@ struct TransferResult {
     QString finalAddress;
     QByteArray etag;
     QByteArray lastModified;
+    qint64 freshSeconds = 0;       // how long the answer stays fresh by its own headers
+    QByteArray sha256;             // file transfers: the body's SHA-256, lower-case hex
     QByteArray body;               // memory transfers
     std::shared_ptr<QTemporaryFile> file;   // file transfers: the complete body, not yet in place
+                                            // (none for an answer without a body: a 304)
 
     bool transportOk() const { return curlCode == 0; }
     bool ok() const { return transportOk() && status < 400; }

@@ -6,8 +6,10 @@
 #include "BuildSettings.h"
 #include "Errors.h"
 #include "FolderNames.h"
+#include "Manifest.h"
 #include "PageHelpers.h"
 #include "PictureBatch.h"
+#include "PictureInfo.h"
 #include "TextFile.h"
 #include "TextRules.h"
 
@@ -65,6 +67,8 @@ public:
         makeFolders();
         m_baocun = productFolder();
         m_outcome.setFolder(m_baocun);
+        m_address = address;
+        m_manifest = Manifest::read(m_baocun);
         m_des.clear();
 
         QStringList strzhutu = cutAndSplit(m_rules.main);
@@ -176,17 +180,41 @@ private:
         return page.text;
     }
 
-    // Where a picture that was to be saved went.
-    void account(const PictureJob& job, PictureResult& result)
+    // The picture an earlier run saved as stage `stage`, index `index` from `source`, when
+    // its file is still there with the same bytes: only a change needs fetching.
+    const ManifestEntry* keptPicture(const QString& stage, int index, const QString& source, const QString& target) const
+    {
+        const ManifestEntry* kept = m_manifest.find(stage, index);
+        if (!kept || kept->file.isEmpty() || kept->source != source || target.isEmpty()
+            || QFileInfo(target).fileName() != kept->file || kept->sha256.isEmpty())
+            return nullptr;
+        return sha256OfFile(target) == kept->sha256 ? kept : nullptr;
+    }
+
+    // Whether the size query says the kept picture did not change: the same validator,
+    // or, where the server gives none, the same length.
+    static bool unchangedBy(const TransferResult& head, const ManifestEntry& kept)
+    {
+        if (!head.ok()) return false;
+        if (!kept.etag.isEmpty() || !head.etag.isEmpty()) return head.etag == kept.etag;
+        if (!kept.lastModified.isEmpty() || !head.lastModified.isEmpty()) return head.lastModified == kept.lastModified;
+        return head.contentLength >= 0 && head.contentLength == kept.bytes;
+    }
+
+    // Where a picture that was to be saved went, in the outcome and the manifest entry.
+    void account(const PictureJob& job, PictureResult& result, ManifestEntry& entry)
     {
         if (commitDownload(result.body, job.target)) {
             m_outcome.saved();
+            entry = savedEntry(entry.index, entry.stage, job.address, job.target, &result.body);
         } else if (!QFileInfo(job.target).absoluteDir().exists()) {
             // No subfolder: the boxes did not ask for it, or the product folder was refused.
+            entry.reason = m_folderFailure.isEmpty() ? QStringLiteral("没有这个文件夹") : m_folderFailure;
             if (m_folderFailure.isEmpty()) m_outcome.passedOver();
             else m_outcome.failed(job.address, m_folderFailure);
         } else {
-            m_outcome.failed(job.address, result.body.errorText());
+            entry.reason = result.body.errorText();
+            m_outcome.failed(job.address, entry.reason);
         }
     }
 
@@ -194,11 +222,16 @@ private:
     static bool passesSizeTest(qint32 size, int threshold) { return size >= 0 && size / 1024 > threshold; }
 
     // One download stage: index i names the file whether or not it is saved. The
-    // pictures travel in parallel; each is decided and committed in index order.
+    // pictures travel in parallel; each is decided and committed in index order. A
+    // picture an earlier run left unchanged is asked for only if it changed, or not at
+    // all while the server's own headers call it fresh.
     void download(const QStringList& lines, const PictureList& list)
     {
         m_surface.setGaugePosition(0);
+        const QString stage = list.folder.mid(1, list.folder.size() - 2);   // "/主图/" → "主图"
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<PictureJob> jobs;
+        QList<const ManifestEntry*> kept;
         for (int i = 0; i < lines.size(); ++i) {
             QString source = lines.at(i);
             if (!list.prefix.isEmpty() && (list.prefixUnless.isEmpty() || !source.contains(list.prefixUnless)))
@@ -207,35 +240,58 @@ private:
             PictureJob job;
             job.address = source;
             if (!extension.isEmpty()) job.target = m_baocun + list.folder + QString::number(i) + extension;
-            job.sizeQuery = list.sizeTest;
-            if (list.sizeTest) {
-                job.worthFetching = [this](qint32 size) {
+            const ManifestEntry* earlier = keptPicture(stage, i, source, job.target);
+            job.cached = earlier && earlier->freshUntil.isValid() && earlier->freshUntil > now;
+            if (earlier && !job.cached) job.conditions = earlier->conditions();
+            job.sizeQuery = list.sizeTest && !job.cached;
+            if (job.sizeQuery) {
+                job.worthFetching = [this, earlier](const TransferResult& head) {
+                    if (earlier && unchangedBy(head, *earlier)) return false;
                     bool ok = false;
                     const int threshold = m_surface.sizeThreshold().trimmed().toInt(&ok);
-                    return !ok || passesSizeTest(size, threshold);
+                    return !ok || passesSizeTest(qint32(head.contentLength), threshold);
                 };
             }
             jobs << job;
+            kept << earlier;
         }
 
         const int count = int(lines.size());
         runPictureBatch(m_net, jobs, [&](int i, PictureResult& result) {
             const PictureJob& job = jobs.at(i);
+            const ManifestEntry* earlier = kept.at(i);
+            ManifestEntry entry;
+            entry.index = i;
+            entry.stage = stage;
+            entry.source = job.address;
+            entry.time = QDateTime::currentDateTimeUtc();
             bool wanted = true;
             if (list.sizeTest) {
-                if (!result.size.ok()) throw sizeQueryError(job.address, result.size);
+                if (job.sizeQuery && !result.size.ok()) throw sizeQueryError(job.address, result.size);
+                const qint32 size = job.sizeQuery ? qint32(result.size.contentLength) : qint32(earlier->bytes);
                 // Read afresh for every picture, as the box may change during a run.
-                wanted = passesSizeTest(qint32(result.size.contentLength), StrToInt(m_surface.sizeThreshold()));
+                wanted = passesSizeTest(size, StrToInt(m_surface.sizeThreshold()));
             }
-            if (wanted && !job.target.isEmpty()) {
+            const bool unchanged = earlier
+                && (job.cached || (result.fetched && result.body.status == 304)
+                    || (job.sizeQuery && !result.fetched && unchangedBy(result.size, *earlier)));
+            if (!wanted || job.target.isEmpty()) {
+                entry.reason = wanted ? QStringLiteral("地址中没有图片扩展名") : QStringLiteral("没有超过大小阈值");
+                m_outcome.passedOver();
+            } else if (unchanged) {
+                // The file stands as this run would have left it.
+                entry = *earlier;
+                if (!job.cached) entry.takeValidators(result.fetched ? result.body : result.size);
+                m_outcome.saved();
+            } else {
                 if (!result.fetched) {   // guessed wrong ahead of time: fetch it now
                     result.body = m_net.run(pictureDownload(job.address, job.target));
                     result.fetched = true;
                 }
-                account(job, result);
-            } else {
-                m_outcome.passedOver();
+                account(job, result, entry);
             }
+            if (!entry.file.isEmpty()) entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
+            m_manifest.set(entry);
 
             m_surface.pumpMessages();
             m_surface.setCounter(QString::number(i));
@@ -243,6 +299,17 @@ private:
             m_surface.setGaugeMaximum(count);
             m_page.pictureDone(i, count);
         });
+        writeManifest();
+    }
+
+    // After each stage, when the product folder exists.
+    void writeManifest()
+    {
+        if (!QFileInfo(m_baocun).isDir()) return;
+        m_manifest.address = m_address;
+        if (!m_manifest.write(m_baocun))
+            m_outcome.failed(m_baocun + QLatin1Char('/') + QLatin1String(Manifest::kFileName),
+                             QStringLiteral("无法写入文件"));
     }
 
     const MarketRules& m_rules;
@@ -252,6 +319,8 @@ private:
     RunOutcome& m_outcome;
     const QString m_gomeDescPrefix;
     QString m_folderFailure;   // why the product folder could not be made
+    QString m_address;         // the memo line of this product
+    Manifest m_manifest;       // what the product folder holds, and where it came from
     QString m_html;
     QString m_baocun;
     QString m_des;

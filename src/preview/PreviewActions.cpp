@@ -1,10 +1,13 @@
 #include "PreviewActions.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "BuildSettings.h"
 #include "Errors.h"
 #include "FolderNames.h"
+#include "Manifest.h"
 #include "PageHelpers.h"
 #include "PictureBatch.h"
 #include "PictureCache.h"
@@ -107,19 +110,35 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
 
     RunOutcome outcome;
     outcome.startProduct(QString(), target);
+    Manifest manifest = Manifest::read(target);
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
         const PictureJob& job = jobs.at(i);
         // A handler run by the pump may have shortened the list: its rows are gone.
         if (i < surface.rowCount()) {
-            if (job.target.isEmpty()) outcome.passedOver();
-            else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body, job.target)) outcome.saved();
-            else outcome.failed(job.address, job.cached ? QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target))
-                                                        : result.body.errorText());
+            ManifestEntry entry;
+            entry.index = i;
+            entry.source = job.address;
+            entry.time = QDateTime::currentDateTimeUtc();
+            if (job.target.isEmpty()) {
+                entry.reason = QStringLiteral("地址中没有图片扩展名");
+                outcome.passedOver();
+            } else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body, job.target)) {
+                entry = savedEntry(i, QString(), job.address, job.target, job.cached ? nullptr : &result.body);
+                entry.duplicateOf = outcome.firstWithSameBytes(entry.sha256, job.target);
+                outcome.saved();
+            } else {
+                entry.reason = job.cached ? QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target))
+                                          : result.body.errorText();
+                outcome.failed(job.address, entry.reason);
+            }
+            manifest.set(entry);
         }
         surface.pumpMessages();
         surface.stepGauge();
         surface.setGaugeMaximum(surface.rowCount());
     });
+    if (QFileInfo(target).isDir() && !manifest.write(target))
+        outcome.failed(target + QLatin1Char('/') + QLatin1String(Manifest::kFileName), QStringLiteral("无法写入文件"));
     surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
     surface.openFolder(target);
     return outcome;

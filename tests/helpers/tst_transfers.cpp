@@ -250,7 +250,7 @@ private slots:
             job.address = m_server.url(QLatin1String(name));
             job.target = dir.filePath(QLatin1String(name).mid(1));
             job.sizeQuery = true;
-            job.worthFetching = [](qint32 size) { return size > 50000; };
+            job.worthFetching = [](const TransferResult& head) { return head.contentLength > 50000; };
             jobs << job;
         }
         QList<qint64> sizes;

@@ -63,6 +63,14 @@ struct LoopbackServer::Impl {
         res.status = a.status;
         for (const auto& [name, value] : a.headers)
             res.set_header(name.toStdString(), value.toStdString());
+        // An answer with an ETag honours If-None-Match, as a real server does.
+        for (const auto& [name, value] : a.headers) {
+            if (a.status == 200 && name.compare("ETag", Qt::CaseInsensitive) == 0
+                && req.get_header_value("If-None-Match") == value.toStdString()) {
+                res.status = 304;
+                return;
+            }
+        }
         const std::string body = a.body.toStdString();
         const std::string type = a.contentType.toStdString();
         if (a.chunked) {

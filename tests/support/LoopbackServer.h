@@ -18,7 +18,8 @@ namespace httplib { class Server; }
 //     QCOMPARE(server.requests().last().userAgent, "Mozilla/5.0");
 //
 // Every path answers GET and HEAD (HEAD with the same headers and no body); a path
-// without an answer gives the fallback's answer, else 404. Answers may be set or changed
+// without an answer gives the fallback's answer, else 404. An answer with an ETag header
+// answers a request whose If-None-Match names it with 304. Answers may be set or changed
 // at any time.
 class LoopbackServer {
 public:

@@ -91,7 +91,8 @@ private:
 
 // What a run left under `root`, sorted: folders as "a/b/", pictures as
 // "a/b/0.jpg=<source path>" (with " (damaged)" when the bytes differ from the
-// source's), other files as "a/b/name" (compared on their own).
+// source's), other files as "a/b/name" (compared on their own). The manifests
+// (".korvane.json") are left out: their own tests read them.
 inline QStringList treeOf(const QString& root)
 {
     QStringList entries;
@@ -100,6 +101,7 @@ inline QStringList treeOf(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = base.relativeFilePath(path);
+        if (it.fileName() == QLatin1String(".korvane.json")) continue;
         if (it.fileInfo().isDir()) {
             entries << rel + QLatin1Char('/');
             continue;

@@ -1,0 +1,133 @@
+#include "Manifest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "PictureInfo.h"
+#include "Transfer.h"
+
+namespace {
+
+QString timeText(const QDateTime& time) { return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString(); }
+
+QJsonObject toJson(const ManifestEntry& e)
+{
+    QJsonObject o{{"index", e.index}, {"stage", e.stage}, {"source", e.source}, {"time", timeText(e.time)}};
+    if (e.file.isEmpty()) {
+        o.insert("reason", e.reason);
+        return o;
+    }
+    o.insert("file", e.file);
+    o.insert("bytes", e.bytes);
+    o.insert("sha256", QString::fromLatin1(e.sha256));
+    if (e.pixels.isValid()) {
+        o.insert("width", e.pixels.width());
+        o.insert("height", e.pixels.height());
+    }
+    if (!e.etag.isEmpty()) o.insert("etag", QString::fromLatin1(e.etag));
+    if (!e.lastModified.isEmpty()) o.insert("lastModified", QString::fromLatin1(e.lastModified));
+    if (e.freshUntil.isValid()) o.insert("freshUntil", timeText(e.freshUntil));
+    if (!e.duplicateOf.isEmpty()) o.insert("duplicate_of", e.duplicateOf);
+    return o;
+}
+
+ManifestEntry fromJson(const QJsonObject& o)
+{
+    ManifestEntry e;
+    e.index = o.value("index").toInt(-1);
+    e.stage = o.value("stage").toString();
+    e.source = o.value("source").toString();
+    e.file = o.value("file").toString();
+    e.reason = o.value("reason").toString();
+    e.bytes = qint64(o.value("bytes").toDouble(-1));
+    e.sha256 = o.value("sha256").toString().toLatin1();
+    if (o.contains("width")) e.pixels = QSize(o.value("width").toInt(), o.value("height").toInt());
+    e.etag = o.value("etag").toString().toLatin1();
+    e.lastModified = o.value("lastModified").toString().toLatin1();
+    e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
+    e.freshUntil = QDateTime::fromString(o.value("freshUntil").toString(), Qt::ISODate);
+    e.duplicateOf = o.value("duplicate_of").toString();
+    return e;
+}
+
+} // namespace
+
+QList<QByteArray> ManifestEntry::conditions() const
+{
+    QList<QByteArray> headers;
+    if (!etag.isEmpty()) headers << "If-None-Match: " + etag;
+    if (!lastModified.isEmpty()) headers << "If-Modified-Since: " + lastModified;
+    return headers;
+}
+
+void ManifestEntry::takeValidators(const TransferResult& result)
+{
+    // A 304 may leave out what did not change.
+    if (!result.etag.isEmpty()) etag = result.etag;
+    if (!result.lastModified.isEmpty()) lastModified = result.lastModified;
+    time = QDateTime::currentDateTimeUtc();
+    freshUntil = result.freshSeconds > 0 ? time.addSecs(result.freshSeconds) : QDateTime();
+}
+
+ManifestEntry savedEntry(int index, const QString& stage, const QString& source, const QString& path,
+                         const TransferResult* result)
+{
+    ManifestEntry entry;
+    entry.index = index;
+    entry.stage = stage;
+    entry.source = source;
+    const QFileInfo info(path);
+    entry.file = info.fileName();
+    entry.bytes = info.size();
+    entry.sha256 = result && !result->sha256.isEmpty() ? result->sha256 : sha256OfFile(path);
+    entry.pixels = pictureSize(path);
+    if (result) entry.takeValidators(*result);
+    else entry.time = QDateTime::currentDateTimeUtc();
+    return entry;
+}
+
+Manifest Manifest::read(const QString& folder)
+{
+    Manifest manifest;
+    QFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (64 << 20)) return manifest;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    manifest.address = root.value("address").toString();
+    for (const QJsonValue& value : root.value("pictures").toArray()) {
+        const ManifestEntry entry = fromJson(value.toObject());
+        if (entry.index >= 0) manifest.entries << entry;
+    }
+    return manifest;
+}
+
+bool Manifest::write(const QString& folder) const
+{
+    QJsonArray pictures;
+    for (const ManifestEntry& entry : entries) pictures.append(toJson(entry));
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"version", 1}, {"address", address}, {"pictures", pictures}})
+                                 .toJson(QJsonDocument::Indented);
+    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+const ManifestEntry* Manifest::find(const QString& stage, int index) const
+{
+    for (const ManifestEntry& entry : entries)
+        if (entry.stage == stage && entry.index == index) return &entry;
+    return nullptr;
+}
+
+void Manifest::set(const ManifestEntry& entry)
+{
+    for (ManifestEntry& e : entries) {
+        if (e.stage == entry.stage && e.index == entry.index) {
+            e = entry;
+            return;
+        }
+    }
+    entries << entry;
+}
