@@ -73,8 +73,9 @@ public:
 
     void warn(const char* key, const QString& raw, const QString& why, const QString& fallback)
     {
-        m_warnings << QStringLiteral("设置文件“%1”中 [%2] %3 的值“%4”%5，已使用默认值 %6。")
-                          .arg(m_file, m_group, QLatin1String(key), raw, why, fallback);
+        // The key first: the status bar shows only the start of the line.
+        m_warnings << QStringLiteral("设置 [%1] %2 的值“%3”%4，已使用默认值 %5（设置文件“%6”）。")
+                          .arg(m_group, QLatin1String(key), raw, why, fallback, m_file);
     }
 
 private:

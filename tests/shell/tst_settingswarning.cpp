@@ -19,8 +19,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("warnings");
         QTest::newRow("none") << QStringList{};
-        QTest::newRow("two") << QStringList{QString::fromUtf8("设置文件“/x/korvane.ini”中 [mail] port 的值“abc”不是整数，已使用默认值 25。"),
-                                            QString::fromUtf8("设置文件“/x/korvane.ini”中 [update] port 的值“y”不是整数，已使用默认值 2016。")};
+        QTest::newRow("two") << QStringList{QString::fromUtf8("设置 [mail] port 的值“abc”不是整数，已使用默认值 25（设置文件“/x/korvane.ini”）。"),
+                                            QString::fromUtf8("设置 [update] port 的值“y”不是整数，已使用默认值 2016（设置文件“/x/korvane.ini”）。")};
     }
     void warningsShowInTheStatusBar()
     {
