@@ -109,12 +109,13 @@ private slots:
         QVERIFY2(r.err.endsWith(hint), qPrintable(r.err));
     }
 
-    // collect, save and static must start without the browser.
+    // collect, save and static must start without the browser and the widgets (QtGui is
+    // there for reading pictures' pixel sizes).
     void linksNoBrowser()
     {
         const Run r = run(QStringLiteral("ldd"), {kCli});
         if (r.exitCode != 0) QSKIP("ldd cannot list the libraries here");
-        for (const char* library : {"WebEngine", "Widgets", "Qt6Gui"}) QVERIFY2(!r.out.contains(library), library);
+        for (const char* library : {"WebEngine", "Widgets"}) QVERIFY2(!r.out.contains(library), library);
     }
 
     void pageProgramMissing()
