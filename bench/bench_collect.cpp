@@ -1,18 +1,22 @@
 // Serves 20 product pages of 30 pictures each on 127.0.0.1 for timing korvane-cli
 // collect against curl fetching the same addresses (see bench_collect.sh).
 //
-//   bench_collect DIR [LATENCY_MS]
-//       writes DIR/urls.txt (the product pages) and DIR/curl.cfg (every page and
-//       picture, one output file each), then serves until its standard input closes,
-//       answering each request after LATENCY_MS (default 0). Connections are kept
-//       alive and TCP_NODELAY is on, as on a real server: without it, delayed ACKs
-//       make every kept-alive request look slow.
+//   bench_collect DIR [LATENCY_MS [fresh]]
+//       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
+//       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
+//       pictures), then serves until its standard input closes, answering each request
+//       after LATENCY_MS (default 0). Connections are kept alive and TCP_NODELAY is on,
+//       as on a real server: without it, delayed ACKs make every kept-alive request
+//       look slow. Pictures carry an ETag (and answer If-None-Match with 304, as image
+//       servers do); with "fresh" also "Cache-Control: max-age=86400", as marketplace
+//       image servers send. GET /stats tells how many picture requests came so far.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include <httplib.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -35,12 +39,14 @@ QString pictureAddress(const QString& host, int product, int picture)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::cerr << "usage: bench_collect DIR [LATENCY_MS]\n";
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: bench_collect DIR [LATENCY_MS [fresh]]\n";
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const int latencyMs = argc == 3 ? std::atoi(argv[2]) : 0;
+    const int latencyMs = argc >= 3 ? std::atoi(argv[2]) : 0;
+    const bool fresh = argc == 4 && std::string(argv[3]) == "fresh";
+    std::atomic<int> pictureRequests{0};
     const auto wait = [latencyMs] {
         if (latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
     };
@@ -64,9 +70,20 @@ int main(int argc, char** argv)
         res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
     });
     const std::string picture(kPictureBytes, 'x');
-    server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    server.Get(R"(/p/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        ++pictureRequests;
         wait();
+        const std::string etag = "\"" + req.path + "\"";
+        res.set_header("ETag", etag);
+        if (fresh) res.set_header("Cache-Control", "max-age=86400");
+        if (req.get_header_value("If-None-Match") == etag) {
+            res.status = 304;
+            return;
+        }
         res.set_content(picture, "image/jpeg");
+    });
+    server.Get("/stats", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::to_string(pictureRequests.load()), "text/plain");
     });
 
     QFile urls(dir.filePath("urls.txt"));
@@ -87,6 +104,20 @@ int main(int argc, char** argv)
     c.flush();
     urls.close();
     config.close();
+
+    QFile pictures(dir.filePath("pictures.txt"));
+    QFile pictureConfig(dir.filePath("curl-pictures.cfg"));
+    if (!pictures.open(QIODevice::WriteOnly) || !pictureConfig.open(QIODevice::WriteOnly)) return 1;
+    QTextStream pl(&pictures), pc(&pictureConfig);
+    for (int n = 0; n < 200; ++n) {
+        const QString address = pictureAddress(host, n / kPictures, n % kPictures);
+        pl << address << "\n";
+        pc << "url = \"" << address << "\"\noutput = \"" << out << "/picture_" << n << ".jpg\"\n";
+    }
+    pl.flush();
+    pc.flush();
+    pictures.close();
+    pictureConfig.close();
 
     std::thread listener([&] { server.listen_after_bind(); });
     std::cout << host.toStdString() << std::endl;

@@ -1,38 +1,93 @@
 #!/bin/sh
-# Times korvane-cli collect (20 products x 30 pictures, Suning rules) against curl on the
-# same 620 addresses: curl -Z --parallel-max 6 (parallel, kept-alive connections) and one
-# sequential curl process (one kept-alive connection), at 0, 20 and 50 ms of latency per
-# request. The server keeps connections alive and sets TCP_NODELAY, like a real one.
-# Needs hyperfine (apt-get install hyperfine). Prints the medians and the ratios.
+# Times korvane-cli against curl on the same addresses of a loopback server that keeps
+# connections alive and sets TCP_NODELAY, like a real one, and answers each request after
+# a set latency. Needs hyperfine (apt-get install hyperfine) and curl. Prints three tables
+# of medians and ratios, each measured in one run:
+#   1. collect (20 products x 30 pictures, Suning rules) against curl -Z --parallel-max 6
+#      and one sequential curl process (one kept-alive connection), at 0, 20 and 50 ms;
+#   2. ②解析's measuring of 200 pictures at 20 ms against curl -Z --parallel-max 6;
+#   3. a second collect over the same products at 20 ms against the first: pictures that
+#      carry an ETag, with and without "Cache-Control: max-age".
 #   bench/bench_collect.sh [BUILD_DIR] [LATENCIES]
 set -eu
 build=${1:-build}
 latencies=${2:-"0 20 50"}
 work=$(mktemp -d)
 server=
-trap '[ -n "$server" ] && kill $server 2>/dev/null; rm -rf "$work"' EXIT
+cleanup() { stop_server; rm -rf "$work"; }
+trap cleanup EXIT
 
-printf '| latency | korvane-cli collect | curl -Z --parallel-max 6 | curl (sequential) | ratio to curl -Z | ratio to sequential curl |\n'
-printf '|---|---|---|---|---|---|\n'
-for latency in $latencies; do
+start_server() {   # LATENCY [fresh]
     rm -f "$work/hold" "$work/host"
     mkfifo "$work/hold"
-    "$build/bin/bench_collect" "$work" "$latency" <"$work/hold" >"$work/host" &
+    "$build/bin/bench_collect" "$work" "$@" <"$work/hold" >"$work/host" &
     server=$!
     exec 3>"$work/hold"
     while [ ! -s "$work/host" ]; do sleep 0.1; done
-
-    hyperfine -N --style none --runs 5 --warmup 1 --export-json "$work/times.json" \
-        "$build/bin/korvane-cli collect suning --quiet --save-root $work/out/ -i $work/urls.txt" \
-        "curl -s -Z --parallel-max 6 -K $work/curl.cfg" \
-        "curl -s -K $work/curl.cfg" >/dev/null
-    python3 - "$work/times.json" "$latency" <<'PY'
-import json, sys
-runs = [r["median"] for r in json.load(open(sys.argv[1]))["results"]]
-k, z, s = runs
-print(f"| {sys.argv[2]} ms | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k / z:.2f} | {k / s:.2f} |")
-PY
+    host=$(cat "$work/host")
+}
+stop_server() {
+    [ -n "$server" ] || return 0
     exec 3>&-
-    wait $server 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
     server=
+}
+medians() {   # hyperfine's JSON → the medians, one a line
+    python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
+}
+collect="$build/bin/korvane-cli collect suning --quiet --save-root $work/out/ -i $work/urls.txt"
+
+echo "1. collect: 20 products x 30 pictures of 30 KB"
+echo
+echo '| latency | korvane-cli collect | curl -Z --parallel-max 6 | curl (sequential) | ratio to curl -Z | ratio to sequential curl |'
+echo '|---|---|---|---|---|---|'
+for latency in $latencies; do
+    start_server "$latency"
+    hyperfine -N --style none --runs 3 --warmup 1 --export-json "$work/times.json" \
+        --prepare "rm -rf $work/out" --prepare true --prepare true \
+        "$collect" "curl -s -Z --parallel-max 6 -K $work/curl.cfg" "curl -s -K $work/curl.cfg" >/dev/null
+    medians "$work/times.json" | {
+        read -r k; read -r z; read -r s
+        python3 -c "import sys; k,z,s=map(float,sys.argv[2:]); print(f'| {sys.argv[1]} ms | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k/z:.2f} | {k/s:.2f} |')" "$latency" "$k" "$z" "$s"
+    }
+    stop_server
+done
+
+echo
+echo "2. ②解析 measuring 200 pictures at 20 ms"
+echo
+echo '| ②解析 (bench_parse) | curl -Z --parallel-max 6 | ratio |'
+echo '|---|---|---|'
+start_server 20
+hyperfine -N --style none --runs 5 --warmup 1 --export-json "$work/times.json" \
+    "$build/bin/bench_parse $work/pictures.txt" "curl -s -Z --parallel-max 6 -K $work/curl-pictures.cfg" >/dev/null
+medians "$work/times.json" | {
+    read -r p; read -r z
+    python3 -c "import sys; p,z=map(float,sys.argv[1:]); print(f'| {p:.3f} s | {z:.3f} s | {p/z:.2f} |')" "$p" "$z"
+}
+stop_server
+
+echo
+echo "3. collecting the same 20 products again at 20 ms"
+echo
+echo '| pictures answer with | first run | second run | ratio | picture requests per picture, second run | picture files written, second run |'
+echo '|---|---|---|---|---|---|'
+for mode in etag fresh; do
+    if [ "$mode" = fresh ]; then start_server 20 fresh; else start_server 20; fi
+    rm -rf "$work/out"
+    hyperfine -N --style none --runs 3 --export-json "$work/first.json" --prepare "rm -rf $work/out" "$collect" >/dev/null
+    before=$(curl -s "http://$host/stats")
+    touch "$work/marker"
+    sleep 1
+    $collect >/dev/null 2>&1 || true
+    after=$(curl -s "http://$host/stats")
+    written=$(find "$work/out" -name '*.jpg' -newer "$work/marker" | wc -l)
+    hyperfine -N --style none --runs 3 --warmup 1 --export-json "$work/second.json" "$collect" >/dev/null
+    first=$(medians "$work/first.json")
+    second=$(medians "$work/second.json")
+    label="ETag"
+    [ "$mode" = fresh ] && label="ETag and Cache-Control: max-age=86400"
+    python3 -c "import sys; f,s=map(float,sys.argv[1:3]); r=(int(sys.argv[4])-int(sys.argv[3]))/600; print(f'| {sys.argv[6]} | {f:.3f} s | {s:.3f} s | {s/f:.2f} | {r:.2f} | {sys.argv[5]} |')" \
+        "$first" "$second" "$before" "$after" "$written" "$label"
+    stop_server
 done

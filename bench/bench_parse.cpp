@@ -1,0 +1,55 @@
+// ②解析 over a list of picture addresses, as the dynamic collector measures them: each
+// picture downloaded once through the transfer core, the rows filled. For timing against
+// curl fetching the same addresses (see bench_collect.sh).
+//
+//   bench_parse FILE    one picture address a line; prints the rows' count
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <iostream>
+
+#include "BuildSettings.h"
+#include "DynamicCollector.h"
+#include "RecordingSurface.h"
+#include "RecordingWebpageSurfaces.h"
+
+namespace {
+
+// A browser whose document holds the given pictures.
+struct ListBrowser : Browser {
+    QList<PageImage> pictures;
+    void navigate(const QString&) override {}
+    void setSilent(bool) override {}
+    int rootTextLength() override { return 0; }
+    QList<PageImage> images() override { return pictures; }
+    int imageCount() override { return int(pictures.size()); }
+    void scrollBy(int, int) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: bench_parse FILE\n";
+        return 2;
+    }
+    QFile list(QString::fromLocal8Bit(argv[1]));
+    if (!list.open(QIODevice::ReadOnly)) return 1;
+    ListBrowser browser;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) browser.pictures.append({QString(), QString::fromUtf8(line.trimmed())});
+
+    QTemporaryDir scratch;
+    RecordingSurface surface;
+    surface.path = scratch.path();
+    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
+    RecordingDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    parsePictures(surface, tab, browser);
+    std::cout << surface.rows.size() << " rows\n";
+    return !browser.pictures.isEmpty() && surface.rows.size() == browser.pictures.size() ? 0 : 1;
+}
