@@ -94,9 +94,11 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("korvane") << "korvane.1.gz" << QStringList{".TH KORVANE \"1\"", KORVANE_VERSION, "\\-\\-version"};
-        // Every command with its options, taken from the programs' help.
+        // Every command with its options, taken from the programs' help, in English
+        // whatever the locale of the build.
         QTest::newRow("korvane-cli") << "korvane-cli.1.gz"
                                      << QStringList{".TH KORVANE-CLI \"1\"", KORVANE_VERSION, ".SS collect",
+                                                    "Usage: korvane\\-cli collect [OPTIONS]",
                                                     "\\-\\-save\\-root DIR", ".SS save", "\\-\\-folder NAME",
                                                     ".SS static", "\\-\\-formats LIST", ".SS page",
                                                     "\\-\\-threshold KB"};
