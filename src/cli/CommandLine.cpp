@@ -110,6 +110,12 @@ QString table(const QList<std::pair<QString, QString>>& rows)
     return text;
 }
 
+// A block of the help: an empty line, its heading, its lines.
+QString section(const QString& heading, const QString& lines)
+{
+    return QLatin1Char('\n') + heading + QLatin1Char('\n') + lines;
+}
+
 } // namespace
 
 const QList<CommandSpec>& commandSpecs()
@@ -138,9 +144,9 @@ QString programHelp()
     const QCommandLineOption help = helpOption();
     return Cli::tr("Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
                    "Collects pictures from marketplace product pages and web pages without a window.\n")
-        + QLatin1Char('\n') + Cli::tr("Commands:") + QLatin1Char('\n') + table(commands)
-        + QLatin1Char('\n') + Cli::tr("Options:") + QLatin1Char('\n')
-        + table({{optionLabel(help), help.description()}, {"-v, --version", Cli::tr("show the version and exit")}})
+        + section(Cli::tr("Commands:"), table(commands))
+        + section(Cli::tr("Options:"), table({{optionLabel(help), help.description()},
+                                              {"-v, --version", Cli::tr("show the version and exit")}}))
         + QLatin1Char('\n')
         + Cli::tr("Run 'korvane-cli COMMAND --help' for the options of a command.\n"
                   "Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures\n"
@@ -156,9 +162,8 @@ QString commandHelp(const CommandSpec& spec)
     for (const ArgumentHelp& argument : spec.argumentHelp) arguments.append({argument.name, argument.text});
     return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(spec.name, spec.arguments) + QLatin1Char('\n')
         + Cli::tr("%1.", "a command's summary as a sentence").arg(spec.summary.left(1).toUpper() + spec.summary.mid(1))
-        + QLatin1Char('\n')
-        + QLatin1Char('\n') + Cli::tr("Options:") + QLatin1Char('\n') + table(options)
-        + QLatin1Char('\n') + Cli::tr("Arguments:") + QLatin1Char('\n') + table(arguments);
+        + QLatin1Char('\n') + section(Cli::tr("Options:"), table(options))
+        + section(Cli::tr("Arguments:"), table(arguments));
 }
 
 std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser)
