@@ -6,6 +6,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n \
+	qt6-tools-dev qt6-l10n-tools \
 	libcurl4-openssl-dev libcpp-httplib-dev freetds-dev \
 	xvfb xauth x11-utils fonts-noto-cjk nodejs \
 	help2man librsvg2-bin dpkg-dev file lintian bash-completion

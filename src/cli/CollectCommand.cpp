@@ -72,18 +72,18 @@ int runCollect(const QStringList& args)
     run.parallel = *parallel;
 
     QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return badArguments(command, QStringLiteral("no marketplace given"));
+    if (positional.isEmpty()) return badArguments(command, Cli::tr("no marketplace given"));
     const QString market = positional.takeFirst();
     run.rules = marketRules(market);
-    if (!run.rules) return badArguments(command, QStringLiteral("unknown marketplace ") + market);
+    if (!run.rules) return badArguments(command, Cli::tr("unknown marketplace %1").arg(market));
     run.lines = positional;
     for (const QString& name : parser.values(QStringLiteral("input"))) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
-            return badArguments(command, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+            return badArguments(command, Cli::tr("cannot read %1: %2").arg(name, file.errorString()));
         run.lines << splitLines(QString::fromUtf8(file.readAll()));
     }
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
-        return badArguments(command, QStringLiteral("no product address given"));
+        return badArguments(command, Cli::tr("no product address given"));
     return collect(run);
 }

@@ -24,21 +24,29 @@ QCommandLineOption valued(const QStringList& names, const QString& valueName, co
     return QCommandLineOption(names, text, valueName, defaultValue);
 }
 
-const QCommandLineOption kHelp = flag({"h", "help"}, "show this help and exit");
+QCommandLineOption helpOption()
+{
+    return flag({"h", "help"}, Cli::tr("show this help and exit"));
+}
 
 QCommandLineOption parallelOption()
 {
-    return valued({"parallel"}, "N", "transfers at once, at least 1 (default: the settings' value)");
+    return valued({"parallel"}, "N", Cli::tr("transfers at once, at least 1 (default: the settings' value)"));
 }
 
 QCommandLineOption quietOption()
 {
-    return flag({"q", "quiet"}, "print no progress");
+    return flag({"q", "quiet"}, Cli::tr("print no progress"));
 }
 
 QCommandLineOption jsonSummaryOption()
 {
-    return flag({"json"}, "print a JSON summary of the run on standard output");
+    return flag({"json"}, Cli::tr("print a JSON summary of the run on standard output"));
+}
+
+QCommandLineOption jsonObjectOption()
+{
+    return flag({"json"}, Cli::tr("print one JSON object"));
 }
 
 QString marketKeys()
@@ -48,34 +56,36 @@ QString marketKeys()
     return keys.join(QLatin1Char(' '));
 }
 
+// Built on first use, after the language is known: every text is in the user's language.
 QList<CommandSpec> buildSpecs()
 {
+    const ArgumentHelp pageUrl{"URL", Cli::tr("the web page's address")};
     return {
-        {"collect", "MARKET URL...", "download the pictures of product pages, one folder per product",
-         {valued({"save-root"}, "DIR", "put the product folders in DIR (default: the Pictures folder)"),
-          flag({"main"}, "tick the main-picture box (default)"),
-          flag({"no-main"}, "untick the main-picture box"),
-          flag({"desc"}, "tick the description box"),
-          flag({"no-desc"}, "untick the description box (default)"),
-          valued({"i", "input"}, "FILE", "read product addresses from FILE, one a line (repeatable)"),
+        {"collect", "MARKET URL...", Cli::tr("download the pictures of product pages, one folder per product"),
+         {valued({"save-root"}, "DIR", Cli::tr("put the product folders in DIR (default: the Pictures folder)")),
+          flag({"main"}, Cli::tr("tick the main-picture box (default)")),
+          flag({"no-main"}, Cli::tr("untick the main-picture box")),
+          flag({"desc"}, Cli::tr("tick the description box")),
+          flag({"no-desc"}, Cli::tr("untick the description box (default)")),
+          valued({"i", "input"}, "FILE", Cli::tr("read product addresses from FILE, one a line (repeatable)")),
           parallelOption(), quietOption(), jsonSummaryOption()},
-         {{"MARKET", "one of: " + marketKeys()},
-          {"URL", "a product page address; with -i, addresses from the command line come first"}}},
-        {"save", "[FILE]", "save image-list rows into one folder",
-         {valued({"folder"}, "NAME", "the folder under the save root to save into (required)"),
-          valued({"save-root"}, "DIR", "the save root (default: the Pictures folder)"),
+         {{"MARKET", Cli::tr("one of: %1").arg(marketKeys())},
+          {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}}},
+        {"save", "[FILE]", Cli::tr("save image-list rows into one folder"),
+         {valued({"folder"}, "NAME", Cli::tr("the folder under the save root to save into (required)")),
+          valued({"save-root"}, "DIR", Cli::tr("the save root (default: the Pictures folder)")),
           parallelOption(), quietOption(), jsonSummaryOption()},
-         {{"FILE", "rows \"caption<TAB>address\", one a line (default or -: standard input)"}}},
-        {"static", "URL", "list the pictures of a web page from its text",
-         {valued({"formats"}, "LIST", "picture extensions to list, of jpg,jpeg,gif,png (default: jpg)", "jpg"),
-          flag({"json"}, "print one JSON object"), quietOption()},
-         {{"URL", "the web page's address"}}},
-        {"page", "URL", "list the pictures of a web page in the browser, after scrolling it",
-         {valued({"threshold"}, "KB", "list pictures larger than KB kilobytes (default: 50)", "50"),
-          valued({"scroll"}, "PX", "scroll by PX pixels a step (default: 500)", "500"),
-          valued({"period"}, "MS", "wait MS milliseconds between steps (default: 200)", "200"),
-          flag({"json"}, "print one JSON object"), quietOption()},
-         {{"URL", "the web page's address"}}},
+         {{"FILE", Cli::tr("rows \"caption<TAB>address\", one a line (default or -: standard input)")}}},
+        {"static", "URL", Cli::tr("list the pictures of a web page from its text"),
+         {valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
+          jsonObjectOption(), quietOption()},
+         {pageUrl}},
+        {"page", "URL", Cli::tr("list the pictures of a web page in the browser, after scrolling it"),
+         {valued({"threshold"}, "KB", Cli::tr("list pictures larger than KB kilobytes (default: 50)"), "50"),
+          valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
+          valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
+          jsonObjectOption(), quietOption()},
+         {pageUrl}},
     };
 }
 
@@ -98,6 +108,12 @@ QString table(const QList<std::pair<QString, QString>>& rows)
     for (const auto& row : rows)
         text += QStringLiteral("  ") + row.first.leftJustified(width + 2) + row.second + QLatin1Char('\n');
     return text;
+}
+
+// A block of the help: an empty line, its heading, its lines.
+QString section(const QString& heading, const QString& lines)
+{
+    return QLatin1Char('\n') + heading + QLatin1Char('\n') + lines;
 }
 
 } // namespace
@@ -125,36 +141,39 @@ QString programHelp()
     QList<std::pair<QString, QString>> commands;
     for (const CommandSpec& spec : commandSpecs())
         commands.append({spec.name + QLatin1Char(' ') + spec.arguments, spec.summary});
-    return QStringLiteral("Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
-                          "Collects pictures from marketplace product pages and web pages without a window.\n"
-                          "\nCommands:\n")
-        + table(commands)
-        + QStringLiteral("\nOptions:\n")
-        + table({{"-h, --help", "show this help and exit"}, {"-v, --version", "show the version and exit"}})
-        + QStringLiteral("\nRun 'korvane-cli COMMAND --help' for the options of a command.\n"
-                         "Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures\n"
-                         "failed, 130 stopped by SIGINT or SIGTERM.\n");
+    const QCommandLineOption help = helpOption();
+    return Cli::tr("Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+                   "Collects pictures from marketplace product pages and web pages without a window.\n")
+        + section(Cli::tr("Commands:"), table(commands))
+        + section(Cli::tr("Options:"), table({{optionLabel(help), help.description()},
+                                              {"-v, --version", Cli::tr("show the version and exit")}}))
+        + QLatin1Char('\n')
+        + Cli::tr("Run 'korvane-cli COMMAND --help' for the options of a command.\n"
+                  "Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures\n"
+                  "failed, 130 stopped by SIGINT or SIGTERM.\n");
 }
 
 QString commandHelp(const CommandSpec& spec)
 {
-    QList<std::pair<QString, QString>> options{{optionLabel(kHelp), kHelp.description()}};
+    const QCommandLineOption help = helpOption();
+    QList<std::pair<QString, QString>> options{{optionLabel(help), help.description()}};
     for (const QCommandLineOption& option : spec.options) options.append({optionLabel(option), option.description()});
     QList<std::pair<QString, QString>> arguments;
     for (const ArgumentHelp& argument : spec.argumentHelp) arguments.append({argument.name, argument.text});
-    return QStringLiteral("Usage: korvane-cli %1 [OPTIONS] %2\n").arg(spec.name, spec.arguments)
-        + spec.summary.left(1).toUpper() + spec.summary.mid(1) + QStringLiteral(".\n")
-        + QStringLiteral("\nOptions:\n") + table(options)
-        + QStringLiteral("\nArguments:\n") + table(arguments);
+    return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(spec.name, spec.arguments) + QLatin1Char('\n')
+        + Cli::tr("%1.", "a command's summary as a sentence").arg(spec.summary.left(1).toUpper() + spec.summary.mid(1))
+        + QLatin1Char('\n') + section(Cli::tr("Options:"), table(options))
+        + section(Cli::tr("Arguments:"), table(arguments));
 }
 
 std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser)
 {
-    parser.addOption(kHelp);
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
     parser.addOptions(spec.options);
     if (!parser.parse(QStringList{kProgram + QLatin1Char(' ') + spec.name} + args))
-        return badArguments(spec.name, parser.errorText());
-    if (parser.isSet(kHelp)) {
+        return badArguments(spec.name, Cli::parserError(parser.errorText()));
+    if (parser.isSet(help)) {
         QTextStream(stdout) << commandHelp(spec);
         return ExitDone;
     }
@@ -165,7 +184,7 @@ int badArguments(const QString& command, const QString& why)
 {
     const QString program = command.isEmpty() ? kProgram : kProgram + QLatin1Char(' ') + command;
     QTextStream(stderr) << program << ": " << why << '\n'
-                        << "Try '" << program << " --help' for more information.\n";
+                        << Cli::tr("Try '%1 --help' for more information.").arg(program) << '\n';
     return ExitBadArguments;
 }
 
@@ -183,7 +202,7 @@ std::optional<int> parallelValue(const QString& command, const QCommandLineParse
 {
     if (!parser.isSet(QStringLiteral("parallel"))) return 0;
     const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
-    if (!value) badArguments(command, QStringLiteral("--parallel takes a whole number of at least 1"));
+    if (!value) badArguments(command, Cli::tr("--parallel takes a whole number of at least 1"));
     return value;
 }
 
@@ -201,7 +220,7 @@ int runGuarded(const QString& command, const std::function<int()>& body)
     } catch (const std::exception& error) {
         text = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        text = QStringLiteral("unexpected error");
+        text = Cli::tr("unexpected error");
     }
     QTextStream(stderr) << kProgram << QLatin1Char(' ') << command << ": " << text << '\n';
     return ExitError;

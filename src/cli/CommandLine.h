@@ -1,23 +1,19 @@
 #pragma once
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "CliTranslation.h"
+
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and
 // korvane-page, which runs `korvane-cli page`.
 
 enum ExitStatus { ExitDone = 0, ExitError = 1, ExitBadArguments = 2, ExitSomeFailed = 3, ExitStopped = 130 };
-
-// The translation context of korvane-cli's own texts (Chinese under a zh locale).
-class Cli {
-    Q_DECLARE_TR_FUNCTIONS(Cli)
-};
 
 struct ArgumentHelp {
     QString name;   // "MARKET"

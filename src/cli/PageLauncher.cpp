@@ -38,9 +38,9 @@ int execPageProgram(char** args)
         for (char** arg = args; *arg; ++arg) argv.push_back(*arg);
         argv.push_back(nullptr);
         execv(path.constData(), argv.data());
-        QTextStream(stderr) << "korvane-cli page: cannot start " << candidate << ": " << std::strerror(errno) << '\n';
+        QTextStream(stderr) << "korvane-cli page: " << Cli::tr("cannot start %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(errno))) << '\n';
         return ExitError;
     }
-    QTextStream(stderr) << "korvane-cli page: korvane-page not found in " << candidates.join(QStringLiteral(", ")) << '\n';
+    QTextStream(stderr) << "korvane-cli page: " << Cli::tr("korvane-page not found in %1").arg(candidates.join(QStringLiteral(", "))) << '\n';
     return ExitError;
 }

@@ -25,7 +25,7 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
         if (line.trimmed().isEmpty()) continue;
         const int tab = line.indexOf(QLatin1Char('\t'));
         if (tab < 0) {
-            *error = QStringLiteral("line %1: expected caption<TAB>address").arg(i + 1);
+            *error = Cli::tr("line %1: expected caption<TAB>address").arg(i + 1);
             return false;
         }
         rows->append(ImageRow{line.left(tab), line.mid(tab + 1), {}, {}});
@@ -65,8 +65,8 @@ int runSave(const QStringList& args)
     const QString command = QStringLiteral("save");
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
-    if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, QStringLiteral("--folder NAME is required"));
-    if (parser.positionalArguments().size() > 1) return badArguments(command, QStringLiteral("at most one FILE"));
+    if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, Cli::tr("--folder NAME is required"));
+    if (parser.positionalArguments().size() > 1) return badArguments(command, Cli::tr("at most one FILE"));
     const std::optional<int> parallel = parallelValue(command, parser);
     if (!parallel) return ExitBadArguments;
 
@@ -75,7 +75,7 @@ int runSave(const QStringList& args)
     const bool opened = fileName.isEmpty() || fileName == QLatin1String("-")
         ? input.open(stdin, QIODevice::ReadOnly)
         : (input.setFileName(fileName), input.open(QIODevice::ReadOnly));
-    if (!opened) throw KorvaneError(QStringLiteral("cannot read %1: %2").arg(fileName, input.errorString()));
+    if (!opened) throw KorvaneError(Cli::tr("cannot read %1: %2").arg(fileName, input.errorString()));
 
     SaveRun run;
     QString error;

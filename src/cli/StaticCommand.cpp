@@ -31,13 +31,13 @@ int runStatic(const QStringList& args)
     const QString command = QStringLiteral("static");
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
-    if (parser.positionalArguments().size() != 1) return badArguments(command, QStringLiteral("exactly one URL"));
+    if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
 
     RecordingStaticPage tab;
     tab.address = parser.positionalArguments().first();
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
-        return badArguments(command, QStringLiteral("--formats takes jpg, jpeg, gif and png, each at most once"));
+        return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
 
     TerminalSurface surface(TerminalSurface::Messages::ToStderr);
     surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
@@ -50,9 +50,10 @@ int runStatic(const QStringList& args)
         return ExitDone;
     }
     QTextStream out(stdout);
-    out << "title: " << tab.webName << '\n' << "site root: " << tab.root << '\n' << "pieces:\n";
+    out << Cli::tr("title: %1").arg(tab.webName) << '\n' << Cli::tr("site root: %1").arg(tab.root) << '\n'
+        << Cli::tr("pieces:") << '\n';
     for (const QString& piece : tab.memo) out << "  " << piece << '\n';
-    out << "rows:\n";
+    out << Cli::tr("rows:") << '\n';
     printRows(out, surface.rows);
     return ExitDone;
 }

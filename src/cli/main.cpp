@@ -18,7 +18,7 @@ int dispatch(const QStringList& arguments)
 {
     QStringList args = arguments.mid(1);
     const QString first = args.isEmpty() ? QString() : args.takeFirst();
-    if (first.isEmpty()) return badArguments({}, QStringLiteral("no command given"));
+    if (first.isEmpty()) return badArguments({}, Cli::tr("no command given"));
     if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
         QTextStream(stdout) << programHelp();
         return ExitDone;
@@ -27,11 +27,11 @@ int dispatch(const QStringList& arguments)
         QTextStream(stdout) << versionText() << '\n';
         return ExitDone;
     }
-    if (first.startsWith(QLatin1Char('-'))) return badArguments({}, QStringLiteral("unknown option '%1'").arg(first));
+    if (first.startsWith(QLatin1Char('-'))) return badArguments({}, Cli::tr("unknown option '%1'").arg(first));
     for (const Runner& runner : kRunners)
         if (first == QLatin1String(runner.name))
             return runGuarded(first, [&] { return runner.run(args); });
-    return badArguments({}, QStringLiteral("unknown command '%1'").arg(first));
+    return badArguments({}, Cli::tr("unknown command '%1'").arg(first));
 }
 
 } // namespace

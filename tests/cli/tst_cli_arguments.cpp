@@ -1,33 +1,14 @@
 // korvane-cli's arguments as a script sees them: help, version, exit status 2 with a
 // hint for what it does not know, and a start that loads no browser.
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "KorvaneVersion.h"
+#include "ProgramRun.h"
 
 namespace {
 
 const QString kCli = QStringLiteral(KORVANE_BIN_DIR "/korvane-cli");
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 } // namespace
 
@@ -60,7 +41,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, names);
-        const Run r = run(kCli, args);
+        const ProgramRun r = runProgram(kCli, args);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
         QVERIFY2(r.out.startsWith("Usage: korvane-cli "), qPrintable(r.out));
@@ -73,7 +54,7 @@ private slots:
     void version()
     {
         for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
-            const Run r = run(kCli, {option});
+            const ProgramRun r = runProgram(kCli, {option});
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(r.out, QStringLiteral("korvane-cli " KORVANE_VERSION "\n"));
         }
@@ -101,7 +82,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, hint);
-        const Run r = run(kCli, args);
+        const ProgramRun r = runProgram(kCli, args);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         // What is wrong, then the hint: two lines, no usage block.
@@ -113,7 +94,7 @@ private slots:
     // there for reading pictures' pixel sizes).
     void linksNoBrowser()
     {
-        const Run r = run(QStringLiteral("ldd"), {kCli});
+        const ProgramRun r = runProgram(QStringLiteral("ldd"), {kCli});
         if (r.exitCode != 0) QSKIP("ldd cannot list the libraries here");
         for (const char* library : {"WebEngine", "Widgets"}) QVERIFY2(!r.out.contains(library), library);
     }
@@ -123,7 +104,7 @@ private slots:
         QTemporaryDir dir;
         const QString alone = dir.filePath("korvane-cli");
         QVERIFY(QFile::copy(kCli, alone));
-        const Run r = run(alone, {"page", "--help"});
+        const ProgramRun r = runProgram(alone, {"page", "--help"});
         if (r.exitCode == 0) QSKIP("an installed korvane-page was found");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith("korvane-cli page: korvane-page not found in " + dir.path() + "/korvane-page"),

@@ -13,16 +13,11 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
+#include "ProgramRun.h"
 
 #include <csignal>
 
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // Every file under `root` with its bytes, so text files are compared too.
 QMap<QString, QByteArray> filesOf(const QString& root)
@@ -47,17 +42,11 @@ private:
     QTemporaryDir m_configDir;
     QString m_config;
 
-    CliResult cli(const QStringList& args, const QString& config = {})
+    ProgramRun cli(const QStringList& args, const QString& config = {})
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORVANE_CONFIG", config.isEmpty() ? m_config : config);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), QStringList{"collect"} + args);
-        if (!process.waitForFinished(60000)) return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        ProgramOptions options;
+        options.environment.insert("KORVANE_CONFIG", config.isEmpty() ? m_config : config);
+        return runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), QStringList{"collect"} + args, options);
     }
 
 private slots:
@@ -98,7 +87,7 @@ private slots:
         collectForReference(market, {address, address}, main, desc, flowDir.path() + "/");
 
         QTemporaryDir cliDir;
-        const CliResult result = cli({market, "--save-root", cliDir.path() + "/", main ? "--main" : "--no-main",
+        const ProgramRun result = cli({market, "--save-root", cliDir.path() + "/", main ? "--main" : "--no-main",
                                       desc ? "--desc" : "--no-desc", address, address});
         // Pictures that cannot be fetched are reported, and the exit status says so.
         const FixtureProduct product = fixtureProduct(market);
@@ -120,7 +109,7 @@ private slots:
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write(address.toUtf8() + "\r\n");
         list.close();
-        const CliResult result = cli({"vip", "--save-root", dir.filePath("out") + "/", "-i", list.fileName()});
+        const ProgramRun result = cli({"vip", "--save-root", dir.filePath("out") + "/", "-i", list.fileName()});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
     }
@@ -130,7 +119,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("vip"));
         QTemporaryDir dir;
-        const CliResult result = cli({"vip", "--quiet", "--no-main", "--main", "--desc", "--no-desc",
+        const ProgramRun result = cli({"vip", "--quiet", "--no-main", "--main", "--desc", "--no-desc",
                                       "--save-root", dir.path() + "/", address});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err, QString());
@@ -144,7 +133,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("vip"));
         QTemporaryDir dir;
-        const CliResult result = cli({"vip", "--save-root", dir.filePath("out"), address});
+        const ProgramRun result = cli({"vip", "--save-root", dir.filePath("out"), address});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"out"});
@@ -157,7 +146,7 @@ private slots:
         QTemporaryDir dir;
         const QString fifo = dir.filePath("korvane.ini");
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const CliResult result = cli({"vip", "--save-root", dir.filePath("out"), address}, fifo);
+        const ProgramRun result = cli({"vip", "--save-root", dir.filePath("out"), address}, fifo);
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.contains(QString::fromUtf8("设置文件“%1”不是可读的普通文件").arg(fifo)), qPrintable(result.err));
     }
@@ -166,7 +155,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("suning"));
         QTemporaryDir dir;
-        const CliResult result = cli({"suning", "--save-root", dir.path() + "/", address,
+        const ProgramRun result = cli({"suning", "--save-root", dir.path() + "/", address,
                                       "http://" + m_server.host() + "/404/gone.html"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QString());
@@ -184,7 +173,7 @@ private slots:
                                  + "/404/j2_800x800.jpg\"></li></ul></div></body></html>");
         const QString address = "http://" + m_server.host() + "/item/json.html";
         QTemporaryDir dir;
-        const CliResult result = cli({"suning", "--json", "--parallel", "2", "--save-root", dir.path() + "/", address});
+        const ProgramRun result = cli({"suning", "--json", "--parallel", "2", "--save-root", dir.path() + "/", address});
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains("采集完毕！\n其中 1 张图片下载失败\n"), qPrintable(result.err));
         const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
@@ -210,7 +199,7 @@ private slots:
         m_server.setLatency(100);
         QTemporaryDir dir;
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = englishEnvironment();
         env.insert("KORVANE_CONFIG", m_config);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
@@ -241,7 +230,7 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, args);
-        const CliResult result = cli(args);
+        const ProgramRun result = cli(args);
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.err.endsWith("Try 'korvane-cli collect --help' for more information.\n"));
         QCOMPARE(result.out, QString());

@@ -1,32 +1,21 @@
 // The Debian package: built once with CPack from the build tree, its files listed,
 // checked by lintian, unpacked into a scratch root and run from there; and the bash
 // completion it carries, against the built korvane-cli.
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "KorvaneVersion.h"
+#include "ProgramRun.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString& program, const QStringList& args, int timeoutMs = 60000)
+// The package tools and lintian take minutes.
+ProgramOptions slow()
 {
-    QProcess process;
-    process.start(program, args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    ProgramOptions options;
+    options.timeoutMs = 240000;
+    return options;
 }
 
 } // namespace
@@ -45,23 +34,23 @@ private slots:
         QSKIP("the build has no packaging files: help2man or rsvg-convert is missing (make deps installs them)");
 #else
         QVERIFY(m_dir.isValid());
-        const Run cpack = run(QStringLiteral(KORVANE_CPACK),
-                              {"-G", "DEB", "--config", KORVANE_BUILD_DIR "/CPackConfig.cmake", "-B", m_dir.path()},
-                              240000);
+        const ProgramRun cpack = runProgram(QStringLiteral(KORVANE_CPACK),
+                                            {"-G", "DEB", "--config", KORVANE_BUILD_DIR "/CPackConfig.cmake", "-B", m_dir.path()},
+                                            slow());
         QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.out + cpack.err));
         const QStringList debs = QDir(m_dir.path()).entryList({"*.deb"}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         QVERIFY2(debs.first().startsWith("korvane_" KORVANE_VERSION "_"), qPrintable(debs.first()));
         m_deb = m_dir.filePath(debs.first());
         m_root = m_dir.filePath("root");
-        const Run unpack = run("dpkg", {"-x", m_deb, m_root});
+        const ProgramRun unpack = runProgram("dpkg", {"-x", m_deb, m_root});
         QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.err));
 #endif
     }
 
     void fileList()
     {
-        const Run list = run("dpkg-deb", {"--contents", m_deb});
+        const ProgramRun list = runProgram("dpkg-deb", {"--contents", m_deb});
         QCOMPARE(list.exitCode, 0);
         QStringList files;
         for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts)) {
@@ -93,7 +82,7 @@ private slots:
     // process included.
     void dependencies()
     {
-        const Run depends = run("dpkg-deb", {"--field", m_deb, "Depends"});
+        const ProgramRun depends = runProgram("dpkg-deb", {"--field", m_deb, "Depends"});
         QCOMPARE(depends.exitCode, 0);
         for (const char* package : {"libqt6core6", "libqt6webenginecore6 ", "libcurl4", "libsybdb5", "libc6",
                                     "libqt6webenginecore6-bin"})
@@ -105,9 +94,11 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("korvane") << "korvane.1.gz" << QStringList{".TH KORVANE \"1\"", KORVANE_VERSION, "\\-\\-version"};
-        // Every command with its options, taken from the programs' help.
+        // Every command with its options, taken from the programs' help, in English
+        // whatever the locale of the build.
         QTest::newRow("korvane-cli") << "korvane-cli.1.gz"
                                      << QStringList{".TH KORVANE-CLI \"1\"", KORVANE_VERSION, ".SS collect",
+                                                    "Usage: korvane\\-cli collect [OPTIONS]",
                                                     "\\-\\-save\\-root DIR", ".SS save", "\\-\\-folder NAME",
                                                     ".SS static", "\\-\\-formats LIST", ".SS page",
                                                     "\\-\\-threshold KB"};
@@ -116,7 +107,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, texts);
-        const Run text = run("gzip", {"-dc", m_root + "/usr/share/man/man1/" + page});
+        const ProgramRun text = runProgram("gzip", {"-dc", m_root + "/usr/share/man/man1/" + page});
         QCOMPARE(text.exitCode, 0);
         for (const QString& expected : texts) QVERIFY2(text.out.contains(expected), qPrintable(expected));
     }
@@ -125,7 +116,7 @@ private slots:
     {
         const QString lintian = QStandardPaths::findExecutable("lintian");
         if (lintian.isEmpty()) QSKIP("lintian is not installed here (make deps installs it): the package is not checked");
-        const Run check = run(lintian, {"--fail-on", "error", "--tag-display-limit", "0", m_deb}, 240000);
+        const ProgramRun check = runProgram(lintian, {"--fail-on", "error", "--tag-display-limit", "0", m_deb}, slow());
         if (!check.out.isEmpty()) qInfo().noquote() << "lintian:\n" + check.out;
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
     }
@@ -135,13 +126,13 @@ private slots:
     void runsFromAScratchRoot()
     {
         const QString cli = m_root + "/usr/bin/korvane-cli";
-        const Run version = run(cli, {"--version"});
+        const ProgramRun version = runProgram(cli, {"--version"});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QStringLiteral("korvane-cli " KORVANE_VERSION "\n"));
-        const Run pageHelp = run(cli, {"page", "--help"});
+        const ProgramRun pageHelp = runProgram(cli, {"page", "--help"});
         QVERIFY2(pageHelp.exitCode == 0, qPrintable(pageHelp.err));
         QVERIFY(pageHelp.out.startsWith("Usage: korvane-cli page "));
-        const Run window = run(m_root + "/usr/bin/korvane", {"--version"});
+        const ProgramRun window = runProgram(m_root + "/usr/bin/korvane", {"--version"});
         QCOMPARE(window.out, QStringLiteral("korvane " KORVANE_VERSION "\n"));
     }
 
@@ -172,7 +163,7 @@ private slots:
             "COMP_POINT=${#COMP_LINE}; _korvane_cli \"$1\" \"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\"; "
             "printf '%s\\n' \"${COMPREPLY[@]}\"")
                                    .arg(library, KORVANE_COMPLETION);
-        const Run r = run("bash", QStringList{"-c", script, "completion"} + words);
+        const ProgramRun r = runProgram("bash", QStringList{"-c", script, "completion"} + words);
         QCOMPARE(r.exitCode, 0);
         QStringList got = r.out.split('\n', Qt::SkipEmptyParts);
         got.sort();

@@ -1,29 +1,19 @@
 // korvane-cli save, run as a process against pictures served on loopback.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "LoopbackServer.h"
+#include "ProgramRun.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args, const QByteArray& input = {})
+ProgramRun runCli(const QStringList& args, const QByteArray& input = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    ProgramOptions options;
+    options.input = input;
+    return runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args, options);
 }
 
 } // namespace
@@ -47,7 +37,7 @@ private slots:
         QTemporaryDir root;
         const QByteArray rows = "NO.1\t" + url("/a.jpg") + "\r\n\nNO.2\t" + url("/b.png") + "\n"
             + "NO.3\t" + url("/c.jpeg") + "\n" + "NO.4\t" + url("/missing.gif") + "\n";
-        const CliRun run = runCli({"save", "--folder", "店铺", "--save-root", root.path()}, rows);
+        const ProgramRun run = runCli({"save", "--folder", "店铺", "--save-root", root.path()}, rows);
         // The missing picture is reported: named on stderr, counted, exit status 3.
         QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n"));
@@ -67,7 +57,7 @@ private slots:
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write("NO.01\t" + url("/x.gif") + "\n");
         list.close();
-        const CliRun run = runCli({"save", "--save-root", root.path(), "--folder", "", list.fileName()});
+        const ProgramRun run = runCli({"save", "--save-root", root.path(), "--folder", "", list.fileName()});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(root.path() + "/NO.01.gif"));
     }
@@ -101,7 +91,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, error);
         QTemporaryDir root;
-        const CliRun run = runCli(args << "--save-root" << root.path(), input);
+        const ProgramRun run = runCli(args << "--save-root" << root.path(), input);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
         if (exitCode == 2) QVERIFY(run.err.endsWith("Try 'korvane-cli save --help' for more information.\n"));

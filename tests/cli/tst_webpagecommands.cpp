@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "LoopbackServer.h"
+#include "ProgramRun.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ window.addEventListener('scroll', function () {
 });
 </script></body></html>)html";
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 } // namespace
 
 class TestWebpageCommands : public QObject {
@@ -40,7 +35,7 @@ private slots:
     void badArguments();
 
 private:
-    Run cli(const QStringList& args);
+    ProgramRun cli(const QStringList& args);
     LoopbackServer m_server;
 };
 
@@ -53,27 +48,20 @@ void TestWebpageCommands::initTestCase()
     QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
 }
 
-Run TestWebpageCommands::cli(const QStringList& args)
+ProgramRun TestWebpageCommands::cli(const QStringList& args)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (geteuid() == 0) env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    ProgramOptions options;
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (geteuid() == 0) options.environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    options.timeoutMs = 120000;
+    return runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args, options);
 }
 
 void TestWebpageCommands::staticJson()
 {
-    const Run run = cli({"static", m_server.url("/index.html"), "--formats", "jpg,png", "--json"});
+    const ProgramRun run = cli({"static", m_server.url("/index.html"), "--formats", "jpg,png", "--json"});
     QCOMPARE(run.exitCode, 0);
-    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
     QCOMPARE(json.value("title").toString(), QStringLiteral("本地 Fixture"));
     const QString root = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
     QCOMPARE(json.value("siteRoot").toString(), root);
@@ -91,19 +79,18 @@ void TestWebpageCommands::staticJson()
 
 void TestWebpageCommands::staticText()
 {
-    const Run run = cli({"static", m_server.url("/index.html")});
+    const ProgramRun run = cli({"static", m_server.url("/index.html")});
     QCOMPARE(run.exitCode, 0);
-    const QString out = QString::fromUtf8(run.out);
-    QVERIFY(out.startsWith(QStringLiteral("title: 本地 Fixture\n")));
-    QVERIFY(out.contains(QStringLiteral("NO.1\thttp://127.0.0.1:%1/img/photo-one.jpg\t图片\t网站\n").arg(m_server.port())));
-    QVERIFY(!out.contains(QStringLiteral("pattern-1.png")));
+    QVERIFY(run.out.startsWith(QStringLiteral("title: 本地 Fixture\n")));
+    QVERIFY(run.out.contains(QStringLiteral("NO.1\thttp://127.0.0.1:%1/img/photo-one.jpg\t图片\t网站\n").arg(m_server.port())));
+    QVERIFY(!run.out.contains(QStringLiteral("pattern-1.png")));
 }
 
 void TestWebpageCommands::pageJson()
 {
-    const Run run = cli({"page", m_server.url("/index.html"), "--threshold", "50", "--period", "100", "--json"});
+    const ProgramRun run = cli({"page", m_server.url("/index.html"), "--threshold", "50", "--period", "100", "--json"});
     QCOMPARE(run.exitCode, 0);
-    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
     QCOMPARE(json.value("title").toString(), QStringLiteral("本地 Fixture"));
     QCOMPARE(json.value("rows").toArray(), QJsonArray({
         QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/img/photo-one.jpg")}, {"info", "59K"}, {"site", "图片"}},
@@ -114,7 +101,7 @@ void TestWebpageCommands::pageJson()
 
 void TestWebpageCommands::pageNotLoaded()
 {
-    const Run run = cli({"page", "http://127.0.0.1:1/", "--json"});
+    const ProgramRun run = cli({"page", "http://127.0.0.1:1/", "--json"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("could not be loaded"));
@@ -135,7 +122,7 @@ void TestWebpageCommands::badArguments_data()
 void TestWebpageCommands::badArguments()
 {
     QFETCH(QStringList, args);
-    const Run run = cli(args);
+    const ProgramRun run = cli(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("--help' for more information."));

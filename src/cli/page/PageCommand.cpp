@@ -65,7 +65,7 @@ std::unique_ptr<QApplication> createPageApplication(int& argc, char** argv)
 int collectPage(const QCommandLineParser& parser)
 {
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
-    if (!scratch.isValid()) throw KorvaneError(QStringLiteral("no scratch folder: ") + scratch.errorString());
+    if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
     TerminalSurface surface(TerminalSurface::Messages::ToStderr);
     surface.path = scratch.path();
     surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
@@ -85,9 +85,9 @@ int collectPage(const QCommandLineParser& parser)
 
     openPage(surface, tab, browser);
     if (!browser.waitForLoad(kLoadWaitMs))
-        QTextStream(stderr) << "korvane-cli page: the page is still loading; parsing what is there\n";
+        QTextStream(stderr) << "korvane-cli page: " << Cli::tr("the page is still loading; parsing what is there") << '\n';
     else if (!browser.lastLoadOk())
-        throw KorvaneError(QStringLiteral("the page could not be loaded: ") + tab.address);
+        throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(tab.address));
     scrollToTheEnd(tab, browser);
     stopScrolling(surface, tab);
     const RunOutcome outcome = parsePictures(surface, tab, browser);
@@ -99,7 +99,7 @@ int collectPage(const QCommandLineParser& parser)
         return status;
     }
     QTextStream out(stdout);
-    out << "title: " << title << '\n' << "rows:\n";
+    out << Cli::tr("title: %1").arg(title) << '\n' << Cli::tr("rows:") << '\n';
     printRows(out, surface.rows);
     return status;
 }
@@ -115,13 +115,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
-    if (parser.positionalArguments().size() != 1) return badArguments(command, QStringLiteral("exactly one URL"));
+    if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
     if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
-        return badArguments(command, QStringLiteral("--threshold takes whole kilobytes"));
+        return badArguments(command, Cli::tr("--threshold takes whole kilobytes"));
     if (!wholeNumber(parser.value(QStringLiteral("scroll")), 0))
-        return badArguments(command, QStringLiteral("--scroll takes whole pixels"));
+        return badArguments(command, Cli::tr("--scroll takes whole pixels"));
     if (!wholeNumber(parser.value(QStringLiteral("period")), 1))
-        return badArguments(command, QStringLiteral("--period takes milliseconds"));
+        return badArguments(command, Cli::tr("--period takes milliseconds"));
 
     return runGuarded(command, [&] {
         const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);

@@ -1,0 +1,63 @@
+#include "CliTranslation.h"
+
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
+namespace {
+
+constexpr const char* kContext = "Cli";
+
+// Loaded once, on the first text; null when the texts stay English.
+const QTranslator* translator()
+{
+    static const std::unique_ptr<QTranslator> loaded = []() -> std::unique_ptr<QTranslator> {
+        if (QLocale::system().language() != QLocale::Chinese) return nullptr;
+        auto catalogue = std::make_unique<QTranslator>();
+        if (!catalogue->load(QStringLiteral(":/korvane/cli/korvane-cli_zh_CN.qm"))) return nullptr;
+        return catalogue;
+    }();
+    return loaded.get();
+}
+
+// QCommandLineParser's messages, each with "%1" where it names the argument, and ours.
+struct ParserMessage {
+    const char* qt;
+    const char* ours;
+};
+constexpr ParserMessage kParserMessages[] = {
+    {"Unknown option '%1'.", QT_TRANSLATE_NOOP("Cli", "unknown option '%1'")},
+    {"Unknown options: %1.", QT_TRANSLATE_NOOP("Cli", "unknown options: %1")},
+    {"Missing value after '%1'.", QT_TRANSLATE_NOOP("Cli", "missing value after '%1'")},
+    {"Unexpected value after '%1'.", QT_TRANSLATE_NOOP("Cli", "unexpected value after '%1'")},
+};
+
+QString lookUp(const char* sourceText, const char* disambiguation = nullptr)
+{
+    if (const QTranslator* catalogue = translator()) {
+        const QString text = catalogue->translate(kContext, sourceText, disambiguation);
+        if (!text.isEmpty()) return text;
+    }
+    return QString::fromUtf8(sourceText);
+}
+
+} // namespace
+
+namespace Cli {
+
+QString tr(const char* sourceText, const char* disambiguation) { return lookUp(sourceText, disambiguation); }
+
+QString parserError(const QString& errorText)
+{
+    for (const ParserMessage& message : kParserMessages) {
+        const QString pattern = QString::fromLatin1(message.qt);
+        const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+        const QString before = pattern.left(at);
+        const QString after = pattern.mid(at + 2);
+        if (errorText.size() >= pattern.size() - 2 && errorText.startsWith(before) && errorText.endsWith(after))
+            return lookUp(message.ours).arg(errorText.mid(before.size(), errorText.size() - before.size() - after.size()));
+    }
+    return errorText;
+}
+
+} // namespace Cli

@@ -1,0 +1,290 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Cli</name>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>未知选项“%1”</translation>
+    </message>
+    <message>
+        <source>unknown options: %1</source>
+        <translation>未知选项：%1</translation>
+    </message>
+    <message>
+        <source>missing value after &apos;%1&apos;</source>
+        <translation>“%1”后缺少取值</translation>
+    </message>
+    <message>
+        <source>unexpected value after &apos;%1&apos;</source>
+        <translation>“%1”不接受取值</translation>
+    </message>
+    <message>
+        <source>no marketplace given</source>
+        <translation>未指定电商平台</translation>
+    </message>
+    <message>
+        <source>unknown marketplace %1</source>
+        <translation>未知的电商平台 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>no product address given</source>
+        <translation>未提供商品地址</translation>
+    </message>
+    <message>
+        <source>show this help and exit</source>
+        <translation>显示此帮助并退出</translation>
+    </message>
+    <message>
+        <source>transfers at once, at least 1 (default: the settings&apos; value)</source>
+        <translation>同时进行的传输数，至少为 1（默认：设置中的值）</translation>
+    </message>
+    <message>
+        <source>print no progress</source>
+        <translation>不显示进度</translation>
+    </message>
+    <message>
+        <source>print a JSON summary of the run on standard output</source>
+        <translation>在标准输出上打印本次运行的 JSON 摘要</translation>
+    </message>
+    <message>
+        <source>print one JSON object</source>
+        <translation>输出一个 JSON 对象</translation>
+    </message>
+    <message>
+        <source>the web page&apos;s address</source>
+        <translation>网页地址</translation>
+    </message>
+    <message>
+        <source>download the pictures of product pages, one folder per product</source>
+        <translation>下载商品页中的图片，每个商品一个文件夹</translation>
+    </message>
+    <message>
+        <source>put the product folders in DIR (default: the Pictures folder)</source>
+        <translation>把商品文件夹放在 DIR 中（默认：“图片”文件夹）</translation>
+    </message>
+    <message>
+        <source>tick the main-picture box (default)</source>
+        <translation>勾选“主图”（默认）</translation>
+    </message>
+    <message>
+        <source>untick the main-picture box</source>
+        <translation>不勾选“主图”</translation>
+    </message>
+    <message>
+        <source>tick the description box</source>
+        <translation>勾选“描述”</translation>
+    </message>
+    <message>
+        <source>untick the description box (default)</source>
+        <translation>不勾选“描述”（默认）</translation>
+    </message>
+    <message>
+        <source>read product addresses from FILE, one a line (repeatable)</source>
+        <translation>从 FILE 读取商品地址，每行一个（可多次指定）</translation>
+    </message>
+    <message>
+        <source>one of: %1</source>
+        <translation>以下之一：%1</translation>
+    </message>
+    <message>
+        <source>a product page address; with -i, addresses from the command line come first</source>
+        <translation>商品页地址；与 -i 同用时，命令行中的地址排在前面</translation>
+    </message>
+    <message>
+        <source>save image-list rows into one folder</source>
+        <translation>将图片列表中的各行保存到同一个文件夹</translation>
+    </message>
+    <message>
+        <source>the folder under the save root to save into (required)</source>
+        <translation>保存位置下要存入的文件夹（必填）</translation>
+    </message>
+    <message>
+        <source>the save root (default: the Pictures folder)</source>
+        <translation>保存位置（默认：“图片”文件夹）</translation>
+    </message>
+    <message>
+        <source>rows &quot;caption&lt;TAB&gt;address&quot;, one a line (default or -: standard input)</source>
+        <translation>“编号&lt;TAB&gt;地址”格式的行，每行一个（默认或 -：标准输入）</translation>
+    </message>
+    <message>
+        <source>list the pictures of a web page from its text</source>
+        <translation>从网页源码中列出其中的图片</translation>
+    </message>
+    <message>
+        <source>picture extensions to list, of jpg,jpeg,gif,png (default: jpg)</source>
+        <translation>要列出的图片扩展名，可选 jpg,jpeg,gif,png（默认：jpg）</translation>
+    </message>
+    <message>
+        <source>list the pictures of a web page in the browser, after scrolling it</source>
+        <translation>在浏览器中打开网页并滚动到底，再列出其中的图片</translation>
+    </message>
+    <message>
+        <source>list pictures larger than KB kilobytes (default: 50)</source>
+        <translation>只列出大于 KB 千字节的图片（默认：50）</translation>
+    </message>
+    <message>
+        <source>scroll by PX pixels a step (default: 500)</source>
+        <translation>每步滚动 PX 像素（默认：500）</translation>
+    </message>
+    <message>
+        <source>wait MS milliseconds between steps (default: 200)</source>
+        <translation>每步之间等待 MS 毫秒（默认：200）</translation>
+    </message>
+    <message>
+        <source>Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]
+Collects pictures from marketplace product pages and web pages without a window.
+</source>
+        <translation>用法：korvane-cli 命令 [选项] [参数]
+无需窗口，从电商平台的商品页和普通网页采集图片。
+</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>命令：</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>show the version and exit</source>
+        <translation>显示版本并退出</translation>
+    </message>
+    <message>
+        <source>Run &apos;korvane-cli COMMAND --help&apos; for the options of a command.
+Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures
+failed, 130 stopped by SIGINT or SIGTERM.
+</source>
+        <translation>运行“korvane-cli 命令 --help”查看某个命令的选项。
+退出状态：0 完成，1 因出错而中止，2 参数有误，3 部分图片下载失败，
+130 被 SIGINT 或 SIGTERM 停止。
+</translation>
+    </message>
+    <message>
+        <source>Usage: korvane-cli %1 [OPTIONS] %2</source>
+        <translation>用法：korvane-cli %1 [选项] %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>a command&apos;s summary as a sentence</comment>
+        <translation>%1。</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>参数：</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>请运行“%1 --help”获取更多信息。</translation>
+    </message>
+    <message>
+        <source>--parallel takes a whole number of at least 1</source>
+        <translation>--parallel 需要不小于 1 的整数</translation>
+    </message>
+    <message>
+        <source>unexpected error</source>
+        <translation>意外错误</translation>
+    </message>
+    <message>
+        <source>cannot start %1: %2</source>
+        <translation>无法启动 %1：%2</translation>
+    </message>
+    <message>
+        <source>korvane-page not found in %1</source>
+        <translation>在以下位置找不到 korvane-page：%1</translation>
+    </message>
+    <message>
+        <source>line %1: expected caption&lt;TAB&gt;address</source>
+        <translation>第 %1 行：应为“编号&lt;TAB&gt;地址”</translation>
+    </message>
+    <message>
+        <source>--folder NAME is required</source>
+        <translation>必须指定 --folder NAME</translation>
+    </message>
+    <message>
+        <source>at most one FILE</source>
+        <translation>最多只能指定一个 FILE</translation>
+    </message>
+    <message>
+        <source>exactly one URL</source>
+        <translation>必须且只能指定一个 URL</translation>
+    </message>
+    <message>
+        <source>--formats takes jpg, jpeg, gif and png, each at most once</source>
+        <translation>--formats 只接受 jpg、jpeg、gif 和 png，每种最多一次</translation>
+    </message>
+    <message>
+        <source>title: %1</source>
+        <translation>标题：%1</translation>
+    </message>
+    <message>
+        <source>site root: %1</source>
+        <translation>网站根地址：%1</translation>
+    </message>
+    <message>
+        <source>pieces:</source>
+        <translation>图片片段：</translation>
+    </message>
+    <message>
+        <source>rows:</source>
+        <translation>图片列表：</translation>
+    </message>
+    <message>
+        <source>product %1 of %2, picture %3 of %4</source>
+        <translation>第 %1/%2 个商品，第 %3/%4 张图片</translation>
+    </message>
+    <message>
+        <source>product %1/%2, picture %3/%4, %5, %6/s</source>
+        <translation>商品 %1/%2，图片 %3/%4，%5，%6/秒</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <translation>，剩余 %1</translation>
+    </message>
+    <message>
+        <source>failed: %1: %2</source>
+        <translation>失败：%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 saved, %2 passed over, %3 failed</source>
+        <translation>已保存 %1 张，跳过 %2 张，失败 %3 张</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>未指定命令</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>未知命令“%1”</translation>
+    </message>
+    <message>
+        <source>no scratch folder: %1</source>
+        <translation>无法创建临时文件夹：%1</translation>
+    </message>
+    <message>
+        <source>the page is still loading; parsing what is there</source>
+        <translation>网页仍在加载，先解析已有内容</translation>
+    </message>
+    <message>
+        <source>the page could not be loaded: %1</source>
+        <translation>无法加载网页：%1</translation>
+    </message>
+    <message>
+        <source>--threshold takes whole kilobytes</source>
+        <translation>--threshold 需要整数千字节</translation>
+    </message>
+    <message>
+        <source>--scroll takes whole pixels</source>
+        <translation>--scroll 需要整数像素</translation>
+    </message>
+    <message>
+        <source>--period takes milliseconds</source>
+        <translation>--period 需要整数毫秒</translation>
+    </message>
+</context>
+</TS>

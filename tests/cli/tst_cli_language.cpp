@@ -1,0 +1,114 @@
+// korvane-cli speaks the user's language: its own texts (help, bad arguments, progress,
+// failure and summary lines) in Chinese under a Chinese locale and in English otherwise,
+// while the closing message it shares with the window and the reasons the engine gives
+// stay as they are.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "LoopbackServer.h"
+#include "ProgramRun.h"
+
+namespace {
+
+const QString kCli = QStringLiteral(KORVANE_BIN_DIR "/korvane-cli");
+
+// This process's environment with only the locale variables given.
+QProcessEnvironment withLocale(const QStringList& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) environment.remove(QString::fromLatin1(name));
+    for (const QString& variable : variables) environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    return environment;
+}
+
+// What the program says in one language; %1 is the address of the picture that fails.
+struct Texts {
+    QString usage;         // the first line of --help
+    QString badMarket;     // collect's own report, with its hint
+    QString badPeriod;     // the same from korvane-page, which checks before it has an application
+    QString unknownOption; // the option parser's report
+    QString progress;
+    QString failed;
+    QString summary;
+};
+
+const Texts kEnglish{
+    "Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n",
+    "korvane-cli collect: unknown marketplace ebay\nTry 'korvane-cli collect --help' for more information.\n",
+    "korvane-cli page: --period takes milliseconds\nTry 'korvane-cli page --help' for more information.\n",
+    "korvane-cli save: unknown option 'bogus'\n",
+    "product 1 of 1, picture 1 of 2\n",
+    "failed: %1: HTTP 404 Not Found\n",
+    "1 saved, 0 passed over, 1 failed\n",
+};
+
+const Texts kChinese{
+    "用法：korvane-cli 命令 [选项] [参数]\n",
+    "korvane-cli collect: 未知的电商平台 ebay\n请运行“korvane-cli collect --help”获取更多信息。\n",
+    "korvane-cli page: --period 需要整数毫秒\n请运行“korvane-cli page --help”获取更多信息。\n",
+    "korvane-cli save: 未知选项“bogus”\n",
+    "第 1/1 个商品，第 1/2 张图片\n",
+    "失败：%1：HTTP 404 Not Found\n",
+    "已保存 1 张，跳过 0 张，失败 1 张\n",
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Texts)
+
+class TestCliLanguage : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+
+private slots:
+    void initTestCase() { m_server.serve(QStringLiteral("/a.jpg"), "picture", "image/jpeg"); }
+
+    void ownTextsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<Texts>("texts");
+        QTest::newRow("LC_ALL=C.UTF-8") << QStringList{"LC_ALL=C.UTF-8"} << kEnglish;
+        QTest::newRow("no locale set") << QStringList{} << kEnglish;
+        QTest::newRow("LC_ALL=zh_CN.UTF-8") << QStringList{"LC_ALL=zh_CN.UTF-8"} << kChinese;
+        QTest::newRow("LANG=zh_CN.UTF-8") << QStringList{"LANG=zh_CN.UTF-8"} << kChinese;
+        QTest::newRow("LC_MESSAGES before LANG") << QStringList{"LANG=en_US.UTF-8", "LC_MESSAGES=zh_CN.UTF-8"}
+                                                 << kChinese;
+        QTest::newRow("LC_ALL before LANG") << QStringList{"LANG=zh_CN.UTF-8", "LC_ALL=C.UTF-8"} << kEnglish;
+    }
+    void ownTextsInTheUsersLanguage()
+    {
+        QFETCH(QStringList, locale);
+        QFETCH(Texts, texts);
+        ProgramOptions options;
+        options.environment = withLocale(locale);
+
+        const ProgramRun help = runProgram(kCli, {"--help"}, options);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith(texts.usage), qPrintable(help.out));
+
+        const ProgramRun market = runProgram(kCli, {"collect", "ebay", "http://127.0.0.1:1/"}, options);
+        QCOMPARE(market.exitCode, 2);
+        QVERIFY2(market.err.endsWith(texts.badMarket), qPrintable(market.err));
+        const ProgramRun period = runProgram(kCli, {"page", "--period", "0", "http://127.0.0.1:1/"}, options);
+        QCOMPARE(period.exitCode, 2);
+        QVERIFY2(period.err.endsWith(texts.badPeriod), qPrintable(period.err));
+        const ProgramRun option = runProgram(kCli, {"save", "--folder", "x", "--bogus"}, options);
+        QCOMPARE(option.exitCode, 2);
+        QVERIFY2(option.err.contains(texts.unknownOption), qPrintable(option.err));
+
+        // One picture saved, one missing: the closing message is the window's in every
+        // language, and so is the reason the picture failed.
+        QTemporaryDir root;
+        const QString missing = m_server.url(QStringLiteral("/missing.jpg"));
+        options.input = "NO.1\t" + m_server.url(QStringLiteral("/a.jpg")).toUtf8() + "\nNO.2\t" + missing.toUtf8() + "\n";
+        const ProgramRun save = runProgram(kCli, {"save", "--folder", "f", "--save-root", root.path()}, options);
+        QCOMPARE(save.exitCode, 3);
+        QCOMPARE(save.out, QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n"));
+        for (const QString& line : {texts.progress, texts.failed.arg(missing), texts.summary})
+            QVERIFY2(save.err.contains(line), qPrintable(line + " missing in\n" + save.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliLanguage)
+#include "tst_cli_language.moc"
