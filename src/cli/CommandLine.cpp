@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "CookieJar.h"
 #include "Errors.h"
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
@@ -36,6 +37,11 @@ QCommandLineOption quietOption()
     return flag({"q", "quiet"}, "print no progress");
 }
 
+QCommandLineOption browserCookiesOption()
+{
+    return flag({"browser-cookies"}, "send the window browser's cookies (its logins) to the sites that set them");
+}
+
 QCommandLineOption jsonSummaryOption()
 {
     return flag({"json"}, "print a JSON summary of the run on standard output");
@@ -58,7 +64,7 @@ QList<CommandSpec> buildSpecs()
           flag({"desc"}, "tick the description box"),
           flag({"no-desc"}, "untick the description box (default)"),
           valued({"i", "input"}, "FILE", "read product addresses from FILE, one a line (repeatable)"),
-          parallelOption(), quietOption(), jsonSummaryOption()},
+          parallelOption(), browserCookiesOption(), quietOption(), jsonSummaryOption()},
          {{"MARKET", "one of: " + marketKeys()},
           {"URL", "a product page address; with -i, addresses from the command line come first"}}},
         {"save", "[FILE]", "save image-list rows into one folder",
@@ -68,7 +74,7 @@ QList<CommandSpec> buildSpecs()
          {{"FILE", "rows \"caption<TAB>address\", one a line (default or -: standard input)"}}},
         {"static", "URL", "list the pictures of a web page from its text",
          {valued({"formats"}, "LIST", "picture extensions to list, of jpg,jpeg,gif,png (default: jpg)", "jpg"),
-          flag({"json"}, "print one JSON object"), quietOption()},
+          browserCookiesOption(), flag({"json"}, "print one JSON object"), quietOption()},
          {{"URL", "the web page's address"}}},
         {"page", "URL", "list the pictures of a web page in the browser, after scrolling it",
          {valued({"threshold"}, "KB", "list pictures larger than KB kilobytes (default: 50)", "50"),
@@ -185,6 +191,11 @@ std::optional<int> parallelValue(const QString& command, const QCommandLineParse
     const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
     if (!value) badArguments(command, QStringLiteral("--parallel takes a whole number of at least 1"));
     return value;
+}
+
+void useBrowserCookies(const QCommandLineParser& parser)
+{
+    if (parser.isSet(QStringLiteral("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
 }
 
 int runGuarded(const QString& command, const std::function<int()>& body)

@@ -222,7 +222,7 @@ void load(const QString& path)
     if (!S_ISREG(info.st_mode)) throw FileError(QStringLiteral("Cookie 文件“%1”不是普通文件").arg(shown(path)));
     // Group or others could read the login in it, or slip cookies into it.
     if (info.st_mode & (S_IRWXG | S_IRWXO))
-        throw FileError(QStringLiteral("Cookie 文件“%1”不是私有文件（权限 %2），其他用户可以读写它：已拒绝使用，"
+        throw FileError(QStringLiteral("Cookie 文件“%1”不是私有文件（权限 %2），其他用户可以读取或改写它：已拒绝使用，"
                                        "请用 chmod 600 改正")
                             .arg(shown(path), QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0'))));
     if (info.st_size > kMaxFileBytes) throw FileError(QStringLiteral("Cookie 文件“%1”过大").arg(shown(path)));
