@@ -85,5 +85,6 @@ int runCollect(const QStringList& args)
     }
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
         return badArguments(command, Cli::tr("no product address given"));
+    useBrowserCookies(parser);
     return collect(run);
 }

@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "CookieJar.h"
 #include "Errors.h"
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
@@ -39,6 +40,11 @@ QCommandLineOption quietOption()
     return flag({"q", "quiet"}, Cli::tr("print no progress"));
 }
 
+QCommandLineOption browserCookiesOption()
+{
+    return flag({"browser-cookies"}, Cli::tr("send the window browser's cookies (its logins) to the sites that set them"));
+}
+
 QCommandLineOption jsonSummaryOption()
 {
     return flag({"json"}, Cli::tr("print a JSON summary of the run on standard output"));
@@ -68,7 +74,7 @@ QList<CommandSpec> buildSpecs()
           flag({"desc"}, Cli::tr("tick the description box")),
           flag({"no-desc"}, Cli::tr("untick the description box (default)")),
           valued({"i", "input"}, "FILE", Cli::tr("read product addresses from FILE, one a line (repeatable)")),
-          parallelOption(), quietOption(), jsonSummaryOption()},
+          parallelOption(), browserCookiesOption(), quietOption(), jsonSummaryOption()},
          {{"MARKET", Cli::tr("one of: %1").arg(marketKeys())},
           {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}}},
         {"save", "[FILE]", Cli::tr("save image-list rows into one folder"),
@@ -78,7 +84,7 @@ QList<CommandSpec> buildSpecs()
          {{"FILE", Cli::tr("rows \"caption<TAB>address\", one a line (default or -: standard input)")}}},
         {"static", "URL", Cli::tr("list the pictures of a web page from its text"),
          {valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
-          jsonObjectOption(), quietOption()},
+          browserCookiesOption(), jsonObjectOption(), quietOption()},
          {pageUrl}},
         {"page", "URL", Cli::tr("list the pictures of a web page in the browser, after scrolling it"),
          {valued({"threshold"}, "KB", Cli::tr("list pictures larger than KB kilobytes (default: 50)"), "50"),
@@ -204,6 +210,11 @@ std::optional<int> parallelValue(const QString& command, const QCommandLineParse
     const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
     if (!value) badArguments(command, Cli::tr("--parallel takes a whole number of at least 1"));
     return value;
+}
+
+void useBrowserCookies(const QCommandLineParser& parser)
+{
+    if (parser.isSet(QStringLiteral("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
 }
 
 int runGuarded(const QString& command, const std::function<int()>& body)

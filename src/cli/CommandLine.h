@@ -55,6 +55,10 @@ std::optional<int> parallelValue(const QString& command, const QCommandLineParse
 // `text` as a whole number of at least `minimum`, or nothing.
 std::optional<int> wholeNumber(const QString& text, int minimum);
 
+// With --browser-cookies, loads the window's cookie file into the transfers' cookie store;
+// a missing file, or one others may read, throws FileError naming it.
+void useBrowserCookies(const QCommandLineParser& parser);
+
 // Runs a command: any exception escaping it ends the command with its text on stderr
 // and exit status 1, so no command needs a catch of its own.
 int runGuarded(const QString& command, const std::function<int()>& body);

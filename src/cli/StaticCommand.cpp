@@ -39,6 +39,7 @@ int runStatic(const QStringList& args)
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
 
+    useBrowserCookies(parser);
     TerminalSurface surface(TerminalSurface::Messages::ToStderr);
     surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));

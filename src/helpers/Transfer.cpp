@@ -3,6 +3,7 @@
 
 #include "BuildSettings.h"
 #include "Surface.h"
+#include "TransferStore.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -426,7 +427,8 @@ private:
     char m_error[CURL_ERROR_SIZE] = {};
 };
 
-// Cookies and resolved names shared by the transfers of a process.
+} // namespace
+
 CURLSH* sharedStore()
 {
     static CURLSH* share = [] {
@@ -438,8 +440,6 @@ CURLSH* sharedStore()
     }();
     return share;
 }
-
-} // namespace
 
 // ------------------------------------------------------------------ the session
 

@@ -9,10 +9,12 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "BrowserCookies.h"
 #include "BuildSettings.h"
 #include "ImageList.h"
 #include "SilentPage.h"
@@ -98,6 +100,8 @@ void Tfrmzurn::createAnnouncementPage()
     wb1 = make<QWebEngineView>("wb1");
     wb1->setPage(new SilentPage(wb1));
     column(ts4)->addWidget(wb1);
+    // A login made in this browser is sent by the collectors too, and kept for korvane-cli.
+    m_cookies = new BrowserCookies(wb1->page()->profile()->cookieStore(), CookieJar::browserCookieFile(), this);
 }
 
 void Tfrmzurn::createImageEditPage()

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QWebEngineView>
 
+#include "BrowserCookies.h"
 #include "BuildSettings.h"
 #include "Guard.h"
 #include "ImageList.h"
@@ -279,6 +280,7 @@ void Tfrmzurn::FormClose()
     }
     // The picture cache is this session's own: deleted outright, not kept in the trash.
     QDir(pictureCacheFolder()).removeRecursively();
+    m_cookies->save();
 }
 
 void Tfrmzurn::N1Click()

@@ -24,6 +24,7 @@ class QWebEngineView;
 class QWidget;
 class QFrame;
 
+class BrowserCookies; // wb1's cookies, mirrored for the collectors
 class Gauge;          // g1: a bar gauge with the position held at the maximum
 class ImageList;      // lv1: report view of image rows
 class WindowSurface;  // the engine's view of this window
@@ -244,6 +245,7 @@ private:
 
     Tfrmsave* m_frmsave = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
+    BrowserCookies* m_cookies = nullptr;
     bool m_endAfterRun = false;
     bool m_stopRequested = false;
     int m_stoppableRuns = 0;

@@ -4,6 +4,7 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include "BrowserTestMain.h"
 #include "DynamicCollector.h"
 #include "LoopbackServer.h"
 #include "RecordingSurface.h"
@@ -159,18 +160,6 @@ void TestWebEngineBrowser::pageStillLoadingAnswers()
     QVERIFY(!browser.waitForLoad(100));
 }
 
-int main(int argc, char** argv)
-{
-    // Chromium refuses to run as root inside its sandbox, and there is no display here.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --disable-background-networking");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebEngineBrowser test;
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANE_BROWSER_TEST_MAIN(TestWebEngineBrowser)
 
 #include "tst_webenginebrowser.moc"

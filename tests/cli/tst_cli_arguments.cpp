@@ -25,14 +25,14 @@ private slots:
         QTest::newRow("program, short") << QStringList{"-h"} << QStringList{"--version"};
         QTest::newRow("collect") << QStringList{"collect", "--help"}
                                  << QStringList{"--help", "--save-root DIR", "--main", "--no-main", "--desc",
-                                                "--no-desc", "-i, --input FILE", "--parallel N", "--quiet",
+                                                "--no-desc", "-i, --input FILE", "--parallel N", "--browser-cookies", "--quiet",
                                                 "taobao tmall jd 1688 suning yhd dangdang gome zhe800 vip"};
         QTest::newRow("collect, among other arguments")
             << QStringList{"collect", "taobao", "-h", "http://127.0.0.1:1/"} << QStringList{"--save-root DIR"};
         QTest::newRow("save") << QStringList{"save", "--help"}
                               << QStringList{"--help", "--folder NAME", "--save-root DIR", "--parallel N", "--quiet"};
         QTest::newRow("static") << QStringList{"static", "--help"}
-                                << QStringList{"--help", "--formats LIST", "--json", "--quiet"};
+                                << QStringList{"--help", "--formats LIST", "--browser-cookies", "--json", "--quiet"};
         QTest::newRow("page") << QStringList{"page", "--help"}
                               << QStringList{"--help", "--threshold KB", "--scroll PX", "--period MS", "--json",
                                              "--quiet"};

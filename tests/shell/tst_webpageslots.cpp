@@ -10,10 +10,15 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <sys/stat.h>
 
 #include "BuildSettings.h"
 #include "CodePage.h"
+#include "CookieJar.h"
 #include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
@@ -76,6 +81,10 @@ private slots:
         m_server.serve(QStringLiteral("/pic/real.png"), pngPicture(), "image/png");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
+        LoopbackServer::Answer login;
+        login.body = "<html><body>signed in</body></html>";
+        login.headers = {{"Set-Cookie", "sid=secret-1; Path=/"}};
+        m_server.answer(QStringLiteral("/login.html"), login);
     }
 
     void init()
@@ -205,6 +214,36 @@ private slots:
         find<QPushButton>("btn1")->click();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(m_boxes, QStringList{});
+    }
+
+    // Signed in in wb1: the static collector's request carries the login, and the window
+    // leaves it in its private cookie file for korvane-cli.
+    void browserLoginReachesTheCollector()
+    {
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QSignalSpy loaded(wb1, &QWebEngineView::loadFinished);
+        wb1->setUrl(QUrl(m_server.url("/login.html")));
+        QVERIFY(loaded.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!CookieJar::cookies().isEmpty(), 10000);
+
+        m_server.clearRequests();
+        find<QLineEdit>("edtweb")->setText(m_server.url("/shop/index.html"));
+        find<QPushButton>("btn8")->click();
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(m_server.requests().value(0).path, QByteArray("/shop/index.html"));
+        QCOMPARE(m_server.requests().value(0).header("Cookie"), QByteArray("sid=secret-1"));
+
+        m_window->close();
+        const QString file = CookieJar::browserCookieFile();
+        QFile saved(file);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(file));
+        QVERIFY(saved.readAll().contains("\n127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-1\n"));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+
+        wb1->page()->profile()->cookieStore()->deleteAllCookies();
+        CookieJar::clear();
     }
 };
 

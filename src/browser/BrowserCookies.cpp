@@ -1,0 +1,73 @@
+#include "BrowserCookies.h"
+
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+
+#include "Errors.h"
+
+#include <algorithm>
+
+Cookie transferCookie(const QNetworkCookie& cookie)
+{
+    Cookie c;
+    const QByteArray domain = cookie.domain().toUtf8();
+    c.hostOnly = !domain.startsWith('.');
+    c.domain = c.hostOnly ? domain : domain.mid(1);
+    c.path = cookie.path().isEmpty() ? QByteArray("/") : cookie.path().toUtf8();
+    c.name = cookie.name();
+    c.value = cookie.value();
+    c.secure = cookie.isSecure();
+    c.httpOnly = cookie.isHttpOnly();
+    // 0 would make it a session cookie: a date at or before the epoch has passed.
+    c.expiry = cookie.isSessionCookie() ? 0 : std::max<qint64>(1, cookie.expirationDate().toSecsSinceEpoch());
+    return c;
+}
+
+BrowserCookies::BrowserCookies(QWebEngineCookieStore* store, const QString& file, QObject* parent)
+    : QObject(parent), m_file(file)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kSaveDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        try {
+            save();
+        } catch (const KorvaneError& error) {
+            // Tried again at the next change and when the window closes, which reports it.
+            qWarning("%s", qPrintable(error.text()));
+        }
+    });
+    if (!store) return;
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
+        if (CookieJar::add(transferCookie(cookie))) saveLater();
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& cookie) {
+        CookieJar::remove(transferCookie(cookie));
+        saveLater();
+    });
+    // Asks for the cookies the profile holds already, as additions; not every Qt version
+    // reports them, so the mirror is made before the profile's first page loads.
+    store->loadAllCookies();
+}
+
+BrowserCookies::~BrowserCookies()
+{
+    try {
+        save();
+    } catch (...) {
+    }
+}
+
+void BrowserCookies::saveLater()
+{
+    m_pending = true;
+    m_timer.start();
+}
+
+void BrowserCookies::save()
+{
+    m_timer.stop();
+    if (!m_pending) return;
+    CookieJar::save(m_file);
+    m_pending = false;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One cookie as the transfers send it. A cookie's values are secrets: nothing here writes
+// them anywhere but the store and its private file, and no error text carries them.
+struct Cookie {
+    QByteArray domain;       // a host name, without a leading dot
+    bool hostOnly = true;    // sent to `domain` alone; false: to its subdomains too
+    QByteArray path = "/";
+    QByteArray name;
+    QByteArray value;
+    bool secure = false;     // only over https (and to this machine)
+    bool httpOnly = false;
+    qint64 expiry = 0;       // seconds since the epoch; 0: a session cookie
+
+    bool operator==(const Cookie&) const = default;
+
+    // Its line in a cookie file (the Netscape format libcurl reads); empty when it has
+    // no domain or name, or a field holds a tab, a line break or a NUL.
+    QByteArray netscapeLine() const;
+    // A line of a cookie file as a cookie; nothing for a comment, a blank or a line that
+    // is not a cookie. "#HttpOnly_" in front of the domain marks an HTTP-only cookie.
+    static std::optional<Cookie> fromNetscapeLine(const QByteArray& line);
+    // Whether a line of a cookie file is a comment or blank.
+    static bool isCommentLine(const QByteArray& line);
+};
+
+// The cookie store that every transfer of the process uses (libcurl's cookie engine):
+// a cookie goes only to the hosts its domain and host-only flag allow, by libcurl's own
+// matching. The window mirrors its browser's cookies into it; korvane-cli loads them.
+namespace CookieJar {
+
+// Adds a cookie, replacing the one with the same domain, host-only flag, path and name.
+// False when it cannot be stored (see Cookie::netscapeLine).
+bool add(const Cookie& cookie);
+// Removes the cookie with the same domain, host-only flag, path and name, if any.
+void remove(const Cookie& cookie);
+void clear();
+// Every cookie in the store that has not expired.
+QList<Cookie> cookies();
+
+// Writes every cookie of the store to `path`, replacing the file in one step; the file
+// is readable by its owner alone (0600) from its first byte. Throws FileError.
+void save(const QString& path);
+// Adds the cookies of the file at `path` to the store. Refused with a FileError naming
+// the file, before anything is added: a missing or unreadable file, one that group or
+// others may read or write, a line that is not a cookie.
+void load(const QString& path);
+
+// The window's browser cookies, for korvane-cli --browser-cookies:
+// ~/.local/share/Korvane/cookies.txt (the user's data folder).
+QString browserCookieFile();
+
+} // namespace CookieJar
