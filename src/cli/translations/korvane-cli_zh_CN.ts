@@ -286,5 +286,9 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <source>--period takes milliseconds</source>
         <translation>--period 需要整数毫秒</translation>
     </message>
+    <message>
+        <source>send the window browser&apos;s cookies (its logins) to the sites that set them</source>
+        <translation>把窗口内浏览器的 Cookie（登录状态）发给设置它们的网站</translation>
+    </message>
 </context>
 </TS>
