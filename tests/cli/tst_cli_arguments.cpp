@@ -51,10 +51,10 @@ private slots:
         QTest::newRow("save") << QStringList{"save", "--help"}
                               << QStringList{"--help", "--folder NAME", "--save-root DIR", "--parallel N", "--quiet"};
         QTest::newRow("static") << QStringList{"static", "--help"}
-                                << QStringList{"--help", "--formats LIST", "--json", "--quiet"};
+                                << QStringList{"--help", "--formats LIST", "--measure", "--json", "--quiet"};
         QTest::newRow("page") << QStringList{"page", "--help"}
-                              << QStringList{"--help", "--threshold KB", "--scroll PX", "--period MS", "--json",
-                                             "--quiet"};
+                              << QStringList{"--help", "--threshold KB", "--min-width W", "--min-height H",
+                                             "--scroll PX", "--period MS", "--json", "--quiet"};
     }
     void helpNamesEveryOption()
     {
@@ -109,12 +109,13 @@ private slots:
         QVERIFY2(r.err.endsWith(hint), qPrintable(r.err));
     }
 
-    // collect, save and static must start without the browser.
+    // collect, save and static must start without the browser or the widgets (QtGui
+    // reads pictures' pixel sizes).
     void linksNoBrowser()
     {
         const Run r = run(QStringLiteral("ldd"), {kCli});
         if (r.exitCode != 0) QSKIP("ldd cannot list the libraries here");
-        for (const char* library : {"WebEngine", "Widgets", "Qt6Gui"}) QVERIFY2(!r.out.contains(library), library);
+        for (const char* library : {"WebEngine", "Widgets"}) QVERIFY2(!r.out.contains(library), library);
     }
 
     void pageProgramMissing()
