@@ -266,10 +266,12 @@ void TestDynamicCollector::parsePixelMinimum_data()
     QTest::addColumn<QString>("minHeight");
     QTest::addColumn<QStringList>("kept");
     // wide.png 800×600 60000 B, tall.jpg 300×900 60000 B, small.gif 1000×200 20000 B,
-    // broken.jpg 70000 B that no reader understands.
-    QTest::newRow("KB only") << "50" << "0" << "0" << QStringList{"wide.png", "tall.jpg", "broken.jpg"};
-    QTest::newRow("pixels only") << "0" << "400" << "200" << QStringList{"wide.png", "small.gif"};
-    QTest::newRow("both") << "50" << "400" << "200" << QStringList{"wide.png"};
+    // photo.webp 640×480 60000 B (Qt's image format plugins), broken.jpg 70000 B that no
+    // reader understands.
+    QTest::newRow("KB only") << "50" << "0" << "0"
+                             << QStringList{"wide.png", "tall.jpg", "photo.webp", "broken.jpg"};
+    QTest::newRow("pixels only") << "0" << "400" << "200" << QStringList{"wide.png", "small.gif", "photo.webp"};
+    QTest::newRow("both") << "50" << "400" << "200" << QStringList{"wide.png", "photo.webp"};
     QTest::newRow("minimum is inclusive") << "0" << "800" << "600" << QStringList{"wide.png"};
     QTest::newRow("width only") << "0" << "900" << "0" << QStringList{"small.gif"};
     QTest::newRow("height only") << "0" << "0" << "900" << QStringList{"tall.jpg"};
@@ -286,6 +288,7 @@ void TestDynamicCollector::parsePixelMinimum()
         {"wide.png", {picture("wide.png", "PNG", {800, 600}, 60000), {800, 600}}},
         {"tall.jpg", {picture("tall.jpg", "JPEG", {300, 900}, 60000), {300, 900}}},
         {"small.gif", {picture("small.gif", "GIF", {1000, 200}, 20000), {1000, 200}}},
+        {"photo.webp", {picture("photo.webp", "WEBP", {640, 480}, 60000), {640, 480}}},
         {"broken.jpg", {picture(70000), QSize()}},
     };
     RecordingSurface surface;
@@ -295,7 +298,7 @@ void TestDynamicCollector::parsePixelMinimum()
     tab.kuan = minWidth;
     tab.gao = minHeight;
     FakeBrowser browser;
-    for (const QString& name : {"wide.png", "tall.jpg", "small.gif", "broken.jpg"})
+    for (const QString& name : {"wide.png", "tall.jpg", "small.gif", "photo.webp", "broken.jpg"})
         browser.pictures.append({"", pictures[name].first});
     parsePictures(surface, tab, browser);
 
