@@ -1,8 +1,6 @@
 #include <QAccessible>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,21 +14,11 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 namespace {
-
-QByteArray pngPicture()
-{
-    QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QVariant evaluate(QWebEngineView* view, const QString& script)
 {
@@ -74,7 +62,7 @@ private slots:
         m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
-        m_server.serve(QStringLiteral("/pic/real.png"), pngPicture(), "image/png");
+        m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
     }
