@@ -63,8 +63,8 @@ int runStatic(const QStringList& args)
     surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
-    const bool measure = parser.isSet(QStringLiteral("measure"));
-    const int status = measure && !measureRows(surface).failures().isEmpty() ? ExitSomeFailed : ExitDone;
+    int status = ExitDone;
+    if (parser.isSet(QStringLiteral("measure")) && !measureRows(surface).failures().isEmpty()) status = ExitSomeFailed;
 
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", tab.webName}, {"siteRoot", tab.root},
