@@ -3,19 +3,29 @@
 #include <QJsonDocument>
 #include <cstdio>
 
+#include "PictureInfo.h"
+
 QJsonArray rowsJson(const QList<ImageRow>& rows)
 {
     QJsonArray array;
-    for (const ImageRow& row : rows)
-        array.append(QJsonObject{{"caption", row.caption}, {"address", row.address},
-                                 {"info", row.info}, {"site", row.site}});
+    for (const ImageRow& row : rows) {
+        QJsonObject object{{"caption", row.caption}, {"address", row.address}, {"info", row.info}, {"site", row.site}};
+        if (row.pixels.isValid()) {
+            object.insert(QStringLiteral("width"), row.pixels.width());
+            object.insert(QStringLiteral("height"), row.pixels.height());
+        }
+        array.append(object);
+    }
     return array;
 }
 
 void printRows(QTextStream& out, const QList<ImageRow>& rows)
 {
-    for (const ImageRow& row : rows)
-        out << row.caption << '\t' << row.address << '\t' << row.info << '\t' << row.site << '\n';
+    for (const ImageRow& row : rows) {
+        out << row.caption << '\t' << row.address << '\t' << row.info << '\t' << row.site;
+        if (row.pixels.isValid()) out << '\t' << sizeText(row.pixels);
+        out << '\n';
+    }
 }
 
 void printJson(const QJsonObject& object)

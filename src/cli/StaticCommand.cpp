@@ -4,6 +4,8 @@
 #include "BuildSettings.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PictureCache.h"
+#include "PictureMeasure.h"
 #include "RecordingWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "StaticCollector.h"
@@ -22,6 +24,24 @@ bool formatEntries(const QString& list, QString* entries)
         *entries += QLatin1Char('.') + name + QLatin1Char(',');
     }
     return true;
+}
+
+// Downloads each row's picture once, in parallel, and gives the row its pixel size.
+RunOutcome measureRows(TerminalSurface& surface)
+{
+    QStringList addresses;
+    for (const ImageRow& row : surface.rows) addresses << row.address;
+    TransferSession net(surface);
+    const PictureCache cache{QString()};   // a temporary folder for this run
+    RunOutcome outcome;
+    surface.setGaugePosition(0);
+    surface.setGaugeMaximum(int(addresses.size()));
+    measurePictures(net, cache, addresses, outcome, [&](int i, const MeasuredPicture& picture) {
+        surface.rows[i].pixels = picture.pixels;
+        surface.stepGauge();
+    });
+    surface.reportFailures(outcome);
+    return outcome;
 }
 
 } // namespace
@@ -44,11 +64,13 @@ int runStatic(const QStringList& args)
     surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
+    int status = ExitDone;
+    if (parser.isSet(QStringLiteral("measure")) && !measureRows(surface).failures().isEmpty()) status = ExitSomeFailed;
 
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", tab.webName}, {"siteRoot", tab.root},
                    {"pieces", QJsonArray::fromStringList(tab.memo)}, {"rows", rowsJson(surface.rows)}});
-        return ExitDone;
+        return status;
     }
     QTextStream out(stdout);
     out << Cli::tr("title: %1").arg(tab.webName) << '\n' << Cli::tr("site root: %1").arg(tab.root) << '\n'
@@ -56,5 +78,5 @@ int runStatic(const QStringList& args)
     for (const QString& piece : tab.memo) out << "  " << piece << '\n';
     out << Cli::tr("rows:") << '\n';
     printRows(out, surface.rows);
-    return ExitDone;
+    return status;
 }

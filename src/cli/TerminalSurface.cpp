@@ -103,13 +103,20 @@ bool TerminalSurface::askOkCancel(const QString& text)
     return true;
 }
 
+void TerminalSurface::reportFailures(const RunOutcome& outcome)
+{
+    progress.end();
+    QTextStream err(stderr);
+    for (const PictureFailure& failure : outcome.failures())
+        err << Cli::tr("failed: %1: %2").arg(failure.address, failure.reason) << '\n';
+}
+
 void TerminalSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
 {
     Surface::showClosingMessage(text, outcome);   // the message, with its failure line
+    reportFailures(outcome);
     QTextStream err(stderr);
     const QList<PictureFailure> failures = outcome.failures();
-    for (const PictureFailure& failure : failures)
-        err << Cli::tr("failed: %1: %2").arg(failure.address, failure.reason) << '\n';
     if (outcome.products().isEmpty() || progress.quiet) return;
     err << Cli::tr("%1 saved, %2 passed over, %3 failed")
                .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(failures.size())

@@ -16,6 +16,12 @@ QString sizeText(const QSize& size)
     return size.isValid() ? QStringLiteral("%1×%2").arg(size.width()).arg(size.height()) : QString();
 }
 
+bool meetsPixelMinimum(const QSize& size, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 && minHeight <= 0) return true;
+    return size.isValid() && size.width() >= minWidth && size.height() >= minHeight;
+}
+
 QByteArray sha256OfFile(const QString& path)
 {
     QFile file(path);

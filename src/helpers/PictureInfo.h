@@ -9,6 +9,9 @@
 QSize pictureSize(const QString& path);
 // "800×600", or empty for an invalid size.
 QString sizeText(const QSize& size);
+// Whether a picture of `size` is at least `minWidth` wide and `minHeight` high. A
+// minimum of 0 is no limit; a size that could not be read fails any other minimum.
+bool meetsPixelMinimum(const QSize& size, int minWidth, int minHeight);
 
 // The SHA-256 of a file's bytes as lower-case hex; empty when it cannot be read.
 QByteArray sha256OfFile(const QString& path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 
 #include "Outcome.h"
@@ -8,13 +9,15 @@
 // over its real controls, korvane-cli over the terminal, tests with RecordingSurface.
 // Every value is read at the moment of use: nothing is cached by the engine.
 
-// One row of the image list: caption ("NO." + number) and the columns
-// "  图片地址", "商品信息", "网站".
+// One row of the image list: caption ("NO." + number), the columns "  图片地址",
+// "商品信息", "网站", and the picture's pixel size ("尺寸"), invalid where the row's
+// picture was never downloaded.
 struct ImageRow {
     QString caption;
     QString address;
     QString info;
     QString site;
+    QSize pixels;
     bool operator==(const ImageRow&) const = default;
 };
 

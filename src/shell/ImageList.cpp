@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "PictureInfo.h"
+
 namespace {
 
 struct Column {
@@ -13,10 +15,11 @@ struct Column {
     int width;   // 0: takes the remaining width
 };
 
+// "尺寸" stands beside "商品信息", which holds the file size of a parsed picture.
 constexpr Column kColumns[] = {
-    {"编号", 38}, {"  图片地址", 0}, {"商品信息", 60}, {"网站", 53}, {"", 23},
+    {"编号", 38}, {"  图片地址", 0}, {"商品信息", 60}, {"尺寸", 62}, {"网站", 53}, {"", 23},
 };
-constexpr int kAddressColumn = 1;
+enum ColumnIndex { kCaptionColumn, kAddressColumn, kInfoColumn, kPixelsColumn, kSiteColumn };
 
 } // namespace
 
@@ -57,7 +60,13 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
 
 void ImageList::addRow(const ImageRow& row)
 {
-    auto* item = new QTreeWidgetItem(QStringList{row.caption, row.address, row.info, row.site});
+    auto* item = new QTreeWidgetItem;
+    item->setText(kCaptionColumn, row.caption);
+    item->setText(kAddressColumn, row.address);
+    item->setText(kInfoColumn, row.info);
+    item->setText(kPixelsColumn, sizeText(row.pixels));
+    item->setData(kPixelsColumn, Qt::UserRole, row.pixels);
+    item->setText(kSiteColumn, row.site);
     addTopLevelItem(item);
 }
 
@@ -65,7 +74,8 @@ ImageRow ImageList::rowAt(int index) const
 {
     const QTreeWidgetItem* item = topLevelItem(index);
     if (!item) return {};
-    return {item->text(0), item->text(1), item->text(2), item->text(3)};
+    return {item->text(kCaptionColumn), item->text(kAddressColumn), item->text(kInfoColumn),
+            item->text(kSiteColumn), item->data(kPixelsColumn, Qt::UserRole).toSize()};
 }
 
 int ImageList::selectedRow() const

@@ -6,8 +6,9 @@
 
 class QMenu;
 
-// lv1: the image list in report style. A row is its caption ("NO." + number) and three
-// sub-items; the fifth column stays empty. Rows are never renumbered.
+// lv1: the image list in report style. A row is its caption ("NO." + number) and four
+// sub-items (address, information, pixel size, site); the last, untitled column stays
+// empty. Rows are never renumbered.
 class ImageList : public QTreeWidget {
     Q_OBJECT
 public:

@@ -86,6 +86,9 @@ public:
     QComboBox* cbb1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLineEdit* edtdaxiao = nullptr;
+    QLabel* lblchicun = nullptr;     // "且宽高不小于 [edtkuan] × [edtgao] px"
+    QLineEdit* edtkuan = nullptr;
+    QLineEdit* edtgao = nullptr;
     QPushButton* btngunping = nullptr;
     QPushButton* btn7 = nullptr;
     QPushButton* btn3 = nullptr;

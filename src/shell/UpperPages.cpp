@@ -58,6 +58,17 @@ void Tfrmzurn::createDynamicPage()
     placeInGap(lbl2, edtdaxiao, sizeBefore, 12);
     setHint(edtdaxiao, QStringLiteral("数值越大采集图片越大, 反之则越小!"));
 
+    // The pixel minimum reads as one sentence with its two boxes, like the threshold;
+    // each box leaves a little of its gap free before the text after it.
+    const QString gap(12, QLatin1Char(' '));
+    const QString widthBefore = QStringLiteral("且宽高不小于");
+    const QString heightBefore = widthBefore + gap + QStringLiteral("×");
+    lblchicun = make<QLabel>("lblchicun", heightBefore + gap + QStringLiteral("px"));
+    edtkuan = make<QLineEdit>("edtkuan", QStringLiteral("0"));
+    edtgao = make<QLineEdit>("edtgao", QStringLiteral("0"));
+    placeInGap(lblchicun, edtkuan, widthBefore, int(gap.size()) - 2);
+    placeInGap(lblchicun, edtgao, heightBefore, int(gap.size()) - 2);
+
     btngunping = make<QPushButton>("btngunping", QStringLiteral("自动滚屏"));
     setHint(btngunping, QStringLiteral("打开网页后点击本按钮\r\n可以实现自动滚屏"));
     btn7 = make<QPushButton>("btn7", QStringLiteral("停止"));
@@ -71,19 +82,22 @@ void Tfrmzurn::createDynamicPage()
     lbl7->setProperty("role", QStringLiteral("note"));
     lbl7->setTextFormat(Qt::PlainText);   // shows page titles, which come from the web
 
+    // The pixel minimum continues the threshold's sentence on the buttons' row, under it,
+    // so the group keeps the window's narrowest width.
     auto* settings = new QGridLayout(grp1);
     settings->setHorizontalSpacing(14);
     settings->addWidget(lbl3, 0, 0);
     settings->addWidget(lbl4, 0, 1, Qt::AlignRight);
-    settings->addWidget(cbb1, 0, 2);
+    settings->addWidget(cbb1, 0, 2, Qt::AlignLeft);
     settings->addWidget(lbl2, 0, 3);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btngunping, btn7, btn3, btn4}) {
-        b->setMinimumWidth(96);
+        b->setMinimumWidth(86);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    settings->addLayout(buttons, 1, 0, 1, 4);
+    settings->addLayout(buttons, 1, 0, 1, 3);
+    settings->addWidget(lblchicun, 1, 3);
     settings->setColumnStretch(3, 1);
 
     auto* address = new QHBoxLayout;

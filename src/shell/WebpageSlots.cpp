@@ -44,6 +44,8 @@ public:
     QString scrollDistance() const override { return m_w->edt5->text(); }
     QString scrollPeriod() const override { return m_w->cbb1->currentText(); }
     QString threshold() const override { return m_w->edtdaxiao->text(); }
+    QString minWidth() const override { return m_w->edtkuan->text(); }
+    QString minHeight() const override { return m_w->edtgao->text(); }
     QString previewHeight() const override { return m_w->edt3->text(); }
     void setScrollTimerEnabled(bool on) override
     {

@@ -1,12 +1,11 @@
 #include "DynamicCollector.h"
 
-#include <QFileInfo>
-
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "PageHelpers.h"
-#include "PictureBatch.h"
 #include "PictureCache.h"
+#include "PictureInfo.h"
+#include "PictureMeasure.h"
 #include "PreviewPages.h"
 #include "TextFile.h"
 #include "TextRules.h"
@@ -68,6 +67,7 @@ struct Measured {
     qint64 size;   // -1 when the download failed
     QString address;
     QString sizeText;
+    QSize pixels;
 };
 
 } // namespace
@@ -160,28 +160,20 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     if (images.isEmpty()) return RunOutcome();
 
     // Each picture is downloaded once, into the session's cache, where ③保存 finds it
-    // again; its size and size text come from that file.
+    // again; its size, size text and pixel size come from that file.
     const QString scratch = scratchPicture(surface);
     TransferSession net(surface);
     const PictureCache cache(surface.pictureCacheFolder());
-    QList<PictureJob> jobs;
-    for (const PageImage& image : images) {
-        PictureJob job;
-        job.address = image.name + image.src;
-        if (!cache.has(job.address)) job.target = cache.fileFor(job.address);
-        jobs << job;
-    }
+    QStringList addresses;
+    for (const PageImage& image : images) addresses << image.name + image.src;
     RunOutcome outcome;
     QList<Measured> measured;
     QString lastMeasured;   // the address of the last picture measured
-    runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-        const QString& address = jobs.at(i).address;
-        if (result.fetched && !commitDownload(result.body, cache.fileFor(address)))
-            outcome.failed(address, result.body.errorText());
-        const QString file = cache.fileFor(address);
-        const bool ok = QFileInfo(file).isFile();
+    measurePictures(net, cache, addresses, outcome, [&](int i, const MeasuredPicture& picture) {
+        const QString& address = addresses.at(i);
+        const bool ok = !picture.file.isEmpty();
         if (ok) lastMeasured = address;
-        measured.append({ok ? QFileInfo(file).size() : -1, address, ok ? GetFileSizeStr(file) : QString()});
+        measured.append({picture.bytes, address, ok ? GetFileSizeStr(picture.file) : QString(), picture.pixels});
         surface.setGaugeMaximum(browser.imageCount());
         surface.stepGauge();
         surface.pumpMessages();
@@ -191,7 +183,11 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
 
     QList<Measured> kept;
     for (const Measured& m : measured) {
-        if (m.size > qint64(StrToInt(page.threshold())) * 1024) kept.append(m);
+        // Every box is read for every picture, so a bad one fails as soon as it is met.
+        const qint64 above = qint64(StrToInt(page.threshold())) * 1024;
+        const int minWidth = StrToInt(page.minWidth());
+        const int minHeight = StrToInt(page.minHeight());
+        if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
         surface.pumpMessages();
     }
 
@@ -199,7 +195,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     surface.setGaugePosition(0);
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
-        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片")});
+        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels});
         surface.pumpMessages();
         surface.setGaugeMaximum(int(kept.size()));
         surface.stepGauge();

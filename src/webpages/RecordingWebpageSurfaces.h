@@ -33,6 +33,8 @@ public:
     QString scrollDistance() const override { return distance; }
     QString scrollPeriod() const override { return period; }
     QString threshold() const override { return daxiao; }
+    QString minWidth() const override { return kuan; }
+    QString minHeight() const override { return gao; }
     QString previewHeight() const override { return height; }
     void setScrollTimerEnabled(bool on) override { timerEnabled = on; }
     void setScrollTimerPeriod(int ms) override { timerPeriod = ms; }
@@ -45,6 +47,8 @@ public:
     QString distance = QStringLiteral("500");
     QString period = QStringLiteral("200");
     QString daxiao = QStringLiteral("50");
+    QString kuan = QStringLiteral("0");
+    QString gao = QStringLiteral("0");
     QString height = QStringLiteral("200");
     bool timerEnabled = false;
     int timerPeriod = 0;

@@ -30,6 +30,8 @@ public:
     virtual QString scrollDistance() const = 0;          // edt5
     virtual QString scrollPeriod() const = 0;            // cbb1
     virtual QString threshold() const = 0;               // edtdaxiao of this tab
+    virtual QString minWidth() const = 0;                // edtkuan: pixels, "0" no limit
+    virtual QString minHeight() const = 0;               // edtgao: pixels, "0" no limit
     virtual QString previewHeight() const = 0;           // edt3
     virtual void setScrollTimerEnabled(bool on) = 0;     // tmr1
     virtual void setScrollTimerPeriod(int ms) = 0;

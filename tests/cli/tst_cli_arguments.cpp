@@ -32,10 +32,10 @@ private slots:
         QTest::newRow("save") << QStringList{"save", "--help"}
                               << QStringList{"--help", "--folder NAME", "--save-root DIR", "--parallel N", "--quiet"};
         QTest::newRow("static") << QStringList{"static", "--help"}
-                                << QStringList{"--help", "--formats LIST", "--browser-cookies", "--json", "--quiet"};
+                                << QStringList{"--help", "--formats LIST", "--measure", "--browser-cookies", "--json", "--quiet"};
         QTest::newRow("page") << QStringList{"page", "--help"}
-                              << QStringList{"--help", "--threshold KB", "--scroll PX", "--period MS", "--json",
-                                             "--quiet"};
+                              << QStringList{"--help", "--threshold KB", "--min-width W", "--min-height H",
+                                             "--scroll PX", "--period MS", "--json", "--quiet"};
     }
     void helpNamesEveryOption()
     {

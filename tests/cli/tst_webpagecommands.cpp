@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
+#include "PictureFixtures.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ window.addEventListener('scroll', function () {
 });
 </script></body></html>)html";
 
+// Pictures whose pixel sizes are known, one that no reader understands, one missing.
+const char* kPixelsPage = R"html(<html><head><title>Pixels</title></head><body>
+<img src="/px/wide-one.png"><img src="/px/small-one.gif"><img src="/px/broken-one.jpg">
+</body></html>)html";
+
 } // namespace
 
 class TestWebpageCommands : public QObject {
@@ -29,7 +35,9 @@ private slots:
     void initTestCase();
     void staticJson();
     void staticText();
+    void staticMeasure();
     void pageJson();
+    void pagePixelMinimum();
     void pageNotLoaded();
     void badArguments_data();
     void badArguments();
@@ -45,6 +53,11 @@ void TestWebpageCommands::initTestCase()
     m_server.serve(QStringLiteral("/img/photo-one.jpg"), QByteArray(60000, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/img/s.jpg"), QByteArray(100, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/img/lazy-big.jpg"), QByteArray(70000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/pixels.html"), kPixelsPage);
+    m_server.serve(QStringLiteral("/"), QByteArray(kPixelsPage) + "<img src=\"/px/gone-one.jpg\">");
+    m_server.serve(QStringLiteral("/px/wide-one.png"), pictureBytes("PNG", {800, 600}), "image/png");
+    m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
+    m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
     QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
 }
 
@@ -86,6 +99,28 @@ void TestWebpageCommands::staticText()
     QVERIFY(!run.out.contains(QStringLiteral("pattern-1.png")));
 }
 
+// --measure downloads the listed pictures: rows get their width and height where the
+// bytes are a picture; a picture that cannot be fetched is a failure (exit 3).
+void TestWebpageCommands::staticMeasure()
+{
+    const QStringList args{"static", m_server.url("/"), "--formats", "png,gif,jpg", "--measure"};
+    const ProgramRun run = cli(args + QStringList{"--json"});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains("failed: " + m_server.url("/px/gone-one.jpg") + ": HTTP 404"), qPrintable(run.err));
+    QList<QVariantList> rows;   // address, width, height
+    for (const QJsonValue& row : QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray())
+        rows.append({row["address"].toString(), row["width"].toVariant(), row["height"].toVariant()});
+    QCOMPARE(rows, (QList<QVariantList>{{m_server.url("/px/wide-one.png"), 800, 600},
+                                        {m_server.url("/px/small-one.gif"), 1000, 200},
+                                        {m_server.url("/px/broken-one.jpg"), QVariant(), QVariant()},
+                                        {m_server.url("/px/gone-one.jpg"), QVariant(), QVariant()}}));
+
+    // The text rows end in the pixel size where it is known.
+    const QString out = cli(args).out;
+    QVERIFY2(out.contains(m_server.url("/px/wide-one.png") + QStringLiteral("\t图片\t网站\t800×600\n")), qPrintable(out));
+    QVERIFY(out.contains(m_server.url("/px/broken-one.jpg") + QStringLiteral("\t图片\t网站\n")));
+}
+
 void TestWebpageCommands::pageJson()
 {
     const ProgramRun run = cli({"page", m_server.url("/index.html"), "--threshold", "50", "--period", "100", "--json"});
@@ -97,6 +132,17 @@ void TestWebpageCommands::pageJson()
         QJsonObject{{"caption", "NO.02"}, {"address", m_server.url("/img/lazy-big.jpg")}, {"info", "68K"}, {"site", "图片"}},
     }));
     QVERIFY(run.err.contains("成功解析大于 50 KB, 的图片为 2 张！"));
+}
+
+void TestWebpageCommands::pagePixelMinimum()
+{
+    const ProgramRun run = cli({"page", m_server.url("/pixels.html"), "--threshold", "0", "--min-width", "900",
+                                "--min-height", "150", "--period", "100", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray(), QJsonArray({
+        QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/px/small-one.gif")}, {"info", "34B"},
+                    {"site", "图片"}, {"width", 1000}, {"height", 200}},
+    }));
 }
 
 void TestWebpageCommands::pageNotLoaded()
@@ -117,6 +163,8 @@ void TestWebpageCommands::badArguments_data()
     QTest::newRow("page without URL") << QStringList{"page"};
     QTest::newRow("threshold not a number") << QStringList{"page", "http://127.0.0.1:1/", "--threshold", "5k"};
     QTest::newRow("period zero") << QStringList{"page", "http://127.0.0.1:1/", "--period", "0"};
+    QTest::newRow("min-width not a number") << QStringList{"page", "http://127.0.0.1:1/", "--min-width", "5px"};
+    QTest::newRow("min-height below zero") << QStringList{"page", "http://127.0.0.1:1/", "--min-height", "-1"};
 }
 
 void TestWebpageCommands::badArguments()

@@ -1,8 +1,6 @@
 #include <QAccessible>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -20,21 +19,11 @@
 #include "CodePage.h"
 #include "CookieJar.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
 namespace {
-
-QByteArray pngPicture()
-{
-    QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QVariant evaluate(QWebEngineView* view, const QString& script)
 {
@@ -78,7 +67,7 @@ private slots:
         m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
-        m_server.serve(QStringLiteral("/pic/real.png"), pngPicture(), "image/png");
+        m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
         LoopbackServer::Answer login;
@@ -182,12 +171,42 @@ private slots:
         find<QPushButton>("btn3")->click();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(m_window->surface().rowCount(), 1);
+        // The list shows the picture's pixel size under "尺寸", measured from its bytes.
+        auto* lv1 = find<QTreeWidget>("lv1");
+        int pixelsColumn = -1;
+        for (int i = 0; i < lv1->columnCount(); ++i)
+            if (lv1->headerItem()->text(i) == QStringLiteral("尺寸")) pixelsColumn = i;
+        QVERIFY(pixelsColumn >= 0);
+        QCOMPARE(lv1->topLevelItem(0)->text(pixelsColumn), QStringLiteral("160×120"));
+        QCOMPARE(m_window->surface().rowAt(0).pixels, QSize(160, 120));
         auto* wb2 = find<QWebEngineView>("wb2");
         QVERIFY(QTest::qWaitFor([wb2] {
             return evaluate(wb2, "location.protocol == 'file:' && document.readyState == 'complete'").toBool();
         }, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb2, "document.images.length && document.images[0].naturalWidth").toInt(),
                                   160, 10000);
+    }
+
+    // ②解析 reads the pixel minimum from its two boxes at the click.
+    void pixelMinimumBoxes()
+    {
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/shop.html"));
+        find<QPushButton>("btn1")->click();
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
+        m_boxes.clear();
+
+        find<QLineEdit>("edtkuan")->setText(QStringLiteral("160"));
+        find<QLineEdit>("edtgao")->setText(QStringLiteral("121"));
+        find<QPushButton>("btn3")->click();
+        QCOMPARE(m_window->surface().rowCount(), 0);
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+
+        find<QLineEdit>("edtgao")->setText(QStringLiteral("120"));
+        find<QPushButton>("btn3")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
     }
 
     // Titles come from remote pages: markup in them is shown as written.

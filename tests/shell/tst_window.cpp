@@ -245,15 +245,33 @@ private slots:
     void imageListColumns()
     {
         auto* list = find<ImageList>("lv1");
-        const QStringList headings{"编号", "  图片地址", "商品信息", "网站", ""};
-        QCOMPARE(list->columnCount(), 5);
-        for (int i = 0; i < 5; ++i) QCOMPARE(list->headerItem()->text(i), headings.at(i));
+        const QStringList headings{"编号", "  图片地址", "商品信息", "尺寸", "网站", ""};
+        QCOMPARE(list->columnCount(), 6);
+        for (int i = 0; i < 6; ++i) QCOMPARE(list->headerItem()->text(i), headings.at(i));
         QCOMPARE(list->columnWidth(0), 38);
         QCOMPARE(list->columnWidth(2), 60);
-        QCOMPARE(list->columnWidth(3), 53);
-        QCOMPARE(list->columnWidth(4), 23);
+        QCOMPARE(list->columnWidth(4), 53);
+        QCOMPARE(list->columnWidth(5), 23);
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // The threshold and pixel-minimum sentences, boxes in them, show whole inside
+    // "解析设置", at the opening size and in a large window.
+    void parseSettingsShowWhole()
+    {
+        QCOMPARE(find<QLineEdit>("edtkuan")->text(), QStringLiteral("0"));
+        QCOMPARE(find<QLineEdit>("edtgao")->text(), QStringLiteral("0"));
+        QCOMPARE(find<QLabel>("lblchicun")->text().simplified(), QStringLiteral("且宽高不小于 × px"));
+        for (const QSize size : {QSize(846, 597), QSize(1600, 1000)}) {
+            m_window->resize(size + m_window->size() - m_window->centralWidget()->size());
+            QTRY_COMPARE(m_window->centralWidget()->size(), size);
+            for (const char* name : {"lbl3", "edt5", "lbl2", "edtdaxiao", "lblchicun", "edtkuan", "edtgao"}) {
+                auto* widget = find(name);
+                QCOMPARE(widget->visibleRegion(), QRegion(widget->rect()));
+                if (auto* label = qobject_cast<QLabel*>(widget)) QVERIFY2(label->width() >= label->sizeHint().width(), name);
+            }
+        }
     }
 
     void treeSelectsUpperPage_data()

@@ -5,6 +5,7 @@
 #include "DynamicCollector.h"
 #include "Errors.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
 #include "RecordingSurface.h"
@@ -49,6 +50,8 @@ private slots:
     void openingGauge();
     void scrolling();
     void parseThreshold();
+    void parsePixelMinimum_data();
+    void parsePixelMinimum();
     void parseNumbering();
     void parseWithoutPictures();
     void parseNothingKept();
@@ -62,6 +65,13 @@ private:
         const QString path = QStringLiteral("/pic/%1.jpg").arg(bytes);
         m_server.serve(path, QByteArray(bytes, 'x'), "image/jpeg");
         return m_server.url(path);
+    }
+    // A real picture served under `name`.
+    QString picture(const QString& name, const char* format, QSize pixels, int bytes)
+    {
+        m_server.serve(QStringLiteral("/px/") + name, pictureBytes(format, pixels, bytes),
+                       "image/" + QByteArray(format).toLower());
+        return m_server.url(QStringLiteral("/px/") + name);
     }
     void servePage(const QByteArray& body) { m_server.serve(QStringLiteral("/page"), body); }
 
@@ -248,6 +258,57 @@ void TestDynamicCollector::parseThreshold()
                               .arg(picture(60000))));
 }
 
+// A picture is kept when it is above the KB threshold and at least the pixel minimum.
+void TestDynamicCollector::parsePixelMinimum_data()
+{
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("minWidth");
+    QTest::addColumn<QString>("minHeight");
+    QTest::addColumn<QStringList>("kept");
+    // wide.png 800×600 60000 B, tall.jpg 300×900 60000 B, small.gif 1000×200 20000 B,
+    // photo.webp 640×480 60000 B (Qt's image format plugins), broken.jpg 70000 B that no
+    // reader understands.
+    QTest::newRow("KB only") << "50" << "0" << "0"
+                             << QStringList{"wide.png", "tall.jpg", "photo.webp", "broken.jpg"};
+    QTest::newRow("pixels only") << "0" << "400" << "200" << QStringList{"wide.png", "small.gif", "photo.webp"};
+    QTest::newRow("both") << "50" << "400" << "200" << QStringList{"wide.png", "photo.webp"};
+    QTest::newRow("minimum is inclusive") << "0" << "800" << "600" << QStringList{"wide.png"};
+    QTest::newRow("width only") << "0" << "900" << "0" << QStringList{"small.gif"};
+    QTest::newRow("height only") << "0" << "0" << "900" << QStringList{"tall.jpg"};
+    QTest::newRow("nothing that large") << "0" << "1001" << "1" << QStringList{};
+}
+
+void TestDynamicCollector::parsePixelMinimum()
+{
+    QFETCH(QString, threshold);
+    QFETCH(QString, minWidth);
+    QFETCH(QString, minHeight);
+    QFETCH(QStringList, kept);
+    const QMap<QString, std::pair<QString, QSize>> pictures{
+        {"wide.png", {picture("wide.png", "PNG", {800, 600}, 60000), {800, 600}}},
+        {"tall.jpg", {picture("tall.jpg", "JPEG", {300, 900}, 60000), {300, 900}}},
+        {"small.gif", {picture("small.gif", "GIF", {1000, 200}, 20000), {1000, 200}}},
+        {"photo.webp", {picture("photo.webp", "WEBP", {640, 480}, 60000), {640, 480}}},
+        {"broken.jpg", {picture(70000), QSize()}},
+    };
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    RecordingDynamicPage tab;
+    tab.daxiao = threshold;
+    tab.kuan = minWidth;
+    tab.gao = minHeight;
+    FakeBrowser browser;
+    for (const QString& name : {"wide.png", "tall.jpg", "small.gif", "photo.webp", "broken.jpg"})
+        browser.pictures.append({"", pictures[name].first});
+    parsePictures(surface, tab, browser);
+
+    QList<std::pair<QString, QSize>> rows;
+    for (const ImageRow& row : surface.rows) rows.append({row.address, row.pixels});
+    QList<std::pair<QString, QSize>> expected;
+    for (const QString& name : kept) expected.append(pictures[name]);
+    QCOMPARE(rows, expected);
+}
+
 void TestDynamicCollector::parseNumbering()
 {
     RecordingSurface surface;
@@ -297,8 +358,11 @@ void TestDynamicCollector::parseNothingKept()
     QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
     QVERIFY(tab.previewShown.isEmpty());
 
-    // A threshold that is not a whole number ends the run at the box.
+    // A threshold or pixel minimum that is not a whole number ends the run at the box.
     tab.daxiao = QStringLiteral("x");
+    QVERIFY_THROWS_EXCEPTION(ConvertError, parsePictures(surface, tab, browser));
+    tab.daxiao = QStringLiteral("0");
+    tab.gao = QStringLiteral("1px");
     QVERIFY_THROWS_EXCEPTION(ConvertError, parsePictures(surface, tab, browser));
 }
 

@@ -73,6 +73,8 @@ int collectPage(const QCommandLineParser& parser)
     RecordingDynamicPage tab;
     tab.address = parser.positionalArguments().first();
     tab.daxiao = parser.value(QStringLiteral("threshold"));
+    tab.kuan = parser.value(QStringLiteral("min-width"));
+    tab.gao = parser.value(QStringLiteral("min-height"));
     tab.distance = parser.value(QStringLiteral("scroll"));
     tab.period = parser.value(QStringLiteral("period"));
 
@@ -118,6 +120,9 @@ int main(int argc, char** argv)
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
     if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
         return badArguments(command, Cli::tr("--threshold takes whole kilobytes"));
+    if (!wholeNumber(parser.value(QStringLiteral("min-width")), 0)
+        || !wholeNumber(parser.value(QStringLiteral("min-height")), 0))
+        return badArguments(command, Cli::tr("--min-width and --min-height take whole pixels"));
     if (!wholeNumber(parser.value(QStringLiteral("scroll")), 0))
         return badArguments(command, Cli::tr("--scroll takes whole pixels"));
     if (!wholeNumber(parser.value(QStringLiteral("period")), 1))

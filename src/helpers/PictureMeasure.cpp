@@ -1,0 +1,32 @@
+#include "PictureMeasure.h"
+
+#include <QFileInfo>
+
+#include "PictureBatch.h"
+#include "PictureCache.h"
+#include "PictureInfo.h"
+
+void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
+                     RunOutcome& outcome, const std::function<void(int, const MeasuredPicture&)>& measured)
+{
+    QList<PictureJob> jobs;
+    for (const QString& address : addresses) {
+        PictureJob job;
+        job.address = address;
+        if (!cache.has(address)) job.target = cache.fileFor(address);
+        jobs << job;
+    }
+    runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+        const QString& address = jobs.at(i).address;
+        const QString file = cache.fileFor(address);
+        if (result.fetched && !commitDownload(result.body, file)) outcome.failed(address, result.body.errorText());
+        MeasuredPicture picture;
+        const QFileInfo info(file);
+        if (info.isFile()) {
+            picture.file = file;
+            picture.bytes = info.size();
+            picture.pixels = pictureSize(file);
+        }
+        measured(i, picture);
+    });
+}

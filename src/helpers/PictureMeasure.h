@@ -1,0 +1,23 @@
+#pragma once
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+#include "Outcome.h"
+
+class PictureCache;
+class TransferSession;
+
+// A picture measured from its downloaded bytes.
+struct MeasuredPicture {
+    QString file;        // the cached copy; empty when there is none
+    qint64 bytes = -1;   // -1: the download failed
+    QSize pixels;        // invalid when the bytes are no picture Qt can read
+};
+
+// Downloads each address into `cache` (an address fetched before in the session is not
+// fetched again) on the session's parallel transfers and hands each measurement to
+// `measured` in index order. A failed download is counted in `outcome`.
+void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
+                     RunOutcome& outcome, const std::function<void(int index, const MeasuredPicture&)>& measured);
