@@ -290,5 +290,21 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <source>send the window browser&apos;s cookies (its logins) to the sites that set them</source>
         <translation>把窗口内浏览器的 Cookie（登录状态）发给设置它们的网站</translation>
     </message>
+    <message>
+        <source>download the listed pictures to give each row its width and height</source>
+        <translation>下载列出的图片，给每一行填上宽和高</translation>
+    </message>
+    <message>
+        <source>and at least W pixels wide (default: 0, any width)</source>
+        <translation>且宽度不小于 W 像素（默认 0，宽度不限）</translation>
+    </message>
+    <message>
+        <source>and at least H pixels high (default: 0, any height)</source>
+        <translation>且高度不小于 H 像素（默认 0，高度不限）</translation>
+    </message>
+    <message>
+        <source>--min-width and --min-height take whole pixels</source>
+        <translation>--min-width 和 --min-height 需要整数像素</translation>
+    </message>
 </context>
 </TS>
