@@ -46,7 +46,8 @@ QStringList replaced(QStringList lines, const Replacements& replacements)
     return lines;
 }
 
-// S1 to S8 for one memo line. Every working value dies with it.
+// One memo line, from the page fetch to its last description picture. Every working
+// value dies with it.
 class ProductRun {
 public:
     ProductRun(const MarketRules& rules, CollectorPage& page, TransferSession& net, RunOutcome& outcome,
@@ -96,7 +97,7 @@ private:
     // The save root (read afresh) followed by the folder name from the title label.
     QString productFolder() const { return m_surface.saveRoot() + productFolderName(m_page.title()); }
 
-    // S3: only a new product folder gets subfolders, as the boxes say at this moment.
+    // Folder creation: only a new product folder gets subfolders, as the boxes say at this moment.
     // A folder the file system refuses is passed over; only an empty path ends the run.
     void makeFolders()
     {

@@ -5,10 +5,10 @@
 #include "MarketRules.h"
 #include "Outcome.h"
 
-// The product collection flow: for each memo line, fetch the product page (S1), take
-// its title as the product folder (S2, S3), cut and clean the picture lists (S4, S5),
-// download the main, colour and description pictures (S6-S8); then the closing
-// message and the save root opened (S9). Run-ending errors are thrown as
+// The product collection flow: for each memo line, fetch the product page, take its
+// title as the product folder and create it, cut the picture lists out of the page and
+// clean them, download the main and colour pictures, then the description's; at the
+// finish, the closing message and the save root opened. Run-ending errors are thrown as
 // KorvaneError subclasses; pictures that fail are counted in the outcome, which the
 // closing message reports and the call returns.
 //
