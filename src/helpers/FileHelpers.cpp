@@ -1,4 +1,4 @@
-#include "PageHelpers.h"
+#include "FileHelpers.h"
 
 #include <QDir>
 #include <QFile>

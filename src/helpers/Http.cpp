@@ -1,6 +1,6 @@
 // The HTTP helpers, thin wrappers over the transfer core: the agents, redirects, errors
 // and results each helper has always had, on the connections of the caller's session.
-#include "PageHelpers.h"
+#include "Http.h"
 
 #include "BuildSettings.h"
 #include "CodePage.h"

@@ -1,6 +1,6 @@
 #include "PictureBatch.h"
 
-#include "PageHelpers.h"
+#include "Http.h"
 
 #include <QTemporaryFile>
 

@@ -27,12 +27,6 @@ namespace {
 constexpr int kPollMs = 30;
 constexpr long kMaxRedirects = 15;
 
-void initCurlOnce()
-{
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
-}
-
 // The address as curl takes it: blanks at the ends dropped, spaces and non-ASCII bytes
 // percent-encoded (curl refuses them raw). Only http and https: curl would guess
 // "http://" for an address without a scheme, which no browser-like client does.
@@ -429,18 +423,6 @@ private:
 
 } // namespace
 
-CURLSH* sharedStore()
-{
-    static CURLSH* share = [] {
-        initCurlOnce();
-        CURLSH* s = curl_share_init();
-        curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        return s;
-    }();
-    return share;
-}
-
 // ------------------------------------------------------------------ the session
 
 struct TransferSession::Impl {
@@ -562,7 +544,7 @@ struct TransferSession::Impl {
 
 TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d(std::make_unique<Impl>())
 {
-    initCurlOnce();
+    initCurl();
     d->limits = limits;
     d->waiter = std::move(waiter);
     d->multi = curl_multi_init();

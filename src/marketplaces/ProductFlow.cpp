@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "Errors.h"
 #include "FolderNames.h"
+#include "Http.h"
 #include "Manifest.h"
 #include "PageHelpers.h"
 #include "PictureBatch.h"

@@ -8,7 +8,6 @@
 #include "Errors.h"
 #include "FolderNames.h"
 #include "Manifest.h"
-#include "PageHelpers.h"
 #include "PictureBatch.h"
 #include "PictureCache.h"
 #include "PreviewPages.h"

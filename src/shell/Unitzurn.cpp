@@ -23,9 +23,9 @@
 
 #include "BrowserCookies.h"
 #include "BuildSettings.h"
+#include "FileHelpers.h"
 #include "Guard.h"
 #include "ImageList.h"
-#include "PageHelpers.h"
 #include "PageTables.h"
 #include "SettingsWarning.h"
 #include "Unitsave.h"

@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 #include "CodePage.h"
+#include "FileHelpers.h"
+#include "Http.h"
 #include "PageHelpers.h"
 #include "PictureCache.h"
 #include "PictureInfo.h"

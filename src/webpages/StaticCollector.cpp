@@ -1,5 +1,6 @@
 #include "StaticCollector.h"
 
+#include "Http.h"
 #include "PageHelpers.h"
 #include "TextRules.h"
 

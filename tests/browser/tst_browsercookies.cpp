@@ -11,8 +11,8 @@
 #include "BrowserCookies.h"
 #include "BrowserTestMain.h"
 #include "CookieJar.h"
+#include "Http.h"
 #include "LoopbackServer.h"
-#include "PageHelpers.h"
 
 class TestBrowserCookies : public QObject {
     Q_OBJECT

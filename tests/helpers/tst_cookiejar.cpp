@@ -9,8 +9,8 @@
 
 #include "CookieJar.h"
 #include "Errors.h"
+#include "Http.h"
 #include "LoopbackServer.h"
-#include "PageHelpers.h"
 
 Q_DECLARE_METATYPE(Cookie)
 

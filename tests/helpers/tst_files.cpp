@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "PageHelpers.h"
+#include "FileHelpers.h"
 
 class TestFiles : public QObject {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 
 #include "Errors.h"
+#include "Http.h"
 #include "LoopbackServer.h"
-#include "PageHelpers.h"
 #include "TextFile.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "CodePage.h"
+#include "Http.h"
 #include "LoopbackServer.h"
-#include "PageHelpers.h"
 #include "Ports.h"
 #include "Transfer.h"
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Http.h"
 #include "LoopbackServer.h"
-#include "PageHelpers.h"
 #include "PictureBatch.h"
 #include "Transfer.h"
 

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// The file's size as short text: "512B", "38K", "1.50M", "2.25G"; "-1B" when missing.
+QString GetFileSizeStr(const QString& fName);
+
+// Moves the file or folder to the trash, silently; the outcome is not reported.
+void DeleteDir(const QString& fn);

@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "Errors.h"
+
+class TransferSession;
+struct TransferRequest;
+struct TransferResult;
+
+// The HTTP helpers of the collectors. Each comes in two forms: over the caller's session
+// (the run's connections, bounds, pump and stop), and plain, with a session of its own
+// for the one call.
+
+// Body of a plain GET (agent "Internet Explorer 6.0", redirects followed, proxy from the
+// environment), decoded by the charset the page declares (header, else meta tag), else in
+// the ANSI code page. No status check; empty when the address cannot be opened. Never throws, but for RunStopped when the run is asked to stop.
+QString UrlGetStr(const QString& URL);
+QString UrlGetStr(TransferSession& net, const QString& URL);
+
+// What UrlGetStr reads, and how: the text, the charset the page declared (empty: read in
+// the ANSI code page), and what went wrong when the page did not load whole and well.
+struct PageText {
+    QString text;
+    QByteArray charset;
+    QString failure;
+};
+PageText fetchPageText(TransferSession& net, const QString& URL);
+
+// Body of a GET (agent "Mozilla/5.0", redirects followed), decoded by the declared
+// charset (header, else the page's meta tag), else byte by byte. Throws ClientError
+// with the client's text on failure or an error status.
+QString GetWebPage(const QString& Url);
+QString GetWebPage(TransferSession& net, const QString& Url);
+
+// Downloads into `Dest`, replacing it only when the whole body arrived with a status
+// below 400; never creates folders. True on success, false otherwise. Never throws, but for
+// RunStopped when the run is asked to stop.
+bool DownloadFile(const QString& Source, const QString& Dest);
+bool DownloadFile(TransferSession& net, const QString& Source, const QString& Dest);
+
+// Content-Length of a HEAD answer (redirects not followed), or -1 without one.
+// Throws ClientError on a failed connection or an error status.
+qint32 GetUrlFileSize(const QString& aURL);
+qint32 GetUrlFileSize(TransferSession& net, const QString& aURL);
+
+// The requests behind GetUrlFileSize and DownloadFile, for batches of them.
+TransferRequest sizeQuery(const QString& address);
+TransferRequest pictureDownload(const QString& source, const QString& dest);
+// The error GetUrlFileSize throws for a failed size query.
+ClientError sizeQueryError(const QString& address, const TransferResult& result);
