@@ -1,8 +1,9 @@
+#include "CollectCommand.h"
+
 #include <QFile>
 
 #include "BuildSettings.h"
 #include "CommandLine.h"
-#include "Commands.h"
 #include "ProductFlow.h"
 #include "RowOutput.h"
 #include "SaveRoot.h"

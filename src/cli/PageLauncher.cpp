@@ -1,3 +1,5 @@
+#include "PageLauncher.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "Commands.h"
 
 namespace {
 

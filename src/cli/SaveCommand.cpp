@@ -1,3 +1,5 @@
+#include "SaveCommand.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -5,7 +7,6 @@
 
 #include "BuildSettings.h"
 #include "CommandLine.h"
-#include "Commands.h"
 #include "Errors.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"

@@ -1,9 +1,10 @@
+#include "StaticCommand.h"
+
 #include <QCommandLineParser>
 #include <QTextStream>
 
 #include "BuildSettings.h"
 #include "CommandLine.h"
-#include "Commands.h"
 #include "PictureCache.h"
 #include "PictureMeasure.h"
 #include "RecordingWebpageSurfaces.h"

@@ -1,8 +1,11 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "CollectCommand.h"
 #include "CommandLine.h"
-#include "Commands.h"
+#include "PageLauncher.h"
+#include "SaveCommand.h"
+#include "StaticCommand.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+#pragma once
+#include <QStringList>
+
+// korvane-cli save: takes the arguments after the command name and returns the exit
+// status (see ExitStatus). Errors it throws are turned into exit status 1 by runGuarded.
+int runSave(const QStringList& args);
