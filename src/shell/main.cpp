@@ -9,11 +9,11 @@
 #include "KorvaneVersion.h"
 #include "Language.h"
 #include "StartupProbe.h"
+#include "StartupUpdateCheck.h"
 #include "Theme.h"
 #include "Unitsave.h"
 #include "WebEngineSetup.h"
 #include "Unitzurn.h"
-#include "UpdateCheck.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "UpdateCheck.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QMessageBox>
-#include <QUrl>
-
 #include "BuildSettings.h"
 #include "Errors.h"
 #include "UpdateQuery.h"
@@ -36,17 +31,4 @@ bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks
         hooks.showError(QString::fromLocal8Bit(e.what()));
     }
     return true;
-}
-
-bool runStartupUpdateCheck()
-{
-    UpdateCheckHooks hooks;
-    hooks.showNewVersion = [](const QString& title, const QString& text) {
-        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
-    };
-    hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
-    hooks.showError = [](const QString& text) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), text, QMessageBox::Ok);
-    };
-    return runUpdateCheck(BuildSettings::current(), hooks);
 }

@@ -7,7 +7,8 @@ struct BuildSettings;
 // This build's version number: its file version 6.0.0.5 without the points.
 constexpr int kLocalVersion = 6005;
 
-// The check's effects on the world outside the database, so tests can stand in for them.
+// The check's effects on the world outside the database: the window's message boxes
+// and the desktop's browser at start-up, recorders in the tests.
 struct UpdateCheckHooks {
     std::function<void(const QString& title, const QString& text)> showNewVersion;   // modal, OK
     std::function<void(const QString& url)> openUrl;                                 // outcome ignored
@@ -21,7 +22,3 @@ QString newVersionMessage(const QString& softnum, const QString& softcont);
 // this build, shows the box, opens the download page and returns false (the program
 // ends). Any error goes to showError and gives true, as does an unconfigured database.
 bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks);
-
-// The start-up update check with the settings in force, real message boxes and the
-// desktop's browser: false when the program must end without showing its window.
-bool runStartupUpdateCheck();
