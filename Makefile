@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n qt6-image-formats-plugins \
 	qt6-tools-dev qt6-l10n-tools \
 	libcurl4-openssl-dev libcpp-httplib-dev freetds-dev \
-	xvfb xauth x11-utils fonts-noto-cjk nodejs \
+	xvfb xauth x11-utils fonts-noto-cjk nodejs npm \
 	help2man librsvg2-bin dpkg-dev file lintian bash-completion
 
 # The fuzz targets' compiler and libFuzzer, installed by `make fuzz` (or `make deps FUZZ=1`).
@@ -39,7 +39,7 @@ SANITIZERS := ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:abort_on_er
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || \
-	  { command -v $$p >/dev/null 2>&1 && [ $$p = nodejs ]; } || missing="$$missing $$p"; \
+	  { command -v $$p >/dev/null 2>&1 && { [ $$p = nodejs ] || [ $$p = npm ]; }; } || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
@@ -49,8 +49,10 @@ deps:
 	@$(MAKE) --no-print-directory -s node-deps
 
 # Test-only npm packages (a real SMTP server for the mail tests), pinned by the lockfile.
+# The tests only use them: they never install anything themselves.
 node-deps:
 	@if [ -f tests/settings/smtp/package-lock.json ] && [ ! -f tests/settings/smtp/node_modules/.package-lock.json ]; then \
+	  command -v npm >/dev/null 2>&1 || { echo "npm is missing: install the npm package (make deps does)"; exit 1; }; \
 	  cd tests/settings/smtp && npm ci --no-audit --no-fund --silent; fi
 
 build: deps

@@ -14,11 +14,6 @@
 #include "TextFile.h"
 #include "TextRules.h"
 
-QString previewFilePath(const Surface& surface)
-{
-    return surface.currentPath() + QStringLiteral("/Preview.html");
-}
-
 namespace {
 
 // One line a row of the image list, the gauge moving one on for each.

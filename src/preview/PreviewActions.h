@@ -15,6 +15,3 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview);
 // "③保存" / "保存": downloads every row into a folder named by the user under the save
 // root, as caption + extension; rows without a known extension are skipped.
 RunOutcome saveImageList(Surface& surface, PreviewSurface& preview);
-
-// The scratch page both browsers show: current-path folder + "/Preview.html".
-QString previewFilePath(const Surface& surface);

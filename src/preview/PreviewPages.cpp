@@ -1,9 +1,13 @@
 #include "PreviewPages.h"
 
-
-#include "TextFile.h"
 #include "Errors.h"
+#include "TextFile.h"
 #include "TextRules.h"
+
+QString previewFilePath(const Surface& surface)
+{
+    return surface.currentPath() + QStringLiteral("/Preview.html");
+}
 
 QString gridTileLine(const ImageRow& row)
 {

@@ -6,8 +6,13 @@
 
 #include "Surface.h"
 
-// The bytes of "Preview.html": lines in the ANSI code page, no byte-order mark, each
-// line followed by CR LF. Addresses and captions are HTML-escaped.
+// "Preview.html", the scratch page the preview browsers show: the previews write it, and
+// so does the dynamic collector with its own tiles. Its bytes are lines in the ANSI code
+// page, no byte-order mark, each line followed by CR LF. Addresses and captions are
+// HTML-escaped.
+
+// Where it is written: the current-path folder + "/Preview.html".
+QString previewFilePath(const Surface& surface);
 
 // Tile of the grid preview: the picture over its caption between "『" and "』".
 QString gridTileLine(const ImageRow& row);

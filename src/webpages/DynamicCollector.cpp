@@ -221,7 +221,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         surface.stepGauge();
     }
 
-    const QString previewPath = surface.currentPath() + QStringLiteral("/Preview.html");
+    const QString previewPath = previewFilePath(surface);
     writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
     page.showPreviewFile(previewPath);
     surface.showClosingMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"),

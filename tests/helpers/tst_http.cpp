@@ -81,6 +81,40 @@ private slots:
         QCOMPARE(m_server.requests().last().method, QByteArray("GET"));
     }
 
+    // The address as it goes on the wire: what the server saw on the request line.
+    // %1 stands for the server's root.
+    void addressOnTheWire_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("plain") << "%1/p/a.jpg" << QByteArray("/p/a.jpg");
+        QTest::newRow("no path") << "%1" << QByteArray("/");
+        QTest::newRow("space") << "%1/p/a b.jpg" << QByteArray("/p/a%20b.jpg");
+        QTest::newRow("tab") << "%1/p/a\tb.jpg" << QByteArray("/p/a%09b.jpg");
+        QTest::newRow("non-ASCII as UTF-8") << "%1/图片/商品.jpg"
+                                            << QByteArray("/%E5%9B%BE%E7%89%87/%E5%95%86%E5%93%81.jpg");
+        QTest::newRow("escapes not escaped again") << "%1/p/a%20b%E5%9B%BE.jpg" << QByteArray("/p/a%20b%E5%9B%BE.jpg");
+        QTest::newRow("lower-case escapes as written") << "%1/p/a%2fb.jpg" << QByteArray("/p/a%2fb.jpg");
+        QTest::newRow("escaped and raw side by side") << "%1/p/a%20b c.jpg" << QByteArray("/p/a%20b%20c.jpg");
+        QTest::newRow("query kept, blanks and non-ASCII escaped")
+            << "%1/s?q=商品 x&n=1" << QByteArray("/s?q=%E5%95%86%E5%93%81%20x&n=1");
+        QTest::newRow("escaped query as written") << "%1/s?u=http%3A%2F%2Fx%2Fy" << QByteArray("/s?u=http%3A%2F%2Fx%2Fy");
+        QTest::newRow("query without a path") << "%1?a=1" << QByteArray("/?a=1");
+        QTest::newRow("fragment not sent") << "%1/p/a.jpg#top" << QByteArray("/p/a.jpg");
+        QTest::newRow("fragment after a query") << "%1/s?q=1#商品 x" << QByteArray("/s?q=1");
+        QTest::newRow("blanks at the ends dropped") << " \t%1/p/a.jpg \r\n" << QByteArray("/p/a.jpg");
+        QTest::newRow("dot segments resolved") << "%1/p/../q/./a.jpg" << QByteArray("/q/a.jpg");
+    }
+    void addressOnTheWire()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, target);
+        m_server.clearRequests();
+        UrlGetStr(address.arg(m_server.url(QString())));
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().first().target, target);
+    }
+
     void urlGetStrKeepsABodyCutShort()
     {
         LoopbackServer::Answer cut;

@@ -1,11 +1,8 @@
 #include "SmtpTestServer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
@@ -14,26 +11,6 @@ QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/
 
 // npm writes node_modules/.package-lock.json last, so its presence means a finished install.
 bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/.package-lock.json")); }
-
-// Installs the pinned test packages once, as `make deps` would. Tests running side by
-// side take turns, and none looks at the folder while another is still filling it.
-bool installModules()
-{
-    QLockFile lock(QDir::temp().filePath(QStringLiteral("korvane-smtp-npm.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(600000))
-        return false;
-    if (modulesPresent())
-        return true;
-    const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-    if (npm.isEmpty())
-        return false;
-    QProcess process;
-    process.setWorkingDirectory(scriptDir());
-    process.start(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
-                        QStringLiteral("--silent")});
-    return process.waitForFinished(300000) && process.exitCode() == 0 && modulesPresent();
-}
 
 } // namespace
 
@@ -49,8 +26,9 @@ QString SmtpTestServer::unavailableReason(bool starttls)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         return QStringLiteral("node is not installed");
-    if (!installModules())
-        return QStringLiteral("npm packages of tests/settings/smtp are missing and npm cannot install them");
+    // Installed by `make deps` (its node-deps step), never by a running test.
+    if (!modulesPresent())
+        return QStringLiteral("the npm packages of tests/settings/smtp are not installed: run make deps");
     if (starttls && QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
         return QStringLiteral("openssl is not installed");
     return {};

@@ -22,8 +22,8 @@ public:
     SmtpTestServer(const SmtpTestServer&) = delete;
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
-    // Why the server cannot run here (no node modules and no npm to install them; no
-    // openssl for a STARTTLS server), or empty when it can.
+    // Why the server cannot run here (no node, or its packages not installed by
+    // `make deps`; no openssl for a STARTTLS server), or empty when it can.
     static QString unavailableReason(bool starttls = false);
 
     // Starts the server; false (with the reason in error()) when it could not.

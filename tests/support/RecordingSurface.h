@@ -5,8 +5,8 @@
 
 #include "Surface.h"
 
-// An in-memory Surface: the state a window would show, plus a log of what the engine
-// asked of it. Tests use it directly; korvane-cli derives from it to print progress.
+// An in-memory Surface for the tests and benchmarks: the state a window would show,
+// plus a log of what the engine asked of it.
 class RecordingSurface : public Surface {
 public:
     void pumpMessages() override { ++pumps; if (onPump) onPump(); }
