@@ -1,5 +1,7 @@
 #include <QtTest>
 #include <QApplication>
+#include <QSignalSpy>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <unistd.h>
@@ -138,11 +140,19 @@ void TestWebEngineBrowser::lazyPicturesAfterScrolling()
 
 void TestWebEngineBrowser::dialogsAndNewWindowsOpenNothing()
 {
+    // The page's window.open reaches the page as a request for a new window, and the
+    // page answers it (refuses) before the signal returns: once it has come, nothing
+    // more is going to open.
+    QList<QUrl> asked;
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [&asked](QWebEngineNewWindowRequest& request) { asked << request.requestedUrl(); });
+    QSignalSpy requests(m_page, &QWebEnginePage::newWindowRequested);
     QVERIFY(openAndWait(QStringLiteral("/rude.html")));
     WebEngineBrowser browser(m_page);
     // The script went on past its dialogs: none of them waited for an answer.
     QCOMPARE(browser.evaluate(QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
-    QTest::qWait(300);
+    QVERIFY(!requests.isEmpty() || requests.wait(10000));
+    QCOMPARE(asked, QList<QUrl>{QUrl(m_server.url("/popup.html"))});
     QCOMPARE(m_server.hits(QStringLiteral("/popup.html")), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
     QVERIFY(!QApplication::activeModalWidget());
