@@ -10,7 +10,9 @@
 //       look slow. Pictures carry an ETag (and answer If-None-Match with 304, as image
 //       servers do); with "fresh" also "Cache-Control: max-age=86400", as marketplace
 //       image servers send. GET /stats tells how many picture requests came so far.
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -27,11 +29,24 @@ namespace {
 
 constexpr int kProducts = 20;
 constexpr int kPictures = 30;
-constexpr int kPictureBytes = 30 * 1024;
 
 QString pictureAddress(const QString& host, int product, int picture)
 {
     return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
+}
+
+// A real JPEG of about 30 KB (noise compresses poorly), as marketplaces serve.
+std::string jpegPicture()
+{
+    QImage image(230, 230, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 75);
+    return bytes.toStdString();
 }
 
 } // namespace
@@ -69,7 +84,7 @@ int main(int argc, char** argv)
         html += QStringLiteral("</ul></div></body></html>");
         res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
     });
-    const std::string picture(kPictureBytes, 'x');
+    const std::string picture = jpegPicture();
     server.Get(R"(/p/.*)", [&](const httplib::Request& req, httplib::Response& res) {
         ++pictureRequests;
         wait();

@@ -37,7 +37,7 @@ medians() {   # hyperfine's JSON → the medians, one a line
 }
 collect="$build/bin/korvane-cli collect suning --quiet --save-root $work/out/ -i $work/urls.txt"
 
-echo "1. collect: 20 products x 30 pictures of 30 KB"
+echo "1. collect: 20 products x 30 JPEG pictures"
 echo
 echo '| latency | korvane-cli collect | curl -Z --parallel-max 6 | curl (sequential) | ratio to curl -Z | ratio to sequential curl |'
 echo '|---|---|---|---|---|---|'

@@ -1,6 +1,8 @@
 #include "BrowserCookies.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 
@@ -48,6 +50,34 @@ BrowserCookies::BrowserCookies(QWebEngineCookieStore* store, const QString& file
     // Asks for the cookies the profile holds already, as additions; not every Qt version
     // reports them, so the mirror is made before the profile's first page loads.
     store->loadAllCookies();
+    restore(store);
+}
+
+void BrowserCookies::restore(QWebEngineCookieStore* store)
+{
+    // The browser's profile keeps nothing on disk: the lasting cookies of the last
+    // session come back from the file, as a browser's own would, so a login lasts as
+    // long as the site said it should. Session cookies ended with their session.
+    if (!QFileInfo::exists(m_file)) return;
+    QList<Cookie> kept;
+    try {
+        kept = CookieJar::read(m_file);
+    } catch (const KorvaneError& error) {
+        qWarning("%s", qPrintable(error.text()));
+        return;
+    }
+    for (const Cookie& c : kept) {
+        if (c.expiry == 0) continue;
+        QNetworkCookie cookie(c.name, c.value);
+        cookie.setPath(QString::fromUtf8(c.path));
+        cookie.setSecure(c.secure);
+        cookie.setHttpOnly(c.httpOnly);
+        cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(c.expiry));
+        const QString host = QString::fromUtf8(c.domain);
+        // A host-only cookie is set for its origin alone; a domain cookie for its domain.
+        if (!c.hostOnly) cookie.setDomain(QLatin1Char('.') + host);
+        store->setCookie(cookie, QUrl((c.secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QLatin1Char('/')));
+    }
 }
 
 BrowserCookies::~BrowserCookies()

@@ -19,6 +19,7 @@ Cookie transferCookie(const QNetworkCookie& cookie);
 // a moment after the browser's cookies change (changes close together make one write)
 // and by save(). Made before the profile's first page loads, it sees every cookie: Qt
 // reports changes, and not every version lists the cookies a profile already holds.
+// At its start the lasting cookies of the file go back into the browser.
 class BrowserCookies : public QObject {
 public:
     BrowserCookies(QWebEngineCookieStore* store, const QString& file, QObject* parent = nullptr);
@@ -33,6 +34,7 @@ public:
 
 private:
     void saveLater();
+    void restore(QWebEngineCookieStore* store);
 
     QString m_file;
     QTimer m_timer;

@@ -208,7 +208,7 @@ void save(const QString& path)
     file.setAutoRemove(false);
 }
 
-void load(const QString& path)
+QList<Cookie> read(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -246,9 +246,15 @@ void load(const QString& path)
         found.append(*cookie);
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    found.removeIf([now](const Cookie& cookie) { return expired(cookie, now); });
+    return found;
+}
+
+void load(const QString& path)
+{
+    const QList<Cookie> found = read(path);
     StoreHandle store;
-    for (const Cookie& cookie : found)
-        if (!expired(cookie, now)) store.send(cookie.netscapeLine());
+    for (const Cookie& cookie : found) store.send(cookie.netscapeLine());
 }
 
 QString browserCookieFile()

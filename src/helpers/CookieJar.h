@@ -45,6 +45,8 @@ QList<Cookie> cookies();
 // Writes every cookie of the store to `path`, replacing the file in one step; the file
 // is readable by its owner alone (0600) from its first byte. Throws FileError.
 void save(const QString& path);
+// The cookies of the file at `path` that have not expired, checked as load() checks them.
+QList<Cookie> read(const QString& path);
 // Adds the cookies of the file at `path` to the store. Refused with a FileError naming
 // the file, before anything is added: a missing or unreadable file, one that group or
 // others may read or write, a line that is not a cookie.

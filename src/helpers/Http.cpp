@@ -35,55 +35,66 @@ TransferSession oneShot() { return TransferSession(NetworkLimits::fromSettings(B
 
 } // namespace
 
-PageText fetchPageText(TransferSession& net, const QString& URL)
+TransferRequest pageTextRequest(const QString& URL)
+{
+    TransferRequest request;
+    request.address = URL;
+    request.userAgent = "Internet Explorer 6.0";
+    return request;
+}
+
+PageText pageTextOf(const TransferResult& result)
 {
     PageText page;
+    if (!result.ok()) page.failure = result.errorText();
+    // No status check; a body cut short keeps what was read, an address that never
+    // answered (or a page past the size cap) gives nothing.
+    if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
+    // A charset the page declares is honoured; without one (or with one the converter
+    // does not know) the bytes are read in the ANSI code page.
+    QByteArray charset = charsetOfContentType(result.contentType);
+    if (charset.isEmpty()) charset = charsetOfMeta(result.body);
+    if (!charset.isEmpty() && decodeCharset(result.body, charset, &page.text)) {
+        page.charset = charset;
+        return page;
+    }
+    page.text = decodeAnsi(result.body);
+    return page;
+}
+
+PageText fetchPageText(TransferSession& net, const QString& URL)
+{
+    if (URL.trimmed().isEmpty()) return PageText{QString(), QByteArray(), QStringLiteral("网址为空")};
     try {
-        if (URL.trimmed().isEmpty()) {
-            page.failure = QStringLiteral("网址为空");
-            return page;
-        }
-        TransferRequest request;
-        request.address = URL;
-        request.userAgent = "Internet Explorer 6.0";
-        const TransferResult result = net.run(request);
-        if (!result.ok()) page.failure = result.errorText();
-        // No status check; a body cut short keeps what was read, an address that never
-        // answered (or a page past the size cap) gives nothing.
-        if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
-        // A charset the page declares is honoured; without one (or with one the
-        // converter does not know) the bytes are read in the ANSI code page.
-        QByteArray charset = charsetOfContentType(result.contentType);
-        if (charset.isEmpty()) charset = charsetOfMeta(result.body);
-        if (!charset.isEmpty() && decodeCharset(result.body, charset, &page.text)) {
-            page.charset = charset;
-            return page;
-        }
-        page.text = decodeAnsi(result.body);
+        return pageTextOf(net.run(pageTextRequest(URL)));
     } catch (const RunStopped&) {
         throw;
     } catch (...) {
-        page = PageText();
+        return PageText();
     }
-    return page;
 }
 
 QString UrlGetStr(TransferSession& net, const QString& URL) { return fetchPageText(net, URL).text; }
 
-QString GetWebPage(TransferSession& net, const QString& Url)
+TransferRequest webPageRequest(const QString& Url)
 {
     TransferRequest request;
     request.address = Url;
     request.userAgent = "Mozilla/5.0";
-    const TransferResult result = net.run(request);
-    if (!result.ok()) throw ClientError(QStringLiteral("无法打开网页 %1（%2）").arg(Url.trimmed(), result.errorText()));
+    return request;
+}
 
+QString webPageOf(const QString& Url, const TransferResult& result)
+{
+    if (!result.ok()) throw ClientError(QStringLiteral("无法打开网页 %1（%2）").arg(Url.trimmed(), result.errorText()));
     QByteArray charset = charsetOfContentType(result.contentType);
     if (charset.isEmpty()) charset = charsetOfMeta(result.body);
     QString text;
     if (!charset.isEmpty() && decodeCharset(result.body, charset, &text)) return text;
     return decodeLatin8(result.body);
 }
+
+QString GetWebPage(TransferSession& net, const QString& Url) { return webPageOf(Url, net.run(webPageRequest(Url))); }
 
 qint32 GetUrlFileSize(TransferSession& net, const QString& aURL)
 {

@@ -27,6 +27,13 @@ struct PageText {
 };
 PageText fetchPageText(TransferSession& net, const QString& URL);
 
+// The requests behind UrlGetStr and GetWebPage, and what their results read as, for pages
+// fetched ahead of their turn.
+TransferRequest pageTextRequest(const QString& URL);
+PageText pageTextOf(const TransferResult& result);
+TransferRequest webPageRequest(const QString& Url);
+QString webPageOf(const QString& Url, const TransferResult& result);   // throws as GetWebPage
+
 // Body of a GET (agent "Mozilla/5.0", redirects followed), decoded by the declared
 // charset (header, else the page's meta tag), else byte by byte. Throws ClientError
 // with the client's text on failure or an error status.

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "PictureInfo.h"
 #include "Transfer.h"
@@ -110,8 +110,16 @@ bool Manifest::write(const QString& folder) const
     for (const ManifestEntry& entry : entries) pictures.append(toJson(entry));
     const QByteArray bytes = QJsonDocument(QJsonObject{{"version", 1}, {"address", address}, {"pictures", pictures}})
                                  .toJson(QJsonDocument::Indented);
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Replaced in one step like the pictures it describes, and like them not synced to
+    // disk: a sync per stage would cost a re-run more than its requests.
+    QTemporaryFile file(folder + QStringLiteral("/.korvane-manifest-XXXXXX"));
+    if (!file.open()) return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += qsizetype(n);
+    }
+    return file.flush() && placeFile(file, folder + QLatin1Char('/') + QLatin1String(kFileName));
 }
 
 const ManifestEntry* Manifest::find(const QString& stage, int index) const

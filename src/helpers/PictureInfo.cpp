@@ -1,13 +1,15 @@
 #include "PictureInfo.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 
+#include "Sha256.h"
+
 QSize pictureSize(const QString& path)
 {
+    // The file's suffix is tried first (it is right for most pictures, and only that
+    // format's plugin loads), then its content.
     QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);   // addresses seldom tell the truth about formats
     return reader.size();
 }
 
@@ -22,10 +24,4 @@ bool meetsPixelMinimum(const QSize& size, int minWidth, int minHeight)
     return size.isValid() && size.width() >= minWidth && size.height() >= minHeight;
 }
 
-QByteArray sha256OfFile(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QByteArray();
-    return hash.result().toHex();
-}
+QByteArray sha256OfFile(const QString& path) { return Sha256::ofFile(path); }

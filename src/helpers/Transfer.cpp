@@ -2,10 +2,10 @@
 #include "Transfer.h"
 
 #include "BuildSettings.h"
+#include "Sha256.h"
 #include "Surface.h"
 #include "TransferStore.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,16 +172,26 @@ namespace {
 
 class Transfer {
 public:
-    Transfer(const TransferRequest& request, const NetworkLimits& limits, CURLSH* share)
-        : m_request(request), m_limits(limits)
+    Transfer(const TransferRequest& request, const NetworkLimits& limits, CURLSH* share, int id)
+        : m_request(request), m_limits(limits), m_share(share), m_id(id)
     {
         m_url = wireUrl(request.address);
         m_host = hostKey(m_url);
         m_maxBytes = request.maxBytes >= 0 ? request.maxBytes
                    : request.file.isEmpty() ? limits.maxPageBytes : limits.maxPictureBytes;
+    }
+
+    // The curl handle, made when the transfer first starts: a queued transfer holds no
+    // buffers of its own.
+    bool init()
+    {
+        if (m_easy) return true;
         m_easy = curl_easy_init();
-        if (!m_easy) return;
-        set(CURLOPT_SHARE, share);
+        if (!m_easy) return false;
+        const TransferRequest& request = m_request;
+        const NetworkLimits& limits = m_limits;
+        set(CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(m_id)));
+        set(CURLOPT_SHARE, m_share);
         set(CURLOPT_URL, m_url.constData());
         set(CURLOPT_ERRORBUFFER, m_error);
         set(CURLOPT_NOSIGNAL, 1L);
@@ -209,6 +219,7 @@ public:
         if (request.failOnError) set(CURLOPT_FAILONERROR, 1L);
         for (const QByteArray& header : request.headers) m_headers = curl_slist_append(m_headers, header.constData());
         if (m_headers) set(CURLOPT_HTTPHEADER, m_headers);
+        return true;
     }
 
     ~Transfer()
@@ -233,6 +244,10 @@ public:
         m_fileOk = true;
         m_tooLarge = false;
         m_file.reset();
+        if (!init()) {
+            m_result.curlCode = CURLE_FAILED_INIT;
+            return false;
+        }
         m_hash.reset();
         m_cacheControl.clear();
         m_expires.clear();
@@ -298,7 +313,7 @@ public:
             m_result.clientError = QStringLiteral("无法写入文件 %1（%2）")
                                        .arg(QDir::toNativeSeparators(m_request.file), m_fileError);
         }
-        if (m_file) m_result.sha256 = m_hash.result().toHex();
+        if (m_file) m_result.sha256 = m_hash.hex();
         m_result.freshSeconds = freshSeconds();
     }
 
@@ -391,7 +406,7 @@ private:
                 self->m_fileError = self->m_file->errorString();
                 return 0;
             }
-            self->m_hash.addData(QByteArrayView(data, n));
+            self->m_hash.add(QByteArrayView(data, n));
         } else {
             self->m_result.body.append(data, n);
         }
@@ -400,6 +415,8 @@ private:
 
     TransferRequest m_request;
     const NetworkLimits& m_limits;
+    CURLSH* m_share;
+    const int m_id;
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
     QByteArray m_url;
@@ -408,7 +425,7 @@ private:
     TransferResult m_result;
     std::shared_ptr<QTemporaryFile> m_file;
     QString m_fileError;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    Sha256 m_hash;
     QByteArray m_cacheControl;
     QByteArray m_expires;
     QByteArray m_age;
@@ -574,8 +591,7 @@ int TransferSession::add(const TransferRequest& request)
 {
     const int id = d->nextId++;
     Impl::Entry& entry = d->entries[id];
-    entry.transfer = std::make_unique<Transfer>(request, d->limits, sharedStore());
-    if (CURL* easy = entry.transfer->easy()) curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(id)));
+    entry.transfer = std::make_unique<Transfer>(request, d->limits, sharedStore(), id);
     return id;
 }
 

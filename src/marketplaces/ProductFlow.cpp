@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 #include "BuildSettings.h"
 #include "Errors.h"
@@ -47,21 +51,65 @@ QStringList replaced(QStringList lines, const Replacements& replacements)
     return lines;
 }
 
+// Product pages asked for ahead of their turn, while the product before is collected:
+// the lines as they stand now. At its turn a line takes its page only when it still
+// reads the same; an edited line is fetched afresh.
+class PagesAhead {
+public:
+    PagesAhead(TransferSession& net, PageFetch fetch) : m_net(net), m_fetch(fetch) {}
+
+    void queue(const CollectorPage& page, int from, int count)
+    {
+        const int end = std::min({count, page.memoLineCount(), from + std::max(1, m_net.limits().perHost - 1)});
+        for (int i = from; i < end; ++i) {
+            if (m_ahead.contains(i)) continue;
+            const QString address = page.memoLine(i);
+            if (address.trimmed().isEmpty()) continue;
+            m_ahead.insert(i, {address, m_net.add(m_fetch == PageFetch::GetWebPage ? webPageRequest(address)
+                                                                                 : pageTextRequest(address))});
+        }
+    }
+
+    // The page of line `index`, when it was asked for ahead as `address`.
+    std::optional<TransferResult> take(int index, const QString& address)
+    {
+        const auto it = m_ahead.constFind(index);
+        if (it == m_ahead.constEnd()) return std::nullopt;
+        const Ahead ahead = *it;
+        m_ahead.erase(it);
+        if (ahead.address != address) {
+            m_net.drop(ahead.transfer);
+            return std::nullopt;
+        }
+        while (!m_net.isDone(ahead.transfer)) m_net.step();
+        return m_net.take(ahead.transfer);
+    }
+
+private:
+    struct Ahead {
+        QString address;
+        int transfer;
+    };
+    TransferSession& m_net;
+    const PageFetch m_fetch;
+    QHash<int, Ahead> m_ahead;
+};
+
 // One memo line, from the page fetch to its last description picture. Every working
 // value dies with it.
 class ProductRun {
 public:
     ProductRun(const MarketRules& rules, CollectorPage& page, TransferSession& net, RunOutcome& outcome,
-               const QString& gomeDescPrefix)
+               PagesAhead& pages, int index, const QString& gomeDescPrefix)
         : m_rules(rules), m_page(page), m_surface(page.surface()), m_net(net), m_outcome(outcome),
-          m_gomeDescPrefix(gomeDescPrefix) {}
+          m_pages(pages), m_index(index), m_gomeDescPrefix(gomeDescPrefix) {}
 
     void run(const QString& address)
     {
         const DescriptionRule& desc = m_rules.description;
 
         m_outcome.startProduct(address);
-        m_html = m_rules.fetch == PageFetch::GetWebPage ? GetWebPage(m_net, address) : fetchText(address);
+        m_html = fetchProductPage(address);
         m_surface.pumpMessages();
 
         m_page.setTitle(SubString(m_html, QStringLiteral("<title>"), QStringLiteral("</title>")));
@@ -175,11 +223,20 @@ private:
 
     // UrlGetStr, with a page that did not load counted as failed: the run goes on with
     // what came, as always.
-    QString fetchText(const QString& address)
+    QString fetchText(const QString& address) { return countFailure(address, fetchPageText(m_net, address)); }
+
+    QString countFailure(const QString& address, const PageText& page)
     {
-        const PageText page = fetchPageText(m_net, address);
         if (!page.failure.isEmpty()) m_outcome.failed(address, QStringLiteral("无法打开网页（%1）").arg(page.failure));
         return page.text;
+    }
+
+    // The product page, fetched now or already ahead of its turn.
+    QString fetchProductPage(const QString& address)
+    {
+        const std::optional<TransferResult> ahead = m_pages.take(m_index, address);
+        if (m_rules.fetch == PageFetch::GetWebPage) return ahead ? webPageOf(address, *ahead) : GetWebPage(m_net, address);
+        return ahead ? countFailure(address, pageTextOf(*ahead)) : fetchText(address);
     }
 
     // The picture an earlier run saved as stage `stage`, index `index` from `source`, when
@@ -319,6 +376,8 @@ private:
     Surface& m_surface;
     TransferSession& m_net;
     RunOutcome& m_outcome;
+    PagesAhead& m_pages;
+    const int m_index;
     const QString m_gomeDescPrefix;
     QString m_folderFailure;   // why the product folder could not be made
     QString m_address;         // the memo line of this product
@@ -336,12 +395,15 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const 
     TransferSession net(surface);
     RunOutcome outcome;
     if (rules.clearsImageList) surface.clearRows();
+    PagesAhead pages(net, rules.fetch);
     const int count = page.memoLineCount();
     for (int i = 0; i < count; ++i) {
         // Lines deleted during the run leave no line for this turn: the list ends here.
         if (i >= page.memoLineCount()) break;
         page.productStarted(i, count);
-        ProductRun(rules, page, net, outcome, gomeDescPrefix).run(page.memoLine(i));
+        const QString address = page.memoLine(i);
+        pages.queue(page, i + 1, count);
+        ProductRun(rules, page, net, outcome, pages, i, gomeDescPrefix).run(address);
     }
     surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());

@@ -105,6 +105,28 @@ private slots:
         QCOMPARE(cookieSent("127.0.0.1"), QByteArray());
     }
 
+    // The lasting cookies of the last session come back into the browser, and so to
+    // the collectors; a session cookie does not outlive its session.
+    void lastingCookiesComeBack()
+    {
+        Cookie lasting;
+        lasting.domain = "127.0.0.1";
+        lasting.name = "keep";
+        lasting.value = "k1";
+        lasting.expiry = QDateTime::currentSecsSinceEpoch() + 3600;
+        Cookie session = lasting;
+        session.name = "once";
+        session.expiry = 0;
+        QVERIFY(CookieJar::add(lasting) && CookieJar::add(session));
+        QDir().mkpath(QFileInfo(file()).path());
+        CookieJar::save(file());
+        CookieJar::clear();
+
+        BrowserCookies mirror(store(), file());
+        QTRY_COMPARE_WITH_TIMEOUT(cookieSent("127.0.0.1"), QByteArray("keep=k1"), 10000);
+        QCOMPARE(cookieSent("localhost"), QByteArray());
+    }
+
     void savedWhenAskedAfterAChange()
     {
         BrowserCookies mirror(store(), file());
