@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     RecordingSurface surface;
     surface.path = scratch.path();
-    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
+    surface.buildSettings = BuildSettings::current();
+    surface.limits = NetworkLimits::fromSettings(surface.buildSettings);
     RecordingDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
     parsePictures(surface, tab, browser);

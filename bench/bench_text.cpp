@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 1;
     const QString page = bigPage();
     const QStringList list = addressList();
-    const QByteArray bytes = encodeAnsi(page);
+    const QByteArray bytes = encodeAnsi(page, 936);
 
     QElapsedTimer timer;
     qsizetype sink = 0;
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
             removeDuplicates(lines, [] {});
             sink += lines.size();
         } else if (std::strcmp(mode, "decode") == 0) {
-            sink += decodeAnsi(bytes).size();
+            sink += decodeAnsi(bytes, 936).size();
         }
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6 / (repeats > 0 ? repeats : 1);

@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const std::string rest = data.ConsumeRemainingBytesAsString();
     const QByteArray input(rest.data(), qsizetype(rest.size()));
 
-    setAnsiCodePage(codePage);
-    if (ansiCodePage() != codePage) return 0;
-    FUZZ_CHECK(encodeAnsi(decodeAnsi(input)) == input);
+    if (!isCodePageAvailable(codePage)) return 0;
+    FUZZ_CHECK(encodeAnsi(decodeAnsi(input, codePage), codePage) == input);
 
     QString declared;
     if (decodeCharset(input, charset, &declared)) {
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     if (asText) {   // the same bytes as UTF-16 text, lone surrogates included
         const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(input.constData()), input.size() / 2);
-        encodeAnsi(text);
+        encodeAnsi(text, codePage);
     }
     return 0;
 }

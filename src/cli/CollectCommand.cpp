@@ -37,16 +37,16 @@ struct CollectRun {
 
 int collect(const CollectRun& run)
 {
-    const BuildSettings& settings = BuildSettings::current();
-    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout);
+    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout,
+                            BuildSettings::current());
     surface.root = run.saveRoot;
-    surface.limits = NetworkLimits::fromSettings(settings).withParallel(run.parallel);
+    surface.limits = surface.limits.withParallel(run.parallel);
     surface.progress.quiet = run.quiet;
     TerminalPage page(surface);
     page.lines = run.lines;
     page.main = run.main;
     page.desc = run.desc;
-    const RunOutcome outcome = collectProducts(*run.rules, page, settings.gomeDescPrefix());
+    const RunOutcome outcome = collectProducts(*run.rules, page);
     if (run.json) printJson(outcomeJson(outcome));
     return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 }

@@ -47,10 +47,11 @@ struct SaveRun {
 
 int save(const SaveRun& run)
 {
-    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout);
+    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout,
+                            BuildSettings::current());
     surface.rows = run.rows;
     surface.root = run.saveRoot;
-    surface.limits = NetworkLimits::fromSettings(BuildSettings::current()).withParallel(run.parallel);
+    surface.limits = surface.limits.withParallel(run.parallel);
     surface.progress.quiet = run.quiet;
     RecordingPreviewSurface preview;
     preview.answer = run.folder;

@@ -61,8 +61,7 @@ int runStatic(const QStringList& args)
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
 
     useBrowserCookies(parser);
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr);
-    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
     int status = ExitDone;

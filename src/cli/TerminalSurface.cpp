@@ -84,7 +84,10 @@ void ProgressLine::draw()
 
 // ------------------------------------------------------------------ the surface
 
-TerminalSurface::TerminalSurface(Messages messages) : m_messages(messages) {}
+TerminalSurface::TerminalSurface(Messages messages, const BuildSettings& settings)
+    : buildSettings(settings), limits(NetworkLimits::fromSettings(settings)), m_messages(messages)
+{
+}
 
 bool TerminalSurface::stopRequested() const { return stopSignalled(); }
 

@@ -44,11 +44,13 @@ private:
 class TerminalSurface : public Surface {
 public:
     enum class Messages { ToStdout, ToStderr };
-    explicit TerminalSurface(Messages messages);
+    // Transfers bounded as `settings` say until `limits` is changed.
+    TerminalSurface(Messages messages, const BuildSettings& settings);
 
     void pumpMessages() override {}
     void keepResponsive() override { progress.refresh(); }
     bool stopRequested() const override;
+    const BuildSettings& settings() const override { return buildSettings; }
     NetworkLimits networkLimits() const override { return limits; }
     void bytesReceived(qint64 bytes) override { progress.received(bytes); }
     void showMessage(const QString& text) override;
@@ -76,6 +78,7 @@ public:
     QList<ImageRow> rows;
     QString root;
     QString path;
+    BuildSettings buildSettings;
     NetworkLimits limits;
     ProgressLine progress;
 

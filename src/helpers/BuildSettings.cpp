@@ -197,5 +197,4 @@ const BuildSettings& BuildSettings::current()
 void BuildSettings::setCurrent(const BuildSettings& settings)
 {
     stored() = settings;
-    setAnsiCodePage(settings.codePage);
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-int g_codePage = 936;
-
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr const char* kUtf16 = "UTF-16LE";
 #else
@@ -230,31 +228,23 @@ bool isCodePageAvailable(int codePage)
     return Converter(kUtf16, iconvName(codePage).constData()).ok();
 }
 
-void setAnsiCodePage(int codePage)
+QString decodeAnsi(const QByteArray& bytes, int codePage)
 {
-    if (isCodePageAvailable(codePage))
-        g_codePage = codePage;
-}
-
-int ansiCodePage() { return g_codePage; }
-
-QString decodeAnsi(const QByteArray& bytes)
-{
-    const QByteArray name = iconvName(g_codePage);
+    const QByteArray name = iconvName(codePage);
     Converter cd(kUtf16, name.constData());
     if (!cd.ok())
         return decodeLatin8(bytes);
     QString text = decodeWith(cd, bytes);
     // A few byte sequences share a character with another; where encoding back does not
     // give the same bytes, decode character by character and keep such bytes escaped.
-    if (encodeAnsi(text) != bytes)
+    if (encodeAnsi(text, codePage) != bytes)
         text = decodeCheckedPerCharacter(bytes, name);
     return text;
 }
 
-QByteArray encodeAnsi(const QString& text)
+QByteArray encodeAnsi(const QString& text, int codePage)
 {
-    Converter cd(iconvName(g_codePage).constData(), kUtf16);
+    Converter cd(iconvName(codePage).constData(), kUtf16);
     if (!cd.ok())
         return text.toLatin1();
     return encodeWith(cd, text);

@@ -2,21 +2,20 @@
 #include <QByteArray>
 #include <QString>
 
-// The system ANSI code page: the legacy code page in which fetched page bytes are
-// decoded and the program's text files are written. A setting, 936 by default.
-// A code page the converter does not know leaves the code page as it was.
-void setAnsiCodePage(int codePage);
+// The ANSI code page: the legacy code page in which fetched page bytes are decoded and
+// the program's text files are written. A setting (`code_page`, 936 by default) that
+// each run is given; nothing here remembers one.
 bool isCodePageAvailable(int codePage);
-int ansiCodePage();
 
-// Decodes bytes in the ANSI code page. Reversible: a byte that is not valid in the
+// Decodes bytes in the ANSI code page `codePage`; one the converter does not know reads
+// each byte as the character of the same code. Reversible: a byte that is not valid in the
 // code page becomes the lone surrogate U+DC00 + byte, which encodeAnsi turns back
 // into the same byte, so decode → encode gives the original bytes.
-QString decodeAnsi(const QByteArray& bytes);
+QString decodeAnsi(const QByteArray& bytes, int codePage);
 
-// Encodes text in the ANSI code page, without byte-order mark; a character the code
+// Encodes text in the ANSI code page `codePage`, without byte-order mark; a character the code
 // page cannot represent becomes the code page's default character "?".
-QByteArray encodeAnsi(const QString& text);
+QByteArray encodeAnsi(const QString& text, int codePage);
 
 // Decodes bytes in a named character set (as declared by a page); returns false when
 // the charset is unknown to the converter. Bytes the charset does not allow are kept

@@ -31,7 +31,7 @@ QByteArray charsetOfMeta(const QByteArray& body)
 }
 
 // A session for one call of the plain helpers: nothing kept between calls.
-TransferSession oneShot() { return TransferSession(NetworkLimits::fromSettings(BuildSettings::current())); }
+TransferSession oneShot() { return TransferSession(NetworkLimits()); }
 
 } // namespace
 
@@ -43,7 +43,7 @@ TransferRequest pageTextRequest(const QString& URL)
     return request;
 }
 
-PageText pageTextOf(const TransferResult& result)
+PageText pageTextOf(const TransferResult& result, int codePage)
 {
     PageText page;
     if (!result.ok()) page.failure = result.errorText();
@@ -58,15 +58,15 @@ PageText pageTextOf(const TransferResult& result)
         page.charset = charset;
         return page;
     }
-    page.text = decodeAnsi(result.body);
+    page.text = decodeAnsi(result.body, codePage);
     return page;
 }
 
-PageText fetchPageText(TransferSession& net, const QString& URL)
+PageText fetchPageText(TransferSession& net, const QString& URL, int codePage)
 {
     if (URL.trimmed().isEmpty()) return PageText{QString(), QByteArray(), QStringLiteral("网址为空")};
     try {
-        return pageTextOf(net.run(pageTextRequest(URL)));
+        return pageTextOf(net.run(pageTextRequest(URL)), codePage);
     } catch (const RunStopped&) {
         throw;
     } catch (...) {
@@ -74,7 +74,7 @@ PageText fetchPageText(TransferSession& net, const QString& URL)
     }
 }
 
-QString UrlGetStr(TransferSession& net, const QString& URL) { return fetchPageText(net, URL).text; }
+QString UrlGetStr(TransferSession& net, const QString& URL, int codePage) { return fetchPageText(net, URL, codePage).text; }
 
 TransferRequest webPageRequest(const QString& Url)
 {
@@ -147,7 +147,7 @@ bool DownloadFile(TransferSession& net, const QString& Source, const QString& De
 QString UrlGetStr(const QString& URL)
 {
     TransferSession net = oneShot();
-    return UrlGetStr(net, URL);
+    return UrlGetStr(net, URL, BuildSettings().codePage);
 }
 
 QString GetWebPage(const QString& Url)

@@ -10,13 +10,15 @@ struct TransferResult;
 
 // The HTTP helpers of the collectors. Each comes in two forms: over the caller's session
 // (the run's connections, bounds, pump and stop), and plain, with a session of its own
-// for the one call.
+// for the one call, bounded by the default limits.
 
 // Body of a plain GET (agent "Internet Explorer 6.0", redirects followed, proxy from the
 // environment), decoded by the charset the page declares (header, else meta tag), else in
-// the ANSI code page. No status check; empty when the address cannot be opened. Never throws, but for RunStopped when the run is asked to stop.
+// the ANSI code page `codePage` (the plain form: the default, 936). No status check;
+// empty when the address cannot be opened. Never throws, but for RunStopped when the run
+// is asked to stop.
 QString UrlGetStr(const QString& URL);
-QString UrlGetStr(TransferSession& net, const QString& URL);
+QString UrlGetStr(TransferSession& net, const QString& URL, int codePage);
 
 // What UrlGetStr reads, and how: the text, the charset the page declared (empty: read in
 // the ANSI code page), and what went wrong when the page did not load whole and well.
@@ -25,12 +27,12 @@ struct PageText {
     QByteArray charset;
     QString failure;
 };
-PageText fetchPageText(TransferSession& net, const QString& URL);
+PageText fetchPageText(TransferSession& net, const QString& URL, int codePage);
 
 // The requests behind UrlGetStr and GetWebPage, and what their results read as, for pages
 // fetched ahead of their turn.
 TransferRequest pageTextRequest(const QString& URL);
-PageText pageTextOf(const TransferResult& result);
+PageText pageTextOf(const TransferResult& result, int codePage);
 TransferRequest webPageRequest(const QString& Url);
 QString webPageOf(const QString& Url, const TransferResult& result);   // throws as GetWebPage
 

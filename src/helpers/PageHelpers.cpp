@@ -45,9 +45,8 @@ QString SubString(const QString& html, const QString& Cstr_L, const QString& Cst
     return html.mid(sPosB, sPosE - sPosB);
 }
 
-QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv)
+QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv, const BuildSettings& settings)
 {
-    const BuildSettings& settings = BuildSettings::current();
     const bool slashSplit = (!settings.taobaoDomain.isEmpty() && wangzhi.contains(settings.taobaoDomain))
         || (!settings.tmallDomain.isEmpty() && wangzhi.contains(settings.tmallDomain));
     QString text = daima;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+struct BuildSettings;
+
 // The text cutting every collector rests on. The network helpers are in Http.h, the
 // file helpers in FileHelpers.h.
 
@@ -10,6 +12,6 @@
 QString SubString(const QString& html, const QString& Cstr_L, const QString& Cstr_R);
 
 // Splits the page text at link starts and quotes; the pieces containing `guolv`, as a
-// list text (each followed by CR LF). Pages of the Taobao or Tmall domain split at "//",
-// others at "http".
-QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv);
+// list text (each followed by CR LF). Pages of the Taobao or Tmall domain of `settings`
+// split at "//", others at "http".
+QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv, const BuildSettings& settings);

@@ -2,6 +2,7 @@
 #include <QSize>
 #include <QString>
 
+#include "BuildSettings.h"
 #include "Outcome.h"
 #include "Transfer.h"
 
@@ -46,8 +47,11 @@ public:
     virtual void keepResponsive() {}
     // Told how many body bytes each finished transfer brought.
     virtual void bytesReceived(qint64 bytes) { Q_UNUSED(bytes); }
+    // The settings this front end runs with (each front end loads its own; the engine
+    // keeps none of its own).
+    virtual const BuildSettings& settings() const = 0;
     // The bounds and parallelism of this front end's transfers.
-    virtual NetworkLimits networkLimits() const { return NetworkLimits(); }
+    virtual NetworkLimits networkLimits() const { return NetworkLimits::fromSettings(settings()); }
     // True once the user asked the running runs to stop; a run's transfers then end and
     // the run unwinds with RunStopped.
     virtual bool stopRequested() const { return false; }

@@ -7,9 +7,9 @@
 #include "Errors.h"
 #include "TextRules.h"
 
-QByteArray ansiText(const QStringList& lines)
+QByteArray ansiText(const QStringList& lines, int codePage)
 {
-    return encodeAnsi(joinLines(lines));
+    return encodeAnsi(joinLines(lines), codePage);
 }
 
 void writeFileReplacing(const QString& path, const QByteArray& bytes)

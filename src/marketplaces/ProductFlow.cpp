@@ -100,9 +100,9 @@ private:
 class ProductRun {
 public:
     ProductRun(const MarketRules& rules, CollectorPage& page, TransferSession& net, RunOutcome& outcome,
-               PagesAhead& pages, int index, const QString& gomeDescPrefix)
-        : m_rules(rules), m_page(page), m_surface(page.surface()), m_net(net), m_outcome(outcome),
-          m_pages(pages), m_index(index), m_gomeDescPrefix(gomeDescPrefix) {}
+               PagesAhead& pages, int index)
+        : m_rules(rules), m_page(page), m_surface(page.surface()), m_settings(m_surface.settings()), m_net(net),
+          m_outcome(outcome), m_pages(pages), m_index(index) {}
 
     void run(const QString& address)
     {
@@ -184,7 +184,7 @@ private:
             break;
         case DescriptionSource::Lianjie: {
             // Several pieces may carry the prefix: the first names the description.
-            const QStringList pieces = splitLines(lianjie(m_html, address, m_gomeDescPrefix));
+            const QStringList pieces = splitLines(lianjie(m_html, address, m_settings.gomeDescPrefix(), m_settings));
             m_des = pieces.isEmpty() ? QString() : pieces.first();
             break;
         }
@@ -202,7 +202,7 @@ private:
         QStringList strmiaoshu = m_des.isEmpty() ? QStringList() : splitLines(fetchText(m_des));
         for (const QString& marker : desc.removed) strmiaoshu = replaceAll(strmiaoshu, marker, QString());
         if (desc.writesText && m_page.descChecked())
-            writeFileReplacing(m_baocun + QStringLiteral("/[源描述].txt"), ansiText(strmiaoshu));
+            writeFileReplacing(m_baocun + QStringLiteral("/[源描述].txt"), ansiText(strmiaoshu, m_settings.codePage));
         return replaced(strmiaoshu, desc.pictures.split);
     }
 
@@ -223,7 +223,7 @@ private:
 
     // UrlGetStr, with a page that did not load counted as failed: the run goes on with
     // what came, as always.
-    QString fetchText(const QString& address) { return countFailure(address, fetchPageText(m_net, address)); }
+    QString fetchText(const QString& address) { return countFailure(address, fetchPageText(m_net, address, m_settings.codePage)); }
 
     QString countFailure(const QString& address, const PageText& page)
     {
@@ -236,7 +236,7 @@ private:
     {
         const std::optional<TransferResult> ahead = m_pages.take(m_index, address);
         if (m_rules.fetch == PageFetch::GetWebPage) return ahead ? webPageOf(address, *ahead) : GetWebPage(m_net, address);
-        return ahead ? countFailure(address, pageTextOf(*ahead)) : fetchText(address);
+        return ahead ? countFailure(address, pageTextOf(*ahead, m_settings.codePage)) : fetchText(address);
     }
 
     // The picture an earlier run saved as stage `stage`, index `index` from `source`, when
@@ -374,11 +374,11 @@ private:
     const MarketRules& m_rules;
     CollectorPage& m_page;
     Surface& m_surface;
+    const BuildSettings& m_settings;
     TransferSession& m_net;
     RunOutcome& m_outcome;
     PagesAhead& m_pages;
     const int m_index;
-    const QString m_gomeDescPrefix;
     QString m_folderFailure;   // why the product folder could not be made
     QString m_address;         // the memo line of this product
     Manifest m_manifest;       // what the product folder holds, and where it came from
@@ -389,7 +389,7 @@ private:
 
 } // namespace
 
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix)
+RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
 {
     Surface& surface = page.surface();
     TransferSession net(surface);
@@ -403,14 +403,9 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const 
         page.productStarted(i, count);
         const QString address = page.memoLine(i);
         pages.queue(page, i + 1, count);
-        ProductRun(rules, page, net, outcome, pages, i, gomeDescPrefix).run(address);
+        ProductRun(rules, page, net, outcome, pages, i).run(address);
     }
     surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());
     return outcome;
-}
-
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
-{
-    return collectProducts(rules, page, BuildSettings::current().gomeDescPrefix());
 }

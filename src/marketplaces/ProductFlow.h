@@ -12,9 +12,6 @@
 // KorvaneError subclasses; pictures that fail are counted in the outcome, which the
 // closing message reports and the call returns.
 //
-// `gomeDescPrefix` is the address prefix of the description server that the
-// lianjie-based rule looks for. The run's transfers are bounded by the surface's limits.
-RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page, const QString& gomeDescPrefix);
-
-// The same, with the description prefix of the settings in force.
+// The run follows the surface's settings (domains, the description server's prefix that
+// the lianjie-based rule looks for, the code page) and its transfers the surface's limits.
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page);

@@ -58,12 +58,12 @@ void gridPreview(Surface& surface, PreviewSurface& preview)
 {
     const QStringList tiles = linesOfRows(surface, gridTileLine);
     // The height is read only now: a bad one ends here, with the gauge full and no file.
-    showPreviewPage(surface, preview, tiledPreviewPage(tiles, preview.previewHeight()));
+    showPreviewPage(surface, preview, tiledPreviewPage(tiles, preview.previewHeight(), surface.settings().codePage));
 }
 
 void naturalPreview(Surface& surface, PreviewSurface& preview)
 {
-    showPreviewPage(surface, preview, ansiText(linesOfRows(surface, naturalLine)));
+    showPreviewPage(surface, preview, ansiText(linesOfRows(surface, naturalLine), surface.settings().codePage));
 }
 
 void singlePicturePreview(Surface& surface, PreviewSurface& preview)
@@ -71,7 +71,7 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview)
     const int selected = surface.selectedRow();
     if (selected < 0 || selected >= surface.rowCount()) return;
     const QString path = previewFilePath(surface);
-    writeFileReplacing(path, singlePicturePage(surface.rowAt(selected).address));
+    writeFileReplacing(path, singlePicturePage(surface.rowAt(selected).address, surface.settings().codePage));
     preview.showInPictureBrowser(path);
 }
 

@@ -37,11 +37,11 @@ QString previewStyleHeader(const QString& heightText)
         + tileHeight + QStringLiteral("px;background-color:#FFF;}</style>");
 }
 
-QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText)
+QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText, int codePage)
 {
     // The header goes in front of the list text, which is then read back as lines:
     // an empty list still leaves the header on a line of its own.
-    return ansiText(splitLines(previewStyleHeader(heightText) + joinLines(tileLines)));
+    return ansiText(splitLines(previewStyleHeader(heightText) + joinLines(tileLines)), codePage);
 }
 
 static QStringList linesOf(const QList<ImageRow>& rows, QString (*line)(const ImageRow&))
@@ -51,26 +51,27 @@ static QStringList linesOf(const QList<ImageRow>& rows, QString (*line)(const Im
     return lines;
 }
 
-QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText)
+QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText, int codePage)
 {
-    return tiledPreviewPage(linesOf(rows, gridTileLine), heightText);
+    return tiledPreviewPage(linesOf(rows, gridTileLine), heightText, codePage);
 }
 
-QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText)
+QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText, int codePage)
 {
-    return tiledPreviewPage(linesOf(rows, dynamicTileLine), heightText);
+    return tiledPreviewPage(linesOf(rows, dynamicTileLine), heightText, codePage);
 }
 
-QByteArray naturalPreviewPage(const QList<ImageRow>& rows)
+QByteArray naturalPreviewPage(const QList<ImageRow>& rows, int codePage)
 {
-    return ansiText(linesOf(rows, naturalLine));
+    return ansiText(linesOf(rows, naturalLine), codePage);
 }
 
-QByteArray singlePicturePage(const QString& address)
+QByteArray singlePicturePage(const QString& address, int codePage)
 {
     return ansiText({QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
                                      "<html><head><meta charset=\"GB2312\"></head><body><img src=\"")
                       + htmlEscape(address) + QStringLiteral("\" width=\"350\"/>")
-                      + QStringLiteral("</body></html>")});
+                      + QStringLiteral("</body></html>")},
+                    codePage);
 }
 

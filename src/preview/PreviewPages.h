@@ -8,7 +8,7 @@
 
 // "Preview.html", the scratch page the preview browsers show: the previews write it, and
 // so does the dynamic collector with its own tiles. Its bytes are lines in the ANSI code
-// page, no byte-order mark, each line followed by CR LF. Addresses and captions are
+// page `codePage`, no byte-order mark, each line followed by CR LF. Addresses and captions are
 // HTML-escaped.
 
 // Where it is written: the current-path folder + "/Preview.html".
@@ -27,11 +27,11 @@ QString previewStyleHeader(const QString& heightText);
 
 // A tiled page: the style block glued to the front of the first tile line.
 // An empty tile list gives the style block alone on its line.
-QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText);
+QByteArray tiledPreviewPage(const QStringList& tileLines, const QString& heightText, int codePage);
 
-QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText);
-QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText);
+QByteArray gridPreviewPage(const QList<ImageRow>& rows, const QString& heightText, int codePage);
+QByteArray dynamicPreviewPage(const QList<ImageRow>& rows, const QString& heightText, int codePage);
 // Zero bytes for an empty list.
-QByteArray naturalPreviewPage(const QList<ImageRow>& rows);
+QByteArray naturalPreviewPage(const QList<ImageRow>& rows, int codePage);
 // The selected picture, 350 pixels wide, on a page of its own (one line).
-QByteArray singlePicturePage(const QString& address);
+QByteArray singlePicturePage(const QString& address, int codePage);

@@ -87,6 +87,8 @@ MailAccount MailAccount::fromSettings(const BuildSettings& settings)
     account.to = settings.mailTo.isEmpty() ? settings.smtpUser : settings.mailTo;
     account.requireTls = settings.smtpRequireTls;
     account.caFile = settings.smtpCaFile;
+    account.codePage = settings.codePage;
+    account.limits = NetworkLimits::fromSettings(settings);
     return account;
 }
 
@@ -111,7 +113,7 @@ QByteArray feedbackMessage(const MailAccount& account, const QString& body, cons
     message += "Importance: high" + crlf;
     message += "Priority: urgent" + crlf;
     message += crlf;
-    message += base64Lines(encodeAnsi(crlfLines(body)));
+    message += base64Lines(encodeAnsi(crlfLines(body), account.codePage));
     return message;
 }
 
@@ -160,7 +162,7 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     // Bounded like every transfer: a server that stops answering fails the send.
-    TransferSession net(NetworkLimits::fromSettings(BuildSettings::current()), {pump, {}});
+    TransferSession net(account.limits, {pump, {}});
     const CURLcode result = CURLcode(net.perform(c));
     if (result == CURLE_OK)
         return;
@@ -172,9 +174,4 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
         text += QStringLiteral(": ") + QString::fromUtf8(serverReply);
     // The account's values are settings that are never shown.
     throw ClientError(maskValues(text, {account.password, account.host, account.user, account.from, account.to}));
-}
-
-void sendFeedbackMail(const QString& body, const std::function<void()>& pump)
-{
-    sendFeedbackMail(MailAccount::fromSettings(BuildSettings::current()), body, pump);
 }

@@ -4,10 +4,13 @@
 #include <QString>
 #include <functional>
 
+#include "Transfer.h"
+
 struct BuildSettings;
 
-// The mail account the problem feedback goes through, taken from the build settings at
-// the moment of sending. The password is never logged, shown or put into an error text.
+// The mail account the problem feedback goes through, with the body's code page and the
+// bounds of the send, taken from the build settings at the moment of sending. The
+// password is never logged, shown or put into an error text.
 struct MailAccount {
     QString host;
     int port = 25;
@@ -17,6 +20,8 @@ struct MailAccount {
     QString to;
     bool requireTls = false;   // refuse to send unless the connection is upgraded to TLS
     QString caFile;            // extra CA certificates to trust; empty: the system store
+    int codePage = 936;        // the body's ANSI code page
+    NetworkLimits limits;
 
     static MailAccount fromSettings(const BuildSettings& settings);
 };
@@ -33,5 +38,3 @@ QByteArray feedbackMessage(const MailAccount& account, const QString& body,
 void sendFeedbackMail(const MailAccount& account, const QString& body,
                       const std::function<void()>& pump = {});
 
-// The same with the account of the build settings in force.
-void sendFeedbackMail(const QString& body, const std::function<void()>& pump = {});

@@ -8,6 +8,7 @@
 // A failure propagates to the handler wrapper's error box; the memo keeps its text.
 void Tfrmzurn::btn6Click()
 {
-    sendFeedbackMail(mmowenti->toPlainText(), [this] { surface().pumpMessages(); });
+    sendFeedbackMail(MailAccount::fromSettings(surface().settings()), mmowenti->toPlainText(),
+                     [this] { surface().pumpMessages(); });
     surface().showMessage(QStringLiteral("问题反馈邮件，发送上传完毕！"));
 }

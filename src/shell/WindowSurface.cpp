@@ -15,7 +15,8 @@
 
 void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
 void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }
-NetworkLimits WindowSurface::networkLimits() const { return NetworkLimits::fromSettings(BuildSettings::current()); }
+// The window runs with the settings file the program read at start.
+const BuildSettings& WindowSurface::settings() const { return BuildSettings::current(); }
 
 bool WindowSurface::box(const QString& text, bool withCancel, const QString& details)
 {

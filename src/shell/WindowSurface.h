@@ -14,7 +14,7 @@ public:
 
     void pumpMessages() override;
     void keepResponsive() override;
-    NetworkLimits networkLimits() const override;
+    const BuildSettings& settings() const override;
     bool stopRequested() const override;
     QString pictureCacheFolder() const override;
     void showClosingMessage(const QString& text, const RunOutcome& outcome) override;

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(appIcon());
     applyTheme(app);
 
-    BuildSettings::current();   // reads the settings file and sets the code page
+    BuildSettings::current();   // reads the settings file, warnings to stderr
 
     if (!runStartupUpdateCheck()) return 0;
 

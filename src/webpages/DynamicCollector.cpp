@@ -74,11 +74,10 @@ struct Measured {
 
 } // namespace
 
-MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address)
+MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings)
 {
     MarketplaceCut cut;
     const QString trimmed = trimText(address);
-    const BuildSettings& settings = BuildSettings::current();
     QString candidates;
     for (const MarketplaceRule& rule : kRules) {
         const QString& domain = settings.*rule.domain;
@@ -100,15 +99,15 @@ void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
 {
     surface.clearRows();
     TransferSession net(surface);
-    const PageText fetched = fetchPageText(net, page.pageAddress());
+    const PageText fetched = fetchPageText(net, page.pageAddress(), surface.settings().codePage);
     const QString& pageText = fetched.text;
     browser.setSilent(true);
 
-    const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress());
+    const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress(), surface.settings());
 
     QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
     // JD writes UTF-8: a page that does not say so was read in the ANSI code page.
-    if (cut.jd && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title));
+    if (cut.jd && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title, surface.settings().codePage));
     page.setHint(QStringLiteral("当前采集页面：") + trimText(title));
 
     int number = 0;
@@ -222,7 +221,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     }
 
     const QString previewPath = previewFilePath(surface);
-    writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight()));
+    writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight(), surface.settings().codePage));
     page.showPreviewFile(previewPath);
     surface.showClosingMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"),
                                outcome);

@@ -21,10 +21,11 @@ void stopScrolling(Surface& surface, DynamicPageSurface& page);
 RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser);
 
 // The marketplace cut of "①打开", exposed for tests: the candidate picture lines of a
-// page text for an address, and the site name ("" for no marketplace).
+// page text for an address (the marketplace domains of `settings`), and the site name
+// ("" for no marketplace).
 struct MarketplaceCut {
     QString siteName;
     bool jd = false;
     QStringList lines;
 };
-MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address);
+MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings);

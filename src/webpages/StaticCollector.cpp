@@ -90,7 +90,7 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
 void collectStaticPage(Surface& surface, StaticPageSurface& page)
 {
     TransferSession net(surface);
-    const QString pageText = UrlGetStr(net, page.webAddress());
+    const QString pageText = UrlGetStr(net, page.webAddress(), surface.settings().codePage);
     page.setWebName(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
     const QStringList pageLines = pageLinesOf(pageText);
     page.setSiteRoot(siteRootOf(page.webAddress()));

@@ -53,7 +53,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(KORVANE_BIN_DIR "/korvane-cli"), "build korvane-cli first");
-        setAnsiCodePage(936);
         BuildSettings settings;
         settings.gomeDescHost = m_server.host();
         BuildSettings::setCurrent(settings);

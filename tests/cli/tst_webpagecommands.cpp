@@ -49,7 +49,7 @@ private:
 
 void TestWebpageCommands::initTestCase()
 {
-    m_server.serve(QStringLiteral("/index.html"), encodeAnsi(QString::fromUtf8(kPage)));
+    m_server.serve(QStringLiteral("/index.html"), encodeAnsi(QString::fromUtf8(kPage), 936));
     m_server.serve(QStringLiteral("/img/photo-one.jpg"), QByteArray(60000, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/img/s.jpg"), QByteArray(100, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/img/lazy-big.jpg"), QByteArray(70000, 'x'), "image/jpeg");

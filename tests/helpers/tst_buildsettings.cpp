@@ -152,7 +152,6 @@ private slots:
         QCOMPARE(s.codePage, 1252);
         QCOMPARE(s.mailFrom, QString("x"));
         QCOMPARE(s.mailTo, QString("y"));
-        QCOMPARE(ansiCodePage(), 1252);
         writeIni("[system]\ncode_page=936\n");
         QCOMPARE(BuildSettings::current().codePage, 1252);
 
@@ -160,7 +159,6 @@ private slots:
         changed.codePage = 936;
         BuildSettings::setCurrent(changed);
         QCOMPARE(BuildSettings::current().codePage, 936);
-        QCOMPARE(ansiCodePage(), 936);
     }
 };
 

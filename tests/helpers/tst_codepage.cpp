@@ -7,14 +7,13 @@ class TestCodePage : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setAnsiCodePage(936); }
 
     void decodesGbk()
     {
         const QByteArray bytes("\xb2\xc9\xbc\xaf\xcd\xea\xb1\xcf", 8);   // 采集完毕
-        QCOMPARE(decodeAnsi(bytes), QString::fromUtf8("采集完毕"));
-        QCOMPARE(encodeAnsi(QString::fromUtf8("采集完毕")), bytes);
-        QCOMPARE(decodeAnsi("plain ascii\r\n"), QString("plain ascii\r\n"));
+        QCOMPARE(decodeAnsi(bytes, 936), QString::fromUtf8("采集完毕"));
+        QCOMPARE(encodeAnsi(QString::fromUtf8("采集完毕"), 936), bytes);
+        QCOMPARE(decodeAnsi("plain ascii\r\n", 936), QString("plain ascii\r\n"));
     }
 
     void roundTrip_data()
@@ -38,7 +37,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(encodeAnsi(decodeAnsi(bytes)), bytes);
+        QCOMPARE(encodeAnsi(decodeAnsi(bytes, 936), 936), bytes);
     }
 
     // Every 1- and 2-byte input of the code pages pages come in: nothing is read outside
@@ -61,17 +60,15 @@ private slots:
     {
         QFETCH(int, codePage);
         QFETCH(QByteArray, charset);
-        setAnsiCodePage(codePage);
-        QCOMPARE(ansiCodePage(), codePage);
         const auto check = [&](const QByteArray& bytes) {
-            const QByteArray back = encodeAnsi(decodeAnsi(bytes));
+            const QByteArray back = encodeAnsi(decodeAnsi(bytes, codePage), codePage);
             if (back != bytes)
                 QFAIL(qPrintable(QStringLiteral("%1 came back as %2")
                                      .arg(QString::fromLatin1(bytes.toHex(' ')), QString::fromLatin1(back.toHex(' ')))));
             QString text;
             if (!::decodeCharset(bytes, charset, &text))
                 QFAIL("charset unknown");
-            if (encodeAnsi(text).size() != bytes.size())
+            if (encodeAnsi(text, codePage).size() != bytes.size())
                 QFAIL(qPrintable(QStringLiteral("%1 lost bytes as %2")
                                      .arg(QString::fromLatin1(bytes.toHex(' ')), charset)));
         };
@@ -121,7 +118,7 @@ private slots:
 
     void invalidByteIsEscaped()
     {
-        const QString text = decodeAnsi(QByteArray("a\xff", 2));
+        const QString text = decodeAnsi(QByteArray("a\xff", 2), 936);
         QCOMPARE(text.size(), 2);
         QCOMPARE(text.at(1).unicode(), char16_t(0xDCFF));
     }
@@ -130,23 +127,21 @@ private slots:
     {
         // A UTF-8 page decoded as 936 gives its UTF-8 bytes back when encoded again.
         const QString title = QString::fromUtf8("【京东】手机 ¥99");
-        QCOMPARE(QString::fromUtf8(encodeAnsi(decodeAnsi(title.toUtf8()))), title);
+        QCOMPARE(QString::fromUtf8(encodeAnsi(decodeAnsi(title.toUtf8(), 936), 936)), title);
     }
 
     void unrepresentableBecomesQuestionMark()
     {
-        QCOMPARE(encodeAnsi(QString::fromUtf8("a😀b\u0E01c")), QByteArray("a?b?c"));
-        QCOMPARE(encodeAnsi(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
+        QCOMPARE(encodeAnsi(QString::fromUtf8("a😀b\u0E01c"), 936), QByteArray("a?b?c"));
+        QCOMPARE(encodeAnsi(QString(QChar(0xD800)) + "x", 936), QByteArray("?x"));
     }
 
     void otherCodePage()
     {
-        setAnsiCodePage(1252);
-        QCOMPARE(ansiCodePage(), 1252);
-        QCOMPARE(decodeAnsi("\xe9"), QString(QChar(0xE9)));
-        QCOMPARE(encodeAnsi(QString::fromUtf8("中")), QByteArray("?"));
-        setAnsiCodePage(123456);   // unknown to the converter: the code page stays
-        QCOMPARE(ansiCodePage(), 1252);
+        QCOMPARE(decodeAnsi("\xe9", 1252), QString(QChar(0xE9)));
+        QCOMPARE(encodeAnsi(QString::fromUtf8("中"), 1252), QByteArray("?"));
+        // A code page the converter does not know reads byte by byte.
+        QCOMPARE(decodeAnsi("a\xe9", 123456), QString("a") + QChar(0xE9));
     }
 
     void decodeCharset_data()

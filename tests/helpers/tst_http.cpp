@@ -46,7 +46,6 @@ private slots:
     {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
-        setAnsiCodePage(936);
         m_server.serve("/gbk.html", "<title>" + kGbkTitle + "</title>", "text/html");
         m_server.serve("/missing.html", "<h1>gone</h1>", "text/html", 404);
         m_server.redirect("/moved", "/gbk.html");
@@ -326,7 +325,7 @@ private slots:
         int pumps = 0;
         TransferSession net(NetworkLimits(), {[&pumps] { ++pumps; }, {}});
         const std::function<void()> calls[] = {
-            [&] { UrlGetStr(net, m_server.url("/slow")); },
+            [&] { UrlGetStr(net, m_server.url("/slow"), 936); },
             [&] { GetWebPage(net, m_server.url("/slow")); },
             [&] { GetUrlFileSize(net, m_server.url("/slow")); },
             [&] { DownloadFile(net, m_server.url("/slow"), dir.filePath("s.jpg")); },
@@ -354,7 +353,7 @@ private slots:
                 inner = UrlGetStr(m_server.url("/inner"));
             }
         }, {}});
-        QCOMPARE(UrlGetStr(net, m_server.url("/outer")), QString("outer"));
+        QCOMPARE(UrlGetStr(net, m_server.url("/outer"), 936), QString("outer"));
         QCOMPARE(inner, QString("inner"));
     }
 };

@@ -73,18 +73,15 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, filter);
         QFETCH(QString, expected);
-        QCOMPARE(::lianjie(page, address, filter), expected);
+        QCOMPARE(::lianjie(page, address, filter, BuildSettings()), expected);
     }
 
     void lianjieUsesConfiguredDomains()
     {
-        BuildSettings settings = BuildSettings::current();
-        const BuildSettings saved = settings;
+        BuildSettings settings;
         settings.taobaoDomain = QStringLiteral("shop.example");
-        BuildSettings::setCurrent(settings);
-        QCOMPARE(::lianjie("a//b/desc", "http://shop.example/", "desc"), QString("//b/desc\r\n"));
-        QCOMPARE(::lianjie("a//b/desc", "https://item.taobao.com/", "desc"), QString("a//b/desc\r\n"));
-        BuildSettings::setCurrent(saved);
+        QCOMPARE(::lianjie("a//b/desc", "http://shop.example/", "desc", settings), QString("//b/desc\r\n"));
+        QCOMPARE(::lianjie("a//b/desc", "https://item.taobao.com/", "desc", settings), QString("a//b/desc\r\n"));
     }
 };
 

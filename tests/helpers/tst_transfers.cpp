@@ -155,7 +155,7 @@ private slots:
         TransferSession net(limits);
         QVERIFY(!DownloadFile(net, m_server.url("/big"), dir.filePath("big.jpg")));
         QCOMPARE(filesIn(dir.path()), QStringList{});
-        QCOMPARE(UrlGetStr(net, m_server.url("/big")), QString());
+        QCOMPARE(UrlGetStr(net, m_server.url("/big"), 936), QString());
         QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(net, m_server.url("/big")));
         m_server.answer("/small", status(200, QByteArray(4096, 'y')));
         QVERIFY(DownloadFile(net, m_server.url("/small"), dir.filePath("small.jpg")));

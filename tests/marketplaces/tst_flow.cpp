@@ -53,7 +53,6 @@ private:
 private slots:
     void initTestCase()
     {
-        setAnsiCodePage(936);
         m_server.setGbkPage("/dsc/e.js", fill("var desc='<img src=\"http://{H}/p/d.jpg\">';"));
         m_server.setGbkPage("/e/shoe.html", fill(taobaoPage("Shoe", {"/size/60000/a.jpg"})));
     }

@@ -76,7 +76,7 @@ class tst_manifest : public QObject {
         QString html = "<title>" + name + "</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">";
         for (const QString& m : mains) html += "<img src=\"//" + host() + m + "\">";
         html += "</ul><dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//" + host() + colour + ")</dl>";
-        m_server.serve("/" + name + ".html", encodeAnsi(html));
+        m_server.serve("/" + name + ".html", encodeAnsi(html, 936));
         return "http://" + host() + "/" + name + ".html";
     }
 
@@ -86,7 +86,7 @@ class tst_manifest : public QObject {
         QString html = "<title>" + name + "</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">";
         for (const QString& m : mains) html += "<li><img src=\"//" + host() + m + "_50x50.jpg\"></li>";
         html += "</ul><script></script>";
-        m_server.serve("/" + name + ".html", encodeAnsi(html));
+        m_server.serve("/" + name + ".html", encodeAnsi(html, 936));
         return "http://" + host() + "/" + name + ".html";
     }
 
@@ -109,7 +109,6 @@ class tst_manifest : public QObject {
 private slots:
     void init()
     {
-        setAnsiCodePage(936);
         m_etags = false;
         m_cacheControl.clear();
         servePictures();

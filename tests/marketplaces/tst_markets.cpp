@@ -65,7 +65,6 @@ private:
 private slots:
     void initTestCase()
     {
-        setAnsiCodePage(936);
         BuildSettings settings;
         settings.gomeDescHost = m_server.host();
         BuildSettings::setCurrent(settings);

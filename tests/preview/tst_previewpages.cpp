@@ -83,7 +83,7 @@ private slots:
         QFETCH(QList<ImageRow>, list);
         QFETCH(QString, height);
         QFETCH(QByteArray, expected);
-        QCOMPARE(gridPreviewPage(list, height), expected);
+        QCOMPARE(gridPreviewPage(list, height, 936), expected);
     }
 
     void naturalPage_data()
@@ -104,7 +104,7 @@ private slots:
     {
         QFETCH(QList<ImageRow>, list);
         QFETCH(QByteArray, expected);
-        QCOMPARE(naturalPreviewPage(list), expected);
+        QCOMPARE(naturalPreviewPage(list, 936), expected);
     }
 
     void singlePage_data()
@@ -119,7 +119,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QByteArray, escaped);
-        QCOMPARE(singlePicturePage(address),
+        QCOMPARE(singlePicturePage(address, 936),
                  "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html><head>"
                  "<meta charset=\"GB2312\"></head><body><img src=\"" + escaped
                      + "\" width=\"350\"/></body></html>\r\n");
@@ -129,10 +129,10 @@ private slots:
     {
         const QByteArray tile = "<div><img src=\"" + kAwkwardEscaped
             + "\" /><br style=\"padding-top:5px;\">NO.1 [ " + kPicture + " ]</div>";
-        QCOMPARE(dynamicPreviewPage(rows({{"NO.1", kAwkward}, {"NO.2", "http://h/b.png"}}), "80"),
+        QCOMPARE(dynamicPreviewPage(rows({{"NO.1", kAwkward}, {"NO.2", "http://h/b.png"}}), "80", 936),
                  styleBlock("80", "115") + tile + "\r\n<div><img src=\"http://h/b.png\" />"
                      "<br style=\"padding-top:5px;\">NO.2 [ " + kPicture + " ]</div>\r\n");
-        QCOMPARE(dynamicPreviewPage({}, "200"), styleBlock("200", "235") + "\r\n");
+        QCOMPARE(dynamicPreviewPage({}, "200", 936), styleBlock("200", "235") + "\r\n");
     }
 
     void badHeight_data()
@@ -146,7 +146,7 @@ private slots:
     void badHeight()
     {
         QFETCH(QString, height);
-        QVERIFY_THROWS_EXCEPTION(ConvertError, gridPreviewPage(rows({{"NO.1", "a.jpg"}}), height));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, gridPreviewPage(rows({{"NO.1", "a.jpg"}}), height, 936));
     }
 
     // The handlers: the page lands in the current-path folder and the browser is sent there.
@@ -161,7 +161,7 @@ private slots:
 
         gridPreview(surface, preview);
         const QString page = dir.path() + "/Preview.html";
-        QCOMPARE(readFile(page), gridPreviewPage(surface.rows, "120"));
+        QCOMPARE(readFile(page), gridPreviewPage(surface.rows, "120", 936));
         QCOMPARE(preview.previewBrowser, QStringList{page});
         QCOMPARE(preview.previewPageShown, 1);
         QCOMPARE(surface.gauge().position(), 2);
@@ -217,7 +217,7 @@ private slots:
 
         surface.selected = 1;
         singlePicturePreview(surface, preview);
-        QCOMPARE(readFile(dir.path() + "/Preview.html"), singlePicturePage("http://h/b.jpg"));
+        QCOMPARE(readFile(dir.path() + "/Preview.html"), singlePicturePage("http://h/b.jpg", 936));
         QCOMPARE(preview.pictureBrowser, QStringList{dir.path() + "/Preview.html"});
         QVERIFY(preview.previewBrowser.isEmpty());
         QCOMPARE(preview.previewPageShown, 0);

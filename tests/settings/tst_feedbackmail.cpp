@@ -41,7 +41,6 @@ class TestFeedbackMail : public QObject {
 private slots:
     void initTestCase()
     {
-        setAnsiCodePage(936);
         const QString why = SmtpTestServer::unavailableReason();
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
@@ -105,7 +104,7 @@ private slots:
         const QByteArray message = feedbackMessage(MailAccount{}, kMemo);
         const qsizetype bodyStart = message.indexOf("\r\n\r\n");
         QVERIFY(bodyStart > 0);
-        QCOMPARE(QByteArray::fromBase64(message.mid(bodyStart + 4)), encodeAnsi(kMemo));
+        QCOMPARE(QByteArray::fromBase64(message.mid(bodyStart + 4)), encodeAnsi(kMemo, 936));
         QVERIFY(!message.left(bodyStart).contains("\n\n"));
         QCOMPARE(message.count("\n"), message.count("\r\n"));
     }

@@ -27,7 +27,6 @@ private slots:
         BuildSettings settings;
         settings.gomeDescHost = m_server.host();
         BuildSettings::setCurrent(settings);
-        setAnsiCodePage(936);
         createWindow();
     }
 

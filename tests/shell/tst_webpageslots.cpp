@@ -60,7 +60,7 @@ private slots:
     void initTestCase()
     {
         m_server.serve(QStringLiteral("/shop/index.html"), encodeAnsi(QStringLiteral(
-            "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">")));
+            "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">"), 936));
         m_server.serve(QStringLiteral("/pictures.html"), "<html><head><title>Pictures</title></head><body>"
                                                          "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>");
         m_server.serve(QStringLiteral("/pic/big.jpg"), QByteArray(51201, 'x'), "image/jpeg");

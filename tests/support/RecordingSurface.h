@@ -29,6 +29,7 @@ public:
     QString currentPath() const override { return path; }
     QString pictureCacheFolder() const override { return cache; }
     bool stopRequested() const override { return stop; }
+    const BuildSettings& settings() const override { return buildSettings; }
     NetworkLimits networkLimits() const override { return limits; }
 
     // Recorded state and inputs.
@@ -43,6 +44,7 @@ public:
     QString path;
     QString cache;
     bool stop = false;
+    BuildSettings buildSettings;   // the defaults unless a test sets others
     NetworkLimits limits;
     std::function<void()> onPump;
 

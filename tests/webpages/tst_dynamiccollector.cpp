@@ -38,6 +38,16 @@ ImageRow shopRow(int n, const QString& address, const QString& site)
 
 } // namespace
 
+// A surface whose settings know the test marketplaces' domains.
+struct TestSurface : RecordingSurface {
+    TestSurface()
+    {
+        buildSettings.taobaoDomain = QStringLiteral("item.taobao.test");
+        buildSettings.jdDomain = QStringLiteral("item.jd.test");
+        buildSettings.alibabaDomain = QStringLiteral("detail.1688.test");
+    }
+};
+
 class TestDynamicCollector : public QObject {
     Q_OBJECT
 private slots:
@@ -81,12 +91,6 @@ private:
 
 void TestDynamicCollector::initTestCase()
 {
-    BuildSettings settings;
-    settings.taobaoDomain = QStringLiteral("item.taobao.test");
-    settings.jdDomain = QStringLiteral("item.jd.test");
-    settings.alibabaDomain = QStringLiteral("detail.1688.test");
-    BuildSettings::setCurrent(settings);
-
     QVERIFY(m_scratch.isValid());
 }
 
@@ -103,7 +107,7 @@ void TestDynamicCollector::openMarketplace_data()
         "<li><img src=\"//img.alicdn.test/bao/b.jpg_60x60.jpg\"></li>"
         "<li><img src=\"//img.alicdn.test/bao/a.jpg_60x60.jpg\"></li></ul><script>x</script>"
         "<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color \"><a style=\"background:url(//img.alicdn.test/bao/c.jpg_30x30.jpg)\"></a></dl>");
-    QTest::newRow("taobao") << "item.taobao.test" << encodeAnsi(taobao) << QStringLiteral("当前采集页面：好物")
+    QTest::newRow("taobao") << "item.taobao.test" << encodeAnsi(taobao, 936) << QStringLiteral("当前采集页面：好物")
         << QList<ImageRow>{shopRow(1, "http://img.alicdn.test/bao/a.jpg", "淘宝"),
                            shopRow(2, "http://img.alicdn.test/bao/b.jpg", "淘宝"),
                            shopRow(3, "http://img.alicdn.test/bao/c.jpg", "淘宝")};
@@ -122,11 +126,11 @@ void TestDynamicCollector::openMarketplace_data()
         "<title>t</title><div class=\"tab-content-container\">"
         "<img src=\"https://cbu01.1688.test/img/a.400x400.jpg\"><img src=\"https://cbu01.1688.test/img/b.60x60.jpg\">"
         "<div class=\"obj-fav\">");
-    QTest::newRow("1688") << "detail.1688.test" << encodeAnsi(alibaba) << QStringLiteral("当前采集页面：t")
+    QTest::newRow("1688") << "detail.1688.test" << encodeAnsi(alibaba, 936) << QStringLiteral("当前采集页面：t")
         << QList<ImageRow>{shopRow(1, "http://cbu01.1688.test/img/a.jpg", "1688"),
                            shopRow(2, "http://cbu01.1688.test/img/b.jpg", "1688")};
 
-    QTest::newRow("markers missing") << "item.taobao.test" << encodeAnsi(QStringLiteral("<title>x</title>"))
+    QTest::newRow("markers missing") << "item.taobao.test" << encodeAnsi(QStringLiteral("<title>x</title>"), 936)
         << QStringLiteral("当前采集页面：x") << QList<ImageRow>{};
 }
 
@@ -139,7 +143,7 @@ void TestDynamicCollector::openMarketplace()
 
     // The domain is matched in the typed address: put it into the query of a local address.
     servePage(page);
-    RecordingSurface surface;
+    TestSurface surface;
     surface.rows << ImageRow{"NO.1", "old", "", ""};
     RecordingDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page?u=")) + host;
@@ -158,8 +162,8 @@ void TestDynamicCollector::openMarketplace()
 
 void TestDynamicCollector::openOtherPage()
 {
-    servePage(encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>")));
-    RecordingSurface surface;
+    servePage(encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>"), 936));
+    TestSurface surface;
     RecordingDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page"));
     FakeBrowser browser;
@@ -192,7 +196,7 @@ void TestDynamicCollector::openingGauge()
     QFETCH(int, maximum);
     QFETCH(bool, message);
     servePage(QByteArray());
-    RecordingSurface surface;
+    TestSurface surface;
     surface.setGaugePosition(50);
     RecordingDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page"));
@@ -207,7 +211,7 @@ void TestDynamicCollector::openingGauge()
 
 void TestDynamicCollector::scrolling()
 {
-    RecordingSurface surface;
+    TestSurface surface;
     RecordingDynamicPage tab;
     FakeBrowser browser;
     tab.period = QStringLiteral("300");
@@ -230,7 +234,7 @@ void TestDynamicCollector::scrolling()
 
 void TestDynamicCollector::parseThreshold()
 {
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     RecordingDynamicPage tab;
     FakeBrowser browser;
@@ -251,7 +255,7 @@ void TestDynamicCollector::parseThreshold()
     QCOMPARE(tab.previewTabShown, 1);
     QFile file(preview);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString html = decodeAnsi(file.readAll());
+    const QString html = decodeAnsi(file.readAll(), 936);
     QVERIFY(html.startsWith(QStringLiteral("<style type=\"text/css\">")));
     QVERIFY(html.contains(QStringLiteral("height:235px;")));
     QVERIFY(html.contains(QStringLiteral("<div><img src=\"%1\" /><br style=\"padding-top:5px;\">NO.02 [ 图片 ]</div>\r\n")
@@ -291,7 +295,7 @@ void TestDynamicCollector::parsePixelMinimum()
         {"photo.webp", {picture("photo.webp", "WEBP", {640, 480}, 60000), {640, 480}}},
         {"broken.jpg", {picture(70000), QSize()}},
     };
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     RecordingDynamicPage tab;
     tab.daxiao = threshold;
@@ -311,7 +315,7 @@ void TestDynamicCollector::parsePixelMinimum()
 
 void TestDynamicCollector::parseNumbering()
 {
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     RecordingDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
@@ -330,7 +334,7 @@ void TestDynamicCollector::parseNumbering()
 
 void TestDynamicCollector::parseWithoutPictures()
 {
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     const ImageRow old{"NO.1", "old", "", ""};
     surface.rows << old;
@@ -346,7 +350,7 @@ void TestDynamicCollector::parseWithoutPictures()
 
 void TestDynamicCollector::parseNothingKept()
 {
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     surface.rows << ImageRow{"NO.1", "old", "", ""};
     RecordingDynamicPage tab;
@@ -370,7 +374,7 @@ void TestDynamicCollector::parseFailedDownloadNeverKept()
 {
     // A big picture first leaves its bytes in "1.jpg"; the failed one after it must not
     // be measured by them.
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     RecordingDynamicPage tab;
     FakeBrowser browser;
@@ -384,7 +388,7 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
 {
     // ②解析 keeps what it measured; ③保存 copies it instead of asking again.
     QTemporaryDir root;
-    RecordingSurface surface;
+    TestSurface surface;
     surface.path = m_scratch.path();
     surface.cache = m_scratch.filePath(QStringLiteral("cache"));
     surface.root = root.path();

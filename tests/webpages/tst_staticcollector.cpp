@@ -157,7 +157,7 @@ void TestStaticCollector::collect()
 
     m_server.serve(QStringLiteral("/shop/index.html"),
                    encodeAnsi(QStringLiteral("<html><head><title>  小店 图片 </title></head><body>") + page
-                              + QStringLiteral("</body></html>")));
+                              + QStringLiteral("</body></html>"), 936));
     RecordingSurface surface;
     surface.rows << row("NO.9", "old");
     RecordingStaticPage tab;

@@ -66,9 +66,8 @@ int collectPage(const QCommandLineParser& parser)
 {
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr);
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
     surface.path = scratch.path();
-    surface.limits = NetworkLimits::fromSettings(BuildSettings::current());
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     RecordingDynamicPage tab;
     tab.address = parser.positionalArguments().first();
