@@ -1,6 +1,5 @@
 #include <QtTest>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -146,12 +145,11 @@ void TestWebEngineBrowser::dialogsAndNewWindowsOpenNothing()
     QList<QUrl> asked;
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [&asked](QWebEngineNewWindowRequest& request) { asked << request.requestedUrl(); });
-    QSignalSpy requests(m_page, &QWebEnginePage::newWindowRequested);
     QVERIFY(openAndWait(QStringLiteral("/rude.html")));
     WebEngineBrowser browser(m_page);
     // The script went on past its dialogs: none of them waited for an answer.
     QCOMPARE(browser.evaluate(QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
-    QVERIFY(!requests.isEmpty() || requests.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 10000);
     QCOMPARE(asked, QList<QUrl>{QUrl(m_server.url("/popup.html"))});
     QCOMPARE(m_server.hits(QStringLiteral("/popup.html")), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);

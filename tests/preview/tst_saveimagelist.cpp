@@ -70,8 +70,11 @@ private slots:
         saveImageList(surface, preview);
         const QString target = root.path() + "/批次";
         QCOMPARE(filesIn(target), files);
-        for (const QString& file : files)
-            QVERIFY(readFile(target + "/" + file).startsWith('/'));
+        // Each file holds the picture of its own row: row i's picture is its path.
+        for (const QString& file : files) {
+            const int row = file.section(QLatin1Char('.'), 1, 1).toInt() - 1;
+            QCOMPARE(readFile(target + "/" + file), paths.at(row).section(QLatin1Char('?'), 0, 0).toUtf8());
+        }
         const qsizetype failed = paths.filter("missing").size();   // reported, the run goes on
         QCOMPARE(surface.messages, QStringList{failed ? QString("批量采集完毕！\n其中 %1 张图片下载失败").arg(failed)
                                                       : QString("批量采集完毕！")});
@@ -104,7 +107,7 @@ private slots:
         saveImageList(surface, preview);
         QCOMPARE(preview.asked, (QStringList{"请输入要保存的文件夹名", "文件夹名", "网站采集"}));
         QCOMPARE(surface.openedFolders, QStringList{root.path() + folder});
-        QVERIFY(QFile::exists(root.path() + folder + "/NO.1.png"));
+        QCOMPARE(readFile(root.path() + folder + "/NO.1.png"), QByteArray("/x.png"));
     }
 
     // A folder name or caption that would lead out of the save root ends the save with
@@ -177,6 +180,8 @@ private slots:
 
         saveImageList(surface, preview);
         QCOMPARE(filesIn(root.path() + "/网站采集"), (QStringList{"NO.1.jpg", "NO.2.jpg"}));
+        QCOMPARE(readFile(root.path() + "/网站采集/NO.1.jpg"), QByteArray("/a.jpg"));
+        QCOMPARE(readFile(root.path() + "/网站采集/NO.2.jpg"), QByteArray("/b.jpg"));
         QCOMPARE(surface.messages, QStringList{"批量采集完毕！"});
         QCOMPARE(surface.pumps, 4);
         QCOMPARE(surface.gauge().maximum(), 0);

@@ -69,7 +69,9 @@ private slots:
         QVERIFY2(server.start(options), qPrintable(server.error()));
         const MailAccount account = accountFor(server, options);
 
+        const QDateTime sent = QDateTime::currentDateTimeUtc();
         sendFeedbackMail(account, memo);
+        const QDateTime arrived = QDateTime::currentDateTimeUtc();
 
         const QList<QJsonObject> mails = server.waitForMails(1);
         QCOMPARE(mails.size(), 1);
@@ -87,7 +89,9 @@ private slots:
         QCOMPARE(mail["importance"].toString(), QStringLiteral("high"));
         QCOMPARE(mail["priority"].toString(), QStringLiteral("urgent"));
         QCOMPARE(mail["mimeVersion"].toString(), QStringLiteral("1.0"));
-        QVERIFY(!mail["date"].isNull());
+        // The time of sending, to the second the header carries.
+        const QDateTime date = QDateTime::fromString(mail["date"].toString(), Qt::ISODateWithMs);
+        QVERIFY2(date >= sent.addMSecs(-sent.time().msec()) && date <= arrived, qPrintable(mail["date"].toString()));
         QVERIFY(!mail["messageId"].toString().isEmpty());
         QCOMPARE(mail["attachments"].toInt(), 0);
         QString text = mail["text"].toString();
@@ -107,6 +111,35 @@ private slots:
         QCOMPARE(QByteArray::fromBase64(message.mid(bodyStart + 4)), encodeAnsi(kMemo, 936));
         QVERIFY(!message.left(bodyStart).contains("\n\n"));
         QCOMPARE(message.count("\n"), message.count("\r\n"));
+    }
+
+    // The Date header of the date handed in, in English names whatever the user's
+    // language, with the date's own offset from UTC.
+    void dateHeader_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QByteArray>("header");
+        const QDate day(2024, 3, 5);
+        const QTime time(14, 3, 9);
+        QTest::newRow("China") << QDateTime(day, time, QTimeZone(8 * 3600))
+                               << QByteArray("Date: Tue, 05 Mar 2024 14:03:09 +0800");
+        QTest::newRow("UTC") << QDateTime(day, time, QTimeZone::utc()) << QByteArray("Date: Tue, 05 Mar 2024 14:03:09 +0000");
+        QTest::newRow("behind UTC, half hours") << QDateTime(day, time, QTimeZone(-(3 * 3600 + 1800)))
+                                                << QByteArray("Date: Tue, 05 Mar 2024 14:03:09 -0330");
+        QTest::newRow("quarter hours, single-digit day")
+            << QDateTime(QDate(2025, 12, 1), QTime(0, 0, 0), QTimeZone(5 * 3600 + 2700))
+            << QByteArray("Date: Mon, 01 Dec 2025 00:00:00 +0545");
+    }
+    void dateHeader()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QByteArray, header);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const QByteArray message = feedbackMessage(MailAccount{}, kMemo, date);
+        QLocale::setDefault(before);
+        QCOMPARE(message.left(message.indexOf("\r\n")), header);
+        QCOMPARE(message.count("Date: "), 1);
     }
 
     void twoSendsGiveTwoMails()

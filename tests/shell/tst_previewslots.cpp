@@ -65,15 +65,19 @@ class TestPreviewSlots : public QObject, WindowFixture {
 
     QString previewFile() const { return m_folder->path() + QStringLiteral("/Preview.html"); }
 
-    void addPictures(int count)
+    // Rows NO.1 … NO.<count>, each with a picture of its own colour; their bytes in order.
+    QList<QByteArray> addPictures(int count)
     {
         const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
+        QList<QByteArray> served;
         for (int i = 1; i <= count; ++i) {
             const QString path = QStringLiteral("/pic%1.png").arg(i);
-            m_server.serve(path, picture(colors[(i - 1) % 4]), "image/png");
+            served << picture(colors[(i - 1) % 4]);
+            m_server.serve(path, served.last(), "image/png");
             m_window->surface().addRow({QStringLiteral("NO.%1").arg(i), m_server.url(path),
                                         QStringLiteral("图片"), QStringLiteral("网站")});
         }
+        return served;
     }
 
     // Answers the next input box: with `text`, or cancels it when `text` is null.
@@ -255,13 +259,18 @@ private slots:
         QFETCH(QString, folder);
         QTemporaryDir root;
         m_frmsave->edtdir->setText(root.path());
-        addPictures(2);
+        const QList<QByteArray> served = addPictures(2);
 
         answerInputBox(answer);
         QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
         const QString target = root.path() + "/" + folder;
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), (QStringList{"NO.1.png", "NO.2.png"}));
+        for (int i = 0; i < served.size(); ++i) {
+            QFile saved(target + QStringLiteral("/NO.%1.png").arg(i + 1));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), served.at(i));
+        }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
         QCOMPARE(m_opened, QStringList{target});
     }

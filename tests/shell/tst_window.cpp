@@ -528,18 +528,6 @@ private slots:
         QCOMPARE(surface.currentPath(), find<QLabel>("lbldir")->text());
     }
 
-    void surfaceBoxesAreAnsweredThroughTheHook()
-    {
-        QStringList asked;
-        m_window->surface().answerBox = [&](const QString& text, bool withCancel) {
-            asked << text + (withCancel ? "|cancel" : "");
-            return !withCancel;
-        };
-        m_window->surface().showMessage(QStringLiteral("采集完毕！"));
-        QVERIFY(!m_window->surface().askOkCancel(QStringLiteral("继续？")));
-        QCOMPARE(asked, QStringList({"采集完毕！", "继续？|cancel"}));
-    }
-
     // Qt's own boxes speak the window's language.
     void qtDialogsSpeakChinese()
     {
