@@ -13,6 +13,7 @@
 #include "BuildSettings.h"
 #include "CodePage.h"
 #include "MarketPages.h"
+#include "MarketRules.h"
 #include "ProgramRun.h"
 
 #include <csignal>
@@ -68,10 +69,8 @@ private slots:
         QTest::addColumn<QString>("market");
         QTest::addColumn<bool>("main");
         QTest::addColumn<bool>("desc");
-        for (const FixtureProduct& product : fixtureProducts()) {
-            const QByteArray name = product.market.toUtf8();
-            QTest::newRow(name + " all boxes") << product.market << true << true;
-        }
+        for (const MarketRules& rules : allMarketRules())
+            QTest::addRow("%s all boxes", qPrintable(rules.key)) << rules.key << true << true;
         QTest::newRow("taobao no main") << "taobao" << false << false;
         QTest::newRow("jd description only") << "jd" << false << true;
     }
