@@ -10,6 +10,13 @@ const QStringList kMainOnly = {QStringLiteral("/主图")};
 
 KeepRule containing(const QStringList& all) { return KeepRule{{all}, {}, {}}; }
 
+// The title label's starting text: the marketplace's name and what its page collects.
+QString labelText(const char* name, const char* what = "主图及描述")
+{
+    return QStringLiteral("【 %1 】%2采集操作，上方输入网址，一行一个(双击清空)！")
+        .arg(QString::fromUtf8(name), QString::fromUtf8(what));
+}
+
 // The description text of the shops that serve it as a script ("var desc='…';"),
 // split behind every picture extension and in front of every "http".
 PictureList fetchedDescriptionPictures()
@@ -49,6 +56,10 @@ MarketRules taobao()
     r.description.removed = {"var desc='", "';"};
     r.description.writesText = true;
     r.description.pictures = fetchedDescriptionPictures();
+    r.window = {.node = "淘宝网", .page = "tstaobao", .tab = "Taobao", .button = "btn2", .caption = "淘宝采集",
+                .mark = "淘", .markColour = 0xffff5000, .mainBox = "chktbzt", .descBox = "chktbms",
+                .label = "lbltaobao", .labelText = labelText("淘宝", "主图"),
+                .memo = "mmotaobao", .sample = "https://item.taobao.com/item.htm?id=520813250866"};
     return r;
 }
 
@@ -63,6 +74,10 @@ MarketRules tmall()
     r.colour.cut = {"<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">", "</dl>"};
     r.description.addressCut = {"TShop.Setup(", "</script>"};
     r.description.scriptSplit = {{"//", "\r\n//"}, {"\"", "\r\n\""}};
+    r.window = {.node = "天猫", .page = "tstianmao", .tab = "Tmall", .button = "btn13", .caption = "天猫采集",
+                .mark = "猫", .markColour = 0xffd7000f, .mainBox = "chktmzt", .descBox = "chktmms",
+                .label = "lbltianmao", .labelText = labelText("天猫"),
+                .memo = "mmotianmao", .sample = "https://detail.tmall.com/item.htm?id=522680881881"};
     return r;
 }
 
@@ -92,6 +107,10 @@ MarketRules jd()
     p.keep = containing({"//"});
     p.afterKeep = {{"//", "http://"}};
     p.folder = kDesc;
+    r.window = {.node = "京东", .page = "tsjingdong", .tab = "Jd", .button = "btn17", .caption = "京东采集",
+                .mark = "京", .markColour = 0xffe1251b, .mainBox = "chkjdzt", .descBox = "chkjdms",
+                .label = "lbljd", .labelText = labelText("京东"),
+                .memo = "mmojingdong", .sample = "https://item.jd.com/1856588.html"};
     return r;
 }
 
@@ -119,6 +138,10 @@ MarketRules alibaba()
     p.prefix = "http:";
     p.prefixUnless = "http";
     p.folder = kDesc;
+    // The tree lists JD first, but the upper page control holds this page before JD's.
+    r.window = {.node = "阿里巴巴", .page = "tsalibaba", .tab = "1688", .pageBefore = "jd", .button = "btn18",
+                .caption = "阿里采集", .mark = "阿", .markColour = 0xffff6a00, .mainBox = "chk1688zt",
+                .descBox = "chk1688ms", .label = "lbl1688", .labelText = labelText("阿里巴巴"), .memo = "mmo1688"};
     return r;
 }
 
@@ -142,6 +165,9 @@ MarketRules suning()
     MarketRules r = webPageShop("suning", kMainOnly);
     r.main.cut = {"<div class=\"imgzoom-thumb-main\">", "</ul>"};
     r.main.keep = containing({"http://", "800x800.jpg"});
+    r.window = {.node = "苏宁商城", .page = "tssuning", .tab = "Suning", .button = "btn5", .caption = "苏宁采集",
+                .mark = "苏", .markColour = 0xfff5a623, .mainBox = "chksnzt", .descBox = "chksnms",
+                .descEnabled = false, .label = "lblsuning", .labelText = labelText("苏宁"), .memo = "mmosuning"};
     return r;
 }
 
@@ -156,6 +182,10 @@ MarketRules yhd()
     p.split = {{"http://", "\r\nhttp://"}, {"\"", "\r\n\""}};
     p.keep = KeepRule{{{"http://", ".jpg"}, {".png"}, {".gif"}}, {}, {}};
     p.folder = kDesc;
+    r.window = {.node = "1号店商城", .page = "tsyihaodian", .tab = "Yhd", .button = "btn14", .caption = "1号店采集",
+                .mark = "1", .markColour = 0xffe60012, .mainBox = "chkyhdzt", .descBox = "chkyhdms",
+                .label = "lblyihaodian", .labelText = labelText("1号店-商城"),
+                .memo = "mmoyihaodian", .sample = "http://item.yhd.com/item/48726359"};
     return r;
 }
 
@@ -176,6 +206,10 @@ MarketRules dangdang()
     p.split = {{"http://", "\r\nhttp://"}, {"\"", "\r\n\""}, {".jpg", ".jpg\r\n"}};
     p.keep = containing({"http://", "_b."});
     p.folder = kDesc;
+    r.window = {.node = "当当网", .page = "tsdangdang", .tab = "Dangdang", .button = "btn15", .caption = "当当采集",
+                .mark = "当", .markColour = 0xffff2832, .mainBox = "chkddzt", .descBox = "chkddms",
+                .label = "lbldangdang", .labelText = labelText("当当网"),
+                .memo = "mmodangdang", .sample = "http://product.dangdang.com/1077226004.html"};
     return r;
 }
 
@@ -195,6 +229,10 @@ MarketRules gome()
     p.split = {{"http://", "\r\nhttp://"}, {"'", "\r\n'"}};
     p.keep = KeepRule{{}, {"grey.gif"}, "http"};
     p.folder = kDesc;
+    r.window = {.node = "国美电器", .page = "tsguomei", .tab = "Gome", .button = "btn19", .caption = "国美采集",
+                .mark = "国", .markColour = 0xffc8102e, .mainBox = "chkgmzt", .descBox = "chkgmms",
+                .label = "lblguomei", .labelText = labelText("国美电器"),
+                .memo = "mmoguomei", .sample = "http://item.gome.com.cn/9134030085-1122720143.html"};
     return r;
 }
 
@@ -217,6 +255,10 @@ MarketRules zhe800()
     p.keep = containing({"http://"});
     p.extension = ExtensionRule::Dotted;
     p.folder = kDesc;
+    r.window = {.node = "折800", .page = "tszhe800", .tab = "Zhe800", .button = "btn20", .caption = "折800采集",
+                .mark = "折", .markColour = 0xffe5004f, .mainBox = "chkz800zt", .descBox = "chkz800ms",
+                .label = "lblzhe800", .labelText = labelText("折800"),
+                .memo = "mmozhe800", .sample = "http://shop.zhe800.com/products/ze150906175232000038"};
     return r;
 }
 
@@ -232,6 +274,10 @@ MarketRules vip()
     p.keep = KeepRule{{{"http://"}, {"https://"}}, {}, {}};
     p.extension = ExtensionRule::Dotted;
     p.folder = kDesc;
+    r.window = {.node = "唯品会", .page = "tsweopinhui", .tab = "Vip", .button = "btn21", .caption = "唯品采集",
+                .mark = "唯", .markColour = 0xfff10180, .mainBox = "chkvipzt", .descBox = "chkvipms",
+                .label = "lblvip", .labelText = labelText("唯品会"),
+                .memo = "mmovip", .sample = "http://www.vip.com/detail-445046-63054447.html"};
     return r;
 }
 

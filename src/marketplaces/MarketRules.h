@@ -85,8 +85,28 @@ struct DescriptionRule {
 
 enum class PageFetch { UrlGetStr, GetWebPage };
 
+// The marketplace's page in the collector window. Control names are the controls'
+// objectNames, by which tests and accessibility tools find them.
+struct MarketWindowPage {
+    QString node;               // its child node in the function tree
+    QString page;               // the page in the upper page control
+    QString tab;                // the page's tab caption (never shown)
+    QString pageBefore;         // key of the marketplace whose page this one's precedes; empty: list order
+    QString button;             // the start button
+    QString caption;
+    QString mark;               // the character on the button's picture
+    quint32 markColour = 0;     // and its colour, as ARGB
+    QString mainBox;            // "主图", checked at start
+    QString descBox;            // "描述", unchecked at start
+    bool descEnabled = true;
+    QString label;              // the title label
+    QString labelText;          // its starting text
+    QString memo;               // the address memo
+    QString sample;             // its starting content
+};
+
 struct MarketRules {
-    QString key;                // the korvane-cli name: "taobao", "tmall", …
+    QString key;                // the one name: korvane-cli's, the fixtures', the window's
     PageFetch fetch = PageFetch::UrlGetStr;
     bool clearsImageList = false;
     QStringList mainFolders;    // created with a new product folder when the main box is checked
@@ -94,9 +114,10 @@ struct MarketRules {
     PictureList colour;         // isNone(): no colour stage
     bool colourKeptEarly = false;  // colour list filtered before the main download
     DescriptionRule description;
+    MarketWindowPage window;
 };
 
-// The ten rule sets, in the order of the function tree.
+// The rule sets, in the order of the function tree.
 const QList<MarketRules>& allMarketRules();
 
 // The rule set named `key`, or nullptr.

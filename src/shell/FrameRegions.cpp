@@ -13,6 +13,7 @@
 
 #include "Gauge.h"
 #include "Icons.h"
+#include "MarketRules.h"
 #include "PageTables.h"
 #include "Unitzurn.h"
 #include "WidgetKit.h"
@@ -83,15 +84,16 @@ void Tfrmzurn::createFunctionTree()
     tv1->setAnimated(false);
 
     const QIcon icon = treeNodeIcon();
-    QTreeWidgetItem* group = nullptr;
-    for (const TreeEntry& entry : kTreeEntries) {
-        if (entry.group) {
-            group = new QTreeWidgetItem(tv1, QStringList{QString::fromUtf8(entry.group)});
-            group->setIcon(0, icon);
-        }
-        auto* child = new QTreeWidgetItem(group, QStringList{QString::fromUtf8(entry.child)});
-        child->setIcon(0, icon);
-    }
+    auto addGroup = [&](const char* text, const QStringList& children) {
+        auto* group = new QTreeWidgetItem(tv1, QStringList{QString::fromUtf8(text)});
+        group->setIcon(0, icon);
+        for (const QString& child : children) (new QTreeWidgetItem(group, QStringList{child}))->setIcon(0, icon);
+    };
+    QStringList webNodes, marketNodes;
+    for (const WebTreeEntry& entry : kWebTreeEntries) webNodes << QString::fromUtf8(entry.child);
+    for (const MarketRules& rules : allMarketRules()) marketNodes << rules.window.node;
+    addGroup(kWebGroup, webNodes);
+    addGroup(kMarketGroup, marketNodes);
 
     auto* column = new QVBoxLayout(pnl11);
     column->setContentsMargins(1, 1, 1, 1);

@@ -26,6 +26,7 @@
 #include "FileHelpers.h"
 #include "Guard.h"
 #include "ImageList.h"
+#include "MarketRules.h"
 #include "PageTables.h"
 #include "SettingsWarning.h"
 #include "Unitsave.h"
@@ -103,7 +104,12 @@ void Tfrmzurn::openUrl(const QString& url) { m_surface->openUrl(url); }
 
 void Tfrmzurn::runHandler(void (Tfrmzurn::*slot)())
 {
-    Guard::run(this, [this, slot] { (this->*slot)(); });
+    runHandler([this, slot] { (this->*slot)(); });
+}
+
+void Tfrmzurn::runHandler(const std::function<void()>& handler)
+{
+    Guard::run(this, handler);
     if (Guard::depth() > 0) return;
     if (m_endAfterRun) {
         m_endAfterRun = false;
@@ -185,10 +191,10 @@ void Tfrmzurn::connectHandlers()
     bind(btn12, &QPushButton::clicked, &Tfrmzurn::btn12Click);
     bind(lv1, &ImageList::listClicked, &Tfrmzurn::lv1Click);
 
-    for (const MarketPage& market : kMarketPages) {
-        bind(this->*market.button, &QToolButton::clicked, market.handler);
+    for (const MarketPage& market : markets) {
+        connect(market.button, &QToolButton::clicked, this, [this, market] { runHandler([&] { marketClick(market); }); });
         // The labels promise "(双击清空)": a double-click empties the memo, undoably.
-        QPlainTextEdit* memo = this->*market.memo;
+        QPlainTextEdit* memo = market.memo;
         memo->viewport()->installEventFilter(new DoubleClickFilter(memo, [memo] {
             QTextCursor all(memo->document());
             all.select(QTextCursor::Document);
@@ -224,17 +230,22 @@ void Tfrmzurn::tv1Click()
     if (!node || !node->parent()) return;   // a group node changes nothing
 
     const QString text = node->text(0);
-    const bool webPage = text == QStringLiteral("动态页面") || text == QStringLiteral("静态页面");
+    QWidget* page = nullptr;
+    bool webPage = false;
+    for (const WebTreeEntry& entry : kWebTreeEntries) {
+        if (text == QString::fromUtf8(entry.child)) {
+            page = this->*entry.page;
+            webPage = true;
+        }
+    }
+    for (const MarketPage& market : markets)
+        if (!page && text == market.rules->window.node) page = market.page;
+
     // Tabs 0 to 4 follow the choice; the feedback tab (5) is never touched here.
     if (webPage) setLowerTabVisible(0, true);
     for (int i = 1; i <= 4; ++i) setLowerTabVisible(i, webPage);
 
-    for (const TreeEntry& entry : kTreeEntries) {
-        if (text == QString::fromUtf8(entry.child)) {
-            pgcliebiao->setCurrentWidget(this->*entry.page);
-            break;
-        }
-    }
+    if (page) pgcliebiao->setCurrentWidget(page);
 }
 
 void Tfrmzurn::setLowerTabVisible(int index, bool visible)

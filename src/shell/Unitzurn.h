@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ class QTreeWidgetItem;
 class QWebEngineView;
 class QWidget;
 class QFrame;
+
+struct MarketRules;
 
 class BrowserCookies; // wb1's cookies, mirrored for the collectors
 class Gauge;          // g1: a bar gauge with the position held at the maximum
@@ -65,16 +68,6 @@ public:
     QTabWidget* pgcliebiao = nullptr;
     QWidget* tsdongtai = nullptr;
     QWidget* tsjingtai = nullptr;
-    QWidget* tstaobao = nullptr;
-    QWidget* tstianmao = nullptr;
-    QWidget* tsalibaba = nullptr;
-    QWidget* tsjingdong = nullptr;
-    QWidget* tssuning = nullptr;
-    QWidget* tsyihaodian = nullptr;
-    QWidget* tsdangdang = nullptr;
-    QWidget* tsguomei = nullptr;
-    QWidget* tszhe800 = nullptr;
-    QWidget* tsweopinhui = nullptr;
 
     // dynamic page (tsdongtai)
     QLineEdit* edturl = nullptr;
@@ -108,17 +101,19 @@ public:
     QLabel* lbl12 = nullptr;
     QLabel* lblwebname = nullptr;
 
-    // marketplace pages: start button, main box, description box, title label, memo
-    QToolButton* btn2 = nullptr;  QCheckBox* chktbzt = nullptr;   QCheckBox* chktbms = nullptr;   QLabel* lbltaobao = nullptr;    QPlainTextEdit* mmotaobao = nullptr;
-    QToolButton* btn13 = nullptr; QCheckBox* chktmzt = nullptr;   QCheckBox* chktmms = nullptr;   QLabel* lbltianmao = nullptr;   QPlainTextEdit* mmotianmao = nullptr;
-    QToolButton* btn18 = nullptr; QCheckBox* chk1688zt = nullptr; QCheckBox* chk1688ms = nullptr; QLabel* lbl1688 = nullptr;      QPlainTextEdit* mmo1688 = nullptr;
-    QToolButton* btn17 = nullptr; QCheckBox* chkjdzt = nullptr;   QCheckBox* chkjdms = nullptr;   QLabel* lbljd = nullptr;        QPlainTextEdit* mmojingdong = nullptr;
-    QToolButton* btn5 = nullptr;  QCheckBox* chksnzt = nullptr;   QCheckBox* chksnms = nullptr;   QLabel* lblsuning = nullptr;    QPlainTextEdit* mmosuning = nullptr;
-    QToolButton* btn14 = nullptr; QCheckBox* chkyhdzt = nullptr;  QCheckBox* chkyhdms = nullptr;  QLabel* lblyihaodian = nullptr; QPlainTextEdit* mmoyihaodian = nullptr;
-    QToolButton* btn15 = nullptr; QCheckBox* chkddzt = nullptr;   QCheckBox* chkddms = nullptr;   QLabel* lbldangdang = nullptr;  QPlainTextEdit* mmodangdang = nullptr;
-    QToolButton* btn19 = nullptr; QCheckBox* chkgmzt = nullptr;   QCheckBox* chkgmms = nullptr;   QLabel* lblguomei = nullptr;    QPlainTextEdit* mmoguomei = nullptr;
-    QToolButton* btn20 = nullptr; QCheckBox* chkz800zt = nullptr; QCheckBox* chkz800ms = nullptr; QLabel* lblzhe800 = nullptr;    QPlainTextEdit* mmozhe800 = nullptr;
-    QToolButton* btn21 = nullptr; QCheckBox* chkvipzt = nullptr;  QCheckBox* chkvipms = nullptr;  QLabel* lblvip = nullptr;       QPlainTextEdit* mmovip = nullptr;
+    // marketplace pages, one per rule set in its order; controls named as the rule set says
+    struct MarketPage {
+        const MarketRules* rules;
+        QWidget* page;
+        QToolButton* button;
+        QCheckBox* mainBox;
+        QCheckBox* descBox;
+        QLabel* label;
+        QPlainTextEdit* memo;
+    };
+    QList<MarketPage> markets;
+    // Every start button's click: the product flow over its own page (MarketSlots.cpp).
+    void marketClick(const MarketPage& market);
 
     // --- lower page control and its pages
     QTabWidget* pgc2 = nullptr;
@@ -170,18 +165,6 @@ public slots:
     void edtwebDblClick();
     void edtjiucuoDblClick();
     void tmr1Timer();
-
-    // marketplace collectors (MarketSlots.cpp)
-    void btn2Click();
-    void btn13Click();
-    void btn17Click();
-    void btn18Click();
-    void btn5Click();
-    void btn14Click();
-    void btn15Click();
-    void btn19Click();
-    void btn20Click();
-    void btn21Click();
 
     // previews and saving (PreviewSlots.cpp)
     void btn10Click();
@@ -238,6 +221,7 @@ private:
     // Runs one handler inside the error wrapper; ends the program when the window was
     // closed while handlers were running and the outermost one has returned.
     void runHandler(void (Tfrmzurn::*slot)());
+    void runHandler(const std::function<void()>& handler);
     template <typename Sender, typename Signal>
     void bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)());
 

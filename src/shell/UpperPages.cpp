@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Icons.h"
-#include "PageTables.h"
+#include "MarketRules.h"
 #include "Unitzurn.h"
 #include "WidgetKit.h"
 
@@ -159,40 +159,38 @@ void Tfrmzurn::createStaticPage()
 
 void Tfrmzurn::createMarketPages()
 {
-    for (const MarketPage& m : kMarketPages) {
-        QWidget* page = make<QWidget>(m.pageName);
-        this->*m.page = page;
-        pgcliebiao->addTab(page, QString::fromUtf8(m.tab));
+    for (const MarketRules& rules : allMarketRules()) {
+        const MarketWindowPage& w = rules.window;
+        QWidget* page = make<QWidget>(w.page);
+        int at = -1;   // out of range: appended
+        for (const MarketPage& other : std::as_const(markets))
+            if (other.rules->key == w.pageBefore) at = pgcliebiao->indexOf(other.page);
+        pgcliebiao->insertTab(at, page, w.tab);
 
         auto* buttonPanel = new QWidget;
         buttonPanel->setFixedWidth(98);
-        QToolButton* start = make<QToolButton>(m.buttonName, buttonPanel);
-        start->setText(QString::fromUtf8(m.caption));
-        start->setIcon(markIcon(QString::fromUtf8(m.mark), QColor::fromRgba(m.colour)));
+        QToolButton* start = make<QToolButton>(w.button, buttonPanel);
+        start->setText(w.caption);
+        start->setIcon(markIcon(w.mark, QColor::fromRgba(w.markColour)));
         start->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         start->setAutoRaise(true);
         start->setGeometry(6, 0, 86, kBarHeight);
-        this->*m.button = start;
 
-        QCheckBox* mainBox = make<QCheckBox>(m.mainBoxName, QStringLiteral("主图"));
+        QCheckBox* mainBox = make<QCheckBox>(w.mainBox, QStringLiteral("主图"));
         mainBox->setFixedWidth(47);
         mainBox->setChecked(true);
-        this->*m.mainBox = mainBox;
 
-        QCheckBox* descBox = make<QCheckBox>(m.descBoxName, QStringLiteral("描述"));
+        QCheckBox* descBox = make<QCheckBox>(w.descBox, QStringLiteral("描述"));
         descBox->setFixedWidth(47);
-        descBox->setEnabled(m.descEnabled);
-        this->*m.descBox = descBox;
+        descBox->setEnabled(w.descEnabled);
 
-        QLabel* title = make<QLabel>(m.titleName, QString::fromUtf8(m.titleText));
-        title->setTextFormat(Qt::PlainText);
-        this->*m.title = title;
+        QLabel* label = make<QLabel>(w.label, w.labelText);
+        label->setTextFormat(Qt::PlainText);
 
-        QPlainTextEdit* memo = make<QPlainTextEdit>(m.memoName, QString::fromUtf8(m.sample));
+        QPlainTextEdit* memo = make<QPlainTextEdit>(w.memo, w.sample);
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        this->*m.memo = memo;
 
         auto* barWidget = new QWidget;
         barWidget->setFixedHeight(kBarHeight);
@@ -203,12 +201,14 @@ void Tfrmzurn::createMarketPages()
         bar->addWidget(buttonPanel);
         bar->addWidget(mainBox);
         bar->addWidget(descBox);
-        bar->addWidget(title, 1);
+        bar->addWidget(label, 1);
 
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(barWidget);
         column->addWidget(memo, 1);
+
+        markets << MarketPage{&rules, page, start, mainBox, descBox, label, memo};
     }
 }

@@ -16,10 +16,10 @@ constexpr int upperHeight = 188;   // upper page control
 
 // A new control whose objectName is its member name.
 template <typename W, typename... Args>
-W* make(const char* name, Args&&... args)
+W* make(const QString& name, Args&&... args)
 {
     W* widget = new W(std::forward<Args>(args)...);
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(name);
     return widget;
 }
 

@@ -4,11 +4,19 @@
 #include <QtTest>
 
 #include "KorvaneVersion.h"
+#include "MarketRules.h"
 #include "ProgramRun.h"
 
 namespace {
 
 const QString kCli = QStringLiteral(KORVANE_BIN_DIR "/korvane-cli");
+
+QStringList marketKeys()
+{
+    QStringList keys;
+    for (const MarketRules& rules : allMarketRules()) keys << rules.key;
+    return keys;
+}
 
 } // namespace
 
@@ -26,7 +34,7 @@ private slots:
         QTest::newRow("collect") << QStringList{"collect", "--help"}
                                  << QStringList{"--help", "--save-root DIR", "--main", "--no-main", "--desc",
                                                 "--no-desc", "-i, --input FILE", "--parallel N", "--browser-cookies", "--quiet",
-                                                "taobao tmall jd 1688 suning yhd dangdang gome zhe800 vip"};
+                                                marketKeys().join(' ')};
         QTest::newRow("collect, among other arguments")
             << QStringList{"collect", "taobao", "-h", "http://127.0.0.1:1/"} << QStringList{"--save-root DIR"};
         QTest::newRow("save") << QStringList{"save", "--help"}

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "BuildSettings.h"
-#include "CodePage.h"
 #include "MarketPages.h"
+#include "MarketRules.h"
 #include "ProgramRun.h"
 
 #include <csignal>
@@ -53,9 +53,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(KORVANE_BIN_DIR "/korvane-cli"), "build korvane-cli first");
-        BuildSettings settings;
-        settings.gomeDescHost = m_server.host();
-        BuildSettings::setCurrent(settings);
         m_config = m_configDir.filePath("korvane.ini");
         QFile ini(m_config);
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -67,10 +64,8 @@ private slots:
         QTest::addColumn<QString>("market");
         QTest::addColumn<bool>("main");
         QTest::addColumn<bool>("desc");
-        for (const FixtureProduct& product : fixtureProducts()) {
-            const QByteArray name = product.market.toUtf8();
-            QTest::newRow(name + " all boxes") << product.market << true << true;
-        }
+        for (const MarketRules& rules : allMarketRules())
+            QTest::addRow("%s all boxes", qPrintable(rules.key)) << rules.key << true << true;
         QTest::newRow("taobao no main") << "taobao" << false << false;
         QTest::newRow("jd description only") << "jd" << false << true;
     }
@@ -83,7 +78,7 @@ private slots:
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;
-        collectForReference(market, {address, address}, main, desc, flowDir.path() + "/");
+        collectForReference(market, marketSettings(m_server), {address, address}, main, desc, flowDir.path() + "/");
 
         QTemporaryDir cliDir;
         const ProgramRun result = cli({market, "--save-root", cliDir.path() + "/", main ? "--main" : "--no-main",

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "KorvaneVersion.h"
+#include "MarketRules.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -16,6 +17,16 @@ ProgramOptions slow()
     ProgramOptions options;
     options.timeoutMs = 240000;
     return options;
+}
+
+// The marketplaces whose names begin with `start`, sorted.
+QStringList marketsStarting(const QString& start)
+{
+    QStringList keys;
+    for (const MarketRules& rules : allMarketRules())
+        if (rules.key.startsWith(start)) keys << rules.key;
+    keys.sort();
+    return keys;
 }
 
 } // namespace
@@ -142,8 +153,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("command") << "korvane-cli s" << QStringList{"save", "static"};
         QTest::newRow("program option") << "korvane-cli --v" << QStringList{"--version"};
-        QTest::newRow("market") << "korvane-cli collect t" << QStringList{"taobao", "tmall"};
-        QTest::newRow("market after options") << "korvane-cli collect --save-root /tmp -q z" << QStringList{"zhe800"};
+        QTest::newRow("market") << "korvane-cli collect t" << marketsStarting("t");
+        QTest::newRow("market after options") << "korvane-cli collect --save-root /tmp -q z" << marketsStarting("z");
         QTest::newRow("no market for an address") << "korvane-cli collect jd t" << QStringList{};
         QTest::newRow("collect option") << "korvane-cli collect --no-" << QStringList{"--no-desc", "--no-main"};
         QTest::newRow("page option") << "korvane-cli page --p" << QStringList{"--period"};

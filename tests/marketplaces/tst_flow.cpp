@@ -4,8 +4,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "BuildSettings.h"
-#include "CodePage.h"
 #include "Errors.h"
 #include "MarketPages.h"
 #include "ProductFlow.h"

@@ -1,4 +1,4 @@
-// The ten marketplace start buttons run the product flow over their own page's
+// The marketplace start buttons run the product flow over their own page's
 // controls: memo, boxes and title label, the save root of the save-location window,
 // the closing box and the file manager through the window's surface.
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "BuildSettings.h"
-#include "CodePage.h"
 #include "MarketPages.h"
+#include "MarketRules.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
@@ -24,9 +24,7 @@ class TestMarketSlots : public QObject, WindowFixture {
 private slots:
     void init()
     {
-        BuildSettings settings;
-        settings.gomeDescHost = m_server.host();
-        BuildSettings::setCurrent(settings);
+        BuildSettings::setCurrent(marketSettings(m_server));
         createWindow();
     }
 
@@ -112,49 +110,32 @@ private slots:
                  qPrintable(details));
     }
 
+    // Every rule set's start button runs its flow over its own page's controls.
     void buttonRunsItsMarketplace_data()
     {
         QTest::addColumn<QString>("market");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("memo");
-        QTest::addColumn<QString>("mainBox");
-        QTest::addColumn<QString>("descBox");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("taobao") << "taobao" << "btn2" << "mmotaobao" << "chktbzt" << "chktbms" << "lbltaobao";
-        QTest::newRow("tmall") << "tmall" << "btn13" << "mmotianmao" << "chktmzt" << "chktmms" << "lbltianmao";
-        QTest::newRow("jd") << "jd" << "btn17" << "mmojingdong" << "chkjdzt" << "chkjdms" << "lbljd";
-        QTest::newRow("1688") << "1688" << "btn18" << "mmo1688" << "chk1688zt" << "chk1688ms" << "lbl1688";
-        QTest::newRow("suning") << "suning" << "btn5" << "mmosuning" << "chksnzt" << "chksnms" << "lblsuning";
-        QTest::newRow("yhd") << "yhd" << "btn14" << "mmoyihaodian" << "chkyhdzt" << "chkyhdms" << "lblyihaodian";
-        QTest::newRow("dangdang") << "dangdang" << "btn15" << "mmodangdang" << "chkddzt" << "chkddms" << "lbldangdang";
-        QTest::newRow("gome") << "gome" << "btn19" << "mmoguomei" << "chkgmzt" << "chkgmms" << "lblguomei";
-        QTest::newRow("zhe800") << "zhe800" << "btn20" << "mmozhe800" << "chkz800zt" << "chkz800ms" << "lblzhe800";
-        QTest::newRow("vip") << "vip" << "btn21" << "mmovip" << "chkvipzt" << "chkvipms" << "lblvip";
+        for (const MarketRules& rules : allMarketRules()) QTest::newRow(qPrintable(rules.key)) << rules.key;
     }
 
     void buttonRunsItsMarketplace()
     {
         QFETCH(QString, market);
-        QFETCH(QString, button);
-        QFETCH(QString, memo);
-        QFETCH(QString, mainBox);
-        QFETCH(QString, descBox);
-        QFETCH(QString, label);
+        const MarketWindowPage& names = marketRules(market)->window;
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;
-        const QString title = collectForReference(market, {address}, false, true, flowDir.path() + "/");
+        const QString title = collectForReference(market, marketSettings(m_server), {address}, false, true, flowDir.path() + "/");
 
         QTemporaryDir windowDir;
         m_frmsave->edtdir->setText(windowDir.path() + "/");
-        find<QPlainTextEdit>(memo)->setPlainText(address + "\n");
-        find<QCheckBox>(mainBox)->setChecked(false);
-        find<QCheckBox>(descBox)->setChecked(true);
-        find<QToolButton>(button)->click();
+        find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n");
+        find<QCheckBox>(names.mainBox)->setChecked(false);
+        find<QCheckBox>(names.descBox)->setChecked(true);
+        find<QToolButton>(names.button)->click();
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
-        QCOMPARE(find<QLabel>(label)->text(), title);
+        QCOMPARE(find<QLabel>(names.label)->text(), title);
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
     }

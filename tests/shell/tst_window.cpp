@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -25,6 +26,7 @@
 #include "Guard.h"
 #include "ImageList.h"
 #include "Language.h"
+#include "MarketRules.h"
 #include "SaveRoot.h"
 #include "SilentPage.h"
 #include "WindowFixture.h"
@@ -96,7 +98,12 @@ private slots:
 
         auto* tree = find<QTreeWidget>("tv1");
         QCOMPARE(tree->topLevelItemCount(), 2);
-        QCOMPARE(tree->topLevelItem(0)->childCount() + tree->topLevelItem(1)->childCount(), 12);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+        QStringList shops;
+        for (int i = 0; i < tree->topLevelItem(1)->childCount(); ++i) shops << tree->topLevelItem(1)->child(i)->text(0);
+        QStringList nodes;
+        for (const MarketRules& rules : allMarketRules()) nodes << rules.window.node;
+        QCOMPARE(shops, nodes);
         QVERIFY(tree->topLevelItem(0)->isExpanded() && tree->topLevelItem(1)->isExpanded());
 
         // Without a configured address the announcement is the page shipped inside the program.
@@ -240,6 +247,76 @@ private slots:
             QVERIFY2(!find<QCheckBox>(name)->isChecked(), name);
             QCOMPARE(find<QCheckBox>(name)->isEnabled(), qstrcmp(name, "chksnms") != 0);
         }
+    }
+
+    // Each marketplace's page holds its controls under their own names, with their texts.
+    void marketplacePagesCarryTheirNames_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("mainBox");
+        QTest::addColumn<QString>("descBox");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shop");   // the label's text from its shop name to "采集操作"
+        QTest::addColumn<QString>("memo");
+        const QString both = QStringLiteral("主图及描述");
+        QTest::newRow("淘宝网") << "淘宝网" << "tstaobao" << "btn2" << "淘宝采集" << "chktbzt" << "chktbms" << "lbltaobao"
+                             << "淘宝 】主图" << "mmotaobao";
+        QTest::newRow("天猫") << "天猫" << "tstianmao" << "btn13" << "天猫采集" << "chktmzt" << "chktmms" << "lbltianmao"
+                            << "天猫 】" + both << "mmotianmao";
+        QTest::newRow("京东") << "京东" << "tsjingdong" << "btn17" << "京东采集" << "chkjdzt" << "chkjdms" << "lbljd"
+                            << "京东 】" + both << "mmojingdong";
+        QTest::newRow("阿里巴巴") << "阿里巴巴" << "tsalibaba" << "btn18" << "阿里采集" << "chk1688zt" << "chk1688ms"
+                              << "lbl1688" << "阿里巴巴 】" + both << "mmo1688";
+        QTest::newRow("苏宁商城") << "苏宁商城" << "tssuning" << "btn5" << "苏宁采集" << "chksnzt" << "chksnms"
+                              << "lblsuning" << "苏宁 】" + both << "mmosuning";
+        QTest::newRow("1号店商城") << "1号店商城" << "tsyihaodian" << "btn14" << "1号店采集" << "chkyhdzt" << "chkyhdms"
+                               << "lblyihaodian" << "1号店-商城 】" + both << "mmoyihaodian";
+        QTest::newRow("当当网") << "当当网" << "tsdangdang" << "btn15" << "当当采集" << "chkddzt" << "chkddms"
+                             << "lbldangdang" << "当当网 】" + both << "mmodangdang";
+        QTest::newRow("国美电器") << "国美电器" << "tsguomei" << "btn19" << "国美采集" << "chkgmzt" << "chkgmms"
+                              << "lblguomei" << "国美电器 】" + both << "mmoguomei";
+        QTest::newRow("折800") << "折800" << "tszhe800" << "btn20" << "折800采集" << "chkz800zt" << "chkz800ms"
+                             << "lblzhe800" << "折800 】" + both << "mmozhe800";
+        QTest::newRow("唯品会") << "唯品会" << "tsweopinhui" << "btn21" << "唯品采集" << "chkvipzt" << "chkvipms"
+                             << "lblvip" << "唯品会 】" + both << "mmovip";
+    }
+
+    void marketplacePagesCarryTheirNames()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, mainBox);
+        QFETCH(QString, descBox);
+        QFETCH(QString, label);
+        QFETCH(QString, shop);
+        QFETCH(QString, memo);
+        clickNode(node);
+        QCOMPARE(front(upper()), page);
+        QWidget* shown = upper()->currentWidget();
+        auto* start = shown->findChild<QToolButton*>(button);
+        QVERIFY2(start, qPrintable(button));
+        QCOMPARE(start->text(), caption);
+        for (const QString& box : {mainBox, descBox}) QVERIFY2(shown->findChild<QCheckBox*>(box), qPrintable(box));
+        auto* title = shown->findChild<QLabel*>(label);
+        QVERIFY2(title, qPrintable(label));
+        QCOMPARE(title->text(), "【 " + shop + "采集操作，上方输入网址，一行一个(双击清空)！");
+        QVERIFY2(shown->findChild<QPlainTextEdit*>(memo), qPrintable(memo));
+    }
+
+    // The pages of the upper page control stand in their order, though the tree lists JD
+    // before 1688.
+    void upperPagesInTheirOrder()
+    {
+        const QStringList expected{"tsdongtai", "tsjingtai", "tstaobao", "tstianmao", "tsalibaba", "tsjingdong",
+                                   "tssuning", "tsyihaodian", "tsdangdang", "tsguomei", "tszhe800", "tsweopinhui"};
+        QStringList pages;
+        for (int i = 0; i < upper()->count(); ++i) pages << upper()->widget(i)->objectName();
+        QCOMPARE(pages.mid(0, expected.size()), expected);
     }
 
     void imageListColumns()

@@ -1,15 +1,28 @@
 #pragma once
 // One small product page per marketplace (and its description text where the shop
-// serves one apart), written to exercise each rule set. "{H}" stands for the loopback
-// server's host and port. The code-page shops' pages are served in GBK, the others in
-// UTF-8 with a declared charset.
+// serves one apart), written to exercise its rule set, with what runs over it leave.
+// "{H}" stands for the loopback server's host and port. The code-page shops' pages are
+// served in GBK, the others in UTF-8 with a declared charset.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "MarketFixtures.h"
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
 
+// One run over the product's page with the two boxes as given, and the files it leaves
+// below the product folder.
+struct FixtureRun {
+    const char* name;
+    bool main;
+    bool desc;
+    QStringList files;       // folders end in "/"; pictures as "0.jpg=<source path>"
+    QString txt;             // "[源描述].txt" as text with CR LF and "{H}"; null: not compared
+};
+
+// A marketplace's fixture: its page, where its description is served, and what its runs
+// leave. Every rule set has one.
 struct FixtureProduct {
     QString market;
     bool gbkPages = false;   // page and description in the code page
@@ -17,6 +30,9 @@ struct FixtureProduct {
     QString descPath;        // where the description text is served, if apart
     QString desc;
     int unfetchable = 0;     // description pictures named without a scheme: they fail
+    QString folder;          // the product folder: the page's title, cleaned
+    bool clearsList = false; // the run empties the image list first
+    QList<FixtureRun> runs;
 
     QString pagePath() const { return QStringLiteral("/item/%1.html").arg(market); }
 };
@@ -24,92 +40,161 @@ struct FixtureProduct {
 inline QList<FixtureProduct> fixtureProducts()
 {
     return {
-        {"taobao", true,
-         R"~(<html><head><title>春季 新款/连衣裙</title></head><body>
+        {.market = "taobao",
+         .gbkPages = true,
+         .page = R"~(<html><head><title>春季 新款/连衣裙</title></head><body>
 <ul id="J_UlThumb" class="tb-thumb tb-clearfix"><li><img src="//{H}/size/52224/a.jpg_50x50.jpg" /></li>
 <li><img src="//{H}/size/51200/b.jpg_50x50.jpg" /></li><li><img src="//{H}/size/60000/c.png_50x50.jpg"></li>
 <li><img src="//{H}/size/52224/a.jpg_50x50.jpg"></li></ul>
 <script>var g_config={api:{descUrl:'//{H}/dsc/taobao.js',x:'y'}};</script>
 <dl class="J_Prop tb-prop tb-clear  J_Prop_Color"><dd><a style="background:url(//{H}/p/c1.jpg_40x40q90.jpg) center"></a>
 <a style="background:url(//{H}/p/c2.jpg)"></a></dd></dl></body></html>)~",
-         "/dsc/taobao.js",
-         "var desc='<p>细节 说明</p>\n<p><img src=\"http://{H}/p/d1.jpg\"/><img src=\"http://{H}/p/d2.png\"></p>';"},
+         .descPath = "/dsc/taobao.js",
+         .desc = "var desc='<p>细节 说明</p>\n<p><img src=\"http://{H}/p/d1.jpg\"/><img src=\"http://{H}/p/d2.png\"></p>';",
+         .folder = "春季 新款-连衣裙",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/size/52224/a.jpg", "主图/2.png=/size/60000/c.png", "颜色图/", "颜色图/0.jpg=/p/c1.jpg",
+              "颜色图/1.jpg=/p/c2.jpg", "描述/", "描述/0.jpg=/p/d1.jpg", "描述/1.png=/p/d2.png", "[源描述].txt"},
+             "<p>细节 说明</p>\r\n<p><img src=\"http://{H}/p/d1.jpg\"/><img src=\"http://{H}/p/d2.png\"></p>\r\n"},
+            {"no boxes", false, false, {}, {}},
+         }},
 
-        {"tmall", true,
-         R"~(<html><head><title>天猫 商品</title></head><body>
+        {.market = "tmall",
+         .gbkPages = true,
+         .page = R"~(<html><head><title>天猫 商品</title></head><body>
 <ul id="J_UlThumb" class="tb-thumb tm-clear"><li><img src="//{H}/p/m1.jpg_60x60q90.jpg"></li>
 <li><img src="//{H}/p/m1.jpg_60x60q90.jpg"></li><li><img src="//{H}/p/m2.webp"></li><li><img src="//{H}/p/m3.jpg"></li></ul>
 <dl class="tb-prop tm-sale-prop tm-clear tm-img-prop "><dd><a style="background:url(//{H}/p/t1.jpg_40x40.jpg)"></a></dd></dl>
 <script>TShop.Setup({"api":{"descUrl":"//{H}/dsc/old.js"},"desc":{"url":"//{H}/dsc/tmall.js"}});</script></body></html>)~",
-         "/dsc/tmall.js",
-         "var desc='<p>天猫描述</p><img src=\"http://{H}/p/td1.gif\">';"},
+         .descPath = "/dsc/tmall.js",
+         .desc = "var desc='<p>天猫描述</p><img src=\"http://{H}/p/td1.gif\">';",
+         .folder = "天猫 商品",
+         .clearsList = true,
+         .runs = {
+            {"main only", true, false,
+             {"主图/", "主图/0.jpg=/p/m1.jpg", "主图/2.jpg=/p/m3.jpg", "颜色图/", "颜色图/0.jpg=/p/t1.jpg"}, {}},
+            {"description only", false, true, {"描述/", "描述/0.gif=/p/td1.gif", "[源描述].txt"},
+             "<p>天猫描述</p><img src=\"http://{H}/p/td1.gif\">\r\n"},
+         }},
 
-        {"jd", true,
-         R"~(<html><head><title>京东 手机</title></head><body>
+        {.market = "jd",
+         .gbkPages = true,
+         .page = R"~(<html><head><title>京东 手机</title></head><body>
 <div class="spec-items"><ul><li><img data-url='//{H}/n5/jfs/a.jpg' src='//{H}/n5/jfs/a.jpg'></li>
 <li><img src='//{H}/n5/jfs/b_n5.png'></li></ul></div>
 <script>var pageConfig={desc:'//{H}/desc/jd.js',skuid:1};</script></body></html>)~",
-         "/desc/jd.js",
-         "var desc='<div><img src=\"https://{H}/p/j1.jpg\"><img data-lazyload=\"//{H}/p/j2.gif\"><img src=\"//{H}/p/j1.jpg\"></div>';"},
+         .descPath = "/desc/jd.js",
+         .desc = "var desc='<div><img src=\"https://{H}/p/j1.jpg\"><img data-lazyload=\"//{H}/p/j2.gif\"><img src=\"//{H}/p/j1.jpg\"></div>';",
+         .folder = "京东 手机",
+         .clearsList = true,
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/imgzone/jfs/a.jpg", "主图/1.png=/imgzone/jfs/b_imgzone.png", "描述/",
+              "描述/0.jpg=/p/j1.jpg", "描述/1.gif=/p/j2.gif", "描述/2.jpg=/p/j1.jpg", "[源描述].txt"},
+             "<div><img src=\"https://{H}/p/j1.jpg\"><img data-lazyload=\"//{H}/p/j2.gif\">"
+             "<img src=\"//{H}/p/j1.jpg\"></div>\r\n"},
+         }},
 
-        {"1688", true,
-         R"~(<html><head><title>阿里 批发</title></head><body>
+        {.market = "1688",
+         .gbkPages = true,
+         .page = R"~(<html><head><title>阿里 批发</title></head><body>
 <div class="tab-content-container"><ul><li data-imgs='{"preview":"http://{H}/p/z1.jpg","original":"http://{H}/p/z1.400x400.jpg"}'>
 <img src="http://{H}/p/z1.60x60.jpg"></li><li><img src="//{H}/p/z3.jpg"></li><li><img src="http://{H}/p/z4.png"></li>
 <li><img src="http://{H}/p/z5.jpg"></li><li><img src="http://{H}/p/z5.jpg"></li></ul></div><div class="obj-fav">
 <div id="desc-lazyload-container" data-tfs-url="http://{H}/desc/1688.js" data-enable="true"></div></body></html>)~",
-         "/desc/1688.js",
-         R"~(var desc='<p>面料说明</p><img src=\"http://{H}/p/e1.jpg\"><img src=\"//{H}/p/e2.jpeg\"><img src=\"//{H}/p/e3.gif\">';)~"},
+         .descPath = "/desc/1688.js",
+         .desc = R"~(var desc='<p>面料说明</p><img src=\"http://{H}/p/e1.jpg\"><img src=\"//{H}/p/e2.jpeg\"><img src=\"//{H}/p/e3.gif\">';)~",
+         .folder = "阿里 批发",
+         .clearsList = true,
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/z1.jpg", "主图/2.jpg=/p/z5.jpg", "描述/", "描述/0.jpg=/p/e1.jpg",
+              "描述/2.gif=/p/e3.gif", "[源描述].txt"},
+             "<p>面料说明</p><img src=\"http://{H}/p/e1.jpg\"><img src=\"//{H}/p/e2.jpeg\">"
+             "<img src=\"//{H}/p/e3.gif\">\r\n"},
+         }},
 
-        {"suning", false,
-         R"~(<html><head><meta charset="utf-8"><title>苏宁 电视</title></head><body>
+        {.market = "suning",
+         .page = R"~(<html><head><meta charset="utf-8"><title>苏宁 电视</title></head><body>
 <div class="imgzoom-thumb-main"><ul><li><img src="http://{H}/p/s1_60x60.jpg" src2="http://{H}/p/s1_800x800.jpg"></li>
 <li><img src2="//{H}/p/s3_800x800.jpg"></li><li><img src2="http://{H}/p/s1_800x800.jpg"></li>
 <li><img src2="http://{H}/p/s4_800x800.jpg"></li></ul></div></body></html>)~",
-         {}, {}},
+         .folder = "苏宁 电视",
+         .runs = {
+            {"all boxes", true, true, {"主图/", "主图/0.jpg=/p/s1_800x800.jpg", "主图/1.jpg=/p/s4_800x800.jpg", "描述/"}, {}},
+         }},
 
-        {"yhd", false,
-         R"~(<html><head><meta charset="utf-8"><title>1号店 牛奶</title></head><body>
+        {.market = "yhd",
+         .page = R"~(<html><head><meta charset="utf-8"><title>1号店 牛奶</title></head><body>
 <div class="mBox clearfix"><img src="http://{H}/p/y1_50x50.jpg"><img src="http://{H}/p/y1_50x50.jpg">
 <img src="http://{H}/p/y2_50x50.jpg"><img src="http://{H}/p/y2.jpg"><img src="http://{H}/p/y3.bmp"><img src="http://{H}/p/y4_50x50.jpg"></div>
 <div class="desbox"><img src="http://{H}/p/yd1.jpg"><img src="http://{H}/p/yd2.webp"><img src="//{H}/p/yd3.gif">
 <img src="http://{H}/p/yd4.png"></div><div id="rightProdDescNavDiv"></div></body></html>)~",
-         {}, {}, 1},
+         .unfetchable = 1,
+         .folder = "1号店 牛奶",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/y1.jpg", "主图/1.jpg=/p/y2.jpg", "主图/2.jpg=/p/y2.jpg", "主图/4.jpg=/p/y4.jpg",
+              "颜色图/", "描述/", "描述/0.jpg=/p/yd1.jpg", "描述/2.png=/p/yd4.png"}, {}},
+            {"main unchecked", false, true, {"描述/", "描述/0.jpg=/p/yd1.jpg", "描述/2.png=/p/yd4.png"}, {}},
+         }},
 
-        {"dangdang", false,
-         R"~(<html><head><meta charset="utf-8"><title>当当 图书</title></head><body>
+        {.market = "dangdang",
+         .page = R"~(<html><head><meta charset="utf-8"><title>当当 图书</title></head><body>
 <ul class="pic_list clearfix" id="main-img-slider"><li><a data-imghref="http://{H}/p/d1_u_4.jpg"><img src="http://{H}/p/d1_w_4.jpg"></a></li>
 <li><img src="http://{H}/p/d2_x_4.jpg"></li><li><img src="http://{H}/p/d3_w_4.jpg"></li></ul>
 <ul class="color"><li><img src="http://{H}/p/k1_b.jpg"></li><li><img src="http://{H}/p/k1_u_4.jpg"></li></ul>
 <div class="pro_content" id="detail"><img src="http://{H}/p/x1_b.jpg"><img src="http://{H}/p/x2_u_4.jpg"><img src="http://{H}/p/x1_b.jpg"></div>
 <div id="comment_all"></div></body></html>)~",
-         {}, {}},
+         .folder = "当当 图书",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/d1_u_4.jpg", "主图/1.jpg=/p/d3_u_4.jpg", "颜色图/", "颜色图/0.jpg=/p/k1_u_4.jpg",
+              "描述/", "描述/0.jpg=/p/x1_b.jpg", "描述/1.jpg=/p/x1_b.jpg"}, {}},
+         }},
 
-        {"gome", false,
-         R"~(<html><head><meta charset="utf-8"><title>国美 冰箱</title></head><body>
+        {.market = "gome",
+         .page = R"~(<html><head><meta charset="utf-8"><title>国美 冰箱</title></head><body>
 <div class="pic-small j-gRbox j-pichover clearfix"><ul><li><img src="http://{H}/p/g1_60.jpg" bigsrc="http://{H}/p/g1_800.jpg"></li>
 <li><img bigsrc="http://{H}/p/g2_800.jpg"></li></ul></div>
 <div class="prdcol prd-img-item"><a><img src="http://{H}/p/c1_60.jpg"><img src="http://{H}/p/c1_800.jpg"></a></li>
 <script>var prdInfo={descUrl:"http://{H}/html/gome.html",other:"http://{H}/html/other.html"};</script></body></html>)~",
-         "/html/gome.html",
-         "<p><img src='http://{H}/p/gd1.jpg'><img src='http://{H}/p/grey.gif'><img src='http://{H}/p/gd2.png'>说明</p>"},
+         .descPath = "/html/gome.html",
+         .desc = "<p><img src='http://{H}/p/gd1.jpg'><img src='http://{H}/p/grey.gif'><img src='http://{H}/p/gd2.png'>说明</p>",
+         .folder = "国美 冰箱",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/g1_800.jpg", "主图/1.jpg=/p/g2_800.jpg", "颜色图/", "颜色图/0.jpg=/p/c1_800.jpg",
+              "描述/", "描述/0.jpg=/p/gd1.jpg", "描述/1.png=/p/gd2.png"}, {}},
+         }},
 
-        {"zhe800", false,
-         R"~(<html><head><meta charset="utf-8"><title>折800 T恤</title></head><body>
+        {.market = "zhe800",
+         .page = R"~(<html><head><meta charset="utf-8"><title>折800 T恤</title></head><body>
 <figure style="height: 400px;"><img src="http://{H}/p/z1.400x.jpg"></figure><ul><li><img src="http://{H}/p/z1.58x58.jpg"></li>
 <li><img src="http://{H}/p/z2.400x.jpg"></li></ul>
 <dl class="color clear"><dd><img src="http://{H}/p/k1.33x33.jpg" alt="红"><img src="http://{H}/p/k2.jpg" alt="蓝"></dd></ul>
 <div class="info clear js_detail_div"><img src="http://{H}/p/i1.jpg"><img src="http://{H}/p/i2.png?fmt=jpg">
 <img src="http://{H}/p/i3.webp?fmt=jpg"></div><div class="shouhoubaoz red_tit"></div></body></html>)~",
-         {}, {}},
+         .folder = "折800 T恤",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/z1.jpg", "主图/1.jpg=/p/z2.jpg", "颜色图/", "颜色图/0.jpg=/p/k1.jpg",
+              "颜色图/1.jpg=/p/k2.jpg", "描述/", "描述/0.jpg=/p/i1.jpg", "描述/1.png=/p/i2.png"}, {}},
+         }},
 
-        {"vip", false,
-         R"~(<html><head><meta charset="utf-8"><title>唯品会 鞋</title></head><body>
+        {.market = "vip",
+         .page = R"~(<html><head><meta charset="utf-8"><title>唯品会 鞋</title></head><body>
 <div class="pic-sliderwrap"><img src="http://{H}/p/v1_1.jpg"><img src="https://{H}/p/v2.jpg"><img src="http://{H}/p/v1.jpg">
 <img src="http://{H}/p/v3.gif"></div><div class="pic-slider"></div>
 <div class="dc-img"><img src="http://{H}/p/w1.jpg"><img src="http://{H}/p/w1.jpg"><img src="http://{H}/jpg/w2.png"></div>
 <div class="FW-recomBox J-data-module clearfix"></div></body></html>)~",
-         {}, {}},
+         .folder = "唯品会 鞋",
+         .runs = {
+            {"all boxes", true, true,
+             {"主图/", "主图/0.jpg=/p/v1.jpg", "主图/1.gif=/p/v3.gif", "描述/", "描述/0.jpg=/p/w1.jpg",
+              "描述/1.jpg=/p/w1.jpg", "描述/2.png=/jpg/w2.png"}, {}},
+         }},
     };
 }
 
@@ -142,12 +227,21 @@ inline QString serveProduct(MarketServer& server, const FixtureProduct& product)
     return QStringLiteral("http://") + server.host() + product.pagePath();
 }
 
-// What the window and korvane-cli are held to: `market`'s flow over a recording surface,
-// saving under `root` (ending in "/"). Returns the title it gave the page.
-inline QString collectForReference(const QString& market, const QStringList& lines, bool main, bool desc,
-                                   const QString& root)
+// The settings the fixtures are collected with: the description server is `server`.
+inline BuildSettings marketSettings(const MarketServer& server)
+{
+    BuildSettings settings;
+    settings.gomeDescHost = server.host();
+    return settings;
+}
+
+// What the window and korvane-cli are held to: `market`'s flow over a recording surface
+// with `settings`, saving under `root` (ending in "/"). Returns the title it gave the page.
+inline QString collectForReference(const QString& market, const BuildSettings& settings, const QStringList& lines,
+                                   bool main, bool desc, const QString& root)
 {
     RecordingSurface surface;
+    surface.buildSettings = settings;
     surface.root = root;
     PlainCollectorPage page(surface);
     page.lines = lines;
