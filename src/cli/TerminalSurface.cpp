@@ -85,8 +85,10 @@ void ProgressLine::draw()
 // ------------------------------------------------------------------ the surface
 
 TerminalSurface::TerminalSurface(Messages messages, const BuildSettings& settings)
-    : buildSettings(settings), limits(NetworkLimits::fromSettings(settings)), m_messages(messages)
+    : m_messages(messages)
 {
+    buildSettings = settings;
+    limits = NetworkLimits::fromSettings(settings);
 }
 
 bool TerminalSurface::stopRequested() const { return stopSignalled(); }

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "Surface.h"
+#include "MemorySurface.h"
 
 // The progress of a run on standard error. On a terminal one line that updates in
 // place (product i/n, pictures done/total, bytes, speed, time left); elsewhere one line
@@ -41,7 +41,7 @@ private:
 // when quiet), the
 // transfers bounded by the settings and --parallel, and a stop request when SIGINT or
 // SIGTERM arrives.
-class TerminalSurface : public Surface {
+class TerminalSurface : public MemorySurface {
 public:
     enum class Messages { ToStdout, ToStderr };
     // Transfers bounded as `settings` say until `limits` is changed.
@@ -50,8 +50,6 @@ public:
     void pumpMessages() override {}
     void keepResponsive() override { progress.refresh(); }
     bool stopRequested() const override;
-    const BuildSettings& settings() const override { return buildSettings; }
-    NetworkLimits networkLimits() const override { return limits; }
     void bytesReceived(qint64 bytes) override { progress.received(bytes); }
     void showMessage(const QString& text) override;
     bool askOkCancel(const QString& text) override;
@@ -60,32 +58,12 @@ public:
     // Each failed picture of `outcome` on standard error, one a line.
     void reportFailures(const RunOutcome& outcome);
 
-    GaugeState& gauge() override { return m_gauge; }
     void gaugeChanged() override { progress.pictures(m_gauge.position(), m_gauge.maximum()); }
-    QString counter() const override { return m_counter; }
-    void setCounter(const QString& text) override { m_counter = text; }
 
-    void clearRows() override { rows.clear(); }
-    void addRow(const ImageRow& row) override { rows << row; }
-    int rowCount() const override { return int(rows.size()); }
-    ImageRow rowAt(int index) const override { return rows.at(index); }
-    int selectedRow() const override { return -1; }
-
-    QString saveRoot() const override { return root; }
-    QString sizeThreshold() const override { return QStringLiteral("50"); }
-    QString currentPath() const override { return path; }
-
-    QList<ImageRow> rows;
-    QString root;
-    QString path;
-    BuildSettings buildSettings;
-    NetworkLimits limits;
     ProgressLine progress;
 
 private:
     void print(const QString& text);
 
     Messages m_messages;
-    GaugeState m_gauge;
-    QString m_counter = QStringLiteral("0");
 };

@@ -9,6 +9,7 @@
 
 #include "CookieJar.h"
 #include "Errors.h"
+#include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
 
@@ -40,12 +41,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return false;
     file.close();
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -215,7 +210,7 @@ private slots:
 
         QCOMPARE(modeOf(path), mode_t(0600));   // not the old file's mode, nor the umask's
         QCOMPARE(QDir(m_dir.filePath("data/Korvane")).entryList(QDir::Files | QDir::Hidden), QStringList{"cookies.txt"});
-        const QByteArray text = readAll(path);
+        const QByteArray text = readFile(path);
         QVERIFY(text.startsWith("# Netscape HTTP Cookie File\n"));
         QVERIFY(text.contains("\n#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-1\n"));
         QVERIFY(text.contains("\n.example.com\tTRUE\t/shop\tTRUE\t1999999999\tpref\tzh\n"));

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include "Errors.h"
+#include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
 #include "TextFile.h"
@@ -37,12 +38,6 @@ private:
     rlimit m_saved {};
     void (*m_handler)(int) = nullptr;
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "CodePage.h"
+#include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
 #include "Ports.h"
@@ -19,12 +20,6 @@ const QString kTitle = QString::fromUtf8("商品标题");
 QString refusedUrl()
 {
     return QStringLiteral("http://127.0.0.1:1/x");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -246,9 +241,9 @@ private slots:
         m_server.redirect("/go.jpg", "/a.jpg");
         const QString dest = dir.filePath("0.jpg");
         QVERIFY(DownloadFile(m_server.url("/a.jpg"), dest));
-        QCOMPARE(readAll(dest), picture);
+        QCOMPARE(readFile(dest), picture);
         QVERIFY(DownloadFile(m_server.url("/go.jpg"), dir.filePath("1.jpg")));
-        QCOMPARE(readAll(dir.filePath("1.jpg")), picture);
+        QCOMPARE(readFile(dir.filePath("1.jpg")), picture);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"0.jpg", "1.jpg"}));
     }
 
@@ -268,7 +263,7 @@ private slots:
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QVERIFY(DownloadFile(m_server.url("/a.jpg"), kept));
         ::umask(mask);
-        QCOMPARE(readAll(kept), QByteArray("x"));
+        QCOMPARE(readFile(kept), QByteArray("x"));
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
@@ -299,7 +294,7 @@ private slots:
         writeFile(dest, "earlier");
         const QString source = path == "refused" ? refusedUrl() : m_server.url(path);
         QVERIFY(!DownloadFile(source, dest));
-        QCOMPARE(readAll(dest), QByteArray("earlier"));
+        QCOMPARE(readFile(dest), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"});
     }
 

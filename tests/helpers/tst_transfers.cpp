@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
 #include "PictureBatch.h"
@@ -30,12 +31,6 @@ NetworkLimits quick()
     limits.stallSeconds = 1;
     limits.retryDelayMs = 20;
     return limits;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString& folder)
@@ -99,7 +94,7 @@ private slots:
         QCOMPARE(DownloadFile(net, m_server.url("/r.jpg"), dir.filePath("r.jpg")), saved);
         QCOMPARE(m_server.hits("/r.jpg"), requests);
         QCOMPARE(filesIn(dir.path()), saved ? QStringList{"r.jpg"} : QStringList{});
-        if (saved) QCOMPARE(readAll(dir.filePath("r.jpg")), QByteArray("picture"));
+        if (saved) QCOMPARE(readFile(dir.filePath("r.jpg")), QByteArray("picture"));
     }
 
     void retryAfterIsHonoured()
@@ -197,7 +192,7 @@ private slots:
         QCOMPARE(m_server.requests().size(), 30);
         QVERIFY2(m_server.connections() <= 4, qPrintable(QString::number(m_server.connections())));
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(readAll(dir.filePath(QStringLiteral("%1.jpg").arg(i))), "PICTURE /p/" + QByteArray::number(i) + ".jpg");
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("%1.jpg").arg(i))), "PICTURE /p/" + QByteArray::number(i) + ".jpg");
     }
 
     // An error at job k ends the batch there: the jobs before it are committed, the
@@ -231,7 +226,7 @@ private slots:
         QCOMPARE(files.size(), 7);
         for (const QString& name : files) {
             QVERIFY2(!name.startsWith('.'), qPrintable(name));
-            QCOMPARE(readAll(dir.filePath(name)), "PICTURE /p/" + name.toLatin1());
+            QCOMPARE(readFile(dir.filePath(name)), "PICTURE /p/" + name.toLatin1());
         }
     }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "Errors.h"
+#include "FileContents.h"
 #include "PreviewActions.h"
 #include "PreviewPages.h"
 #include "RecordingPreviewSurface.h"
@@ -41,12 +42,6 @@ QList<ImageRow> rows(std::initializer_list<std::pair<QString, QString>> pairs)
 const QString kAwkward = QStringLiteral("http://h/p.jpg?a=1&b=\"2\"<x>");
 const QByteArray kAwkwardEscaped = "http://h/p.jpg?a=1&amp;b=&quot;2&quot;&lt;x&gt;";
 const QString kHangul = QStringLiteral("\uD55C");   // not in GBK
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 

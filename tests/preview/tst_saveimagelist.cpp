@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "Errors.h"
+#include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PreviewActions.h"
 #include "RecordingPreviewSurface.h"
@@ -15,12 +16,6 @@ namespace {
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

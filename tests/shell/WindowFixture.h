@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "BuildSettings.h"
 #include "Guard.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
@@ -62,6 +63,14 @@ protected:
         createWindow(firstStart);
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    // showWindow() over the default settings, in an empty temporary folder.
+    bool showFreshWindow()
+    {
+        if (!enterTempFolder()) return false;
+        BuildSettings::setCurrent(BuildSettings{});
+        return showWindow();
     }
 
     void closeWindow()

@@ -96,12 +96,7 @@ class TestPreviewSlots : public QObject, WindowFixture {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(enterTempFolder());
-        BuildSettings::setCurrent(BuildSettings{});
-        QVERIFY(showWindow());
-    }
+    void init() { QVERIFY(showFreshWindow()); }
 
     void cleanup() { closeWindow(); }
 

@@ -76,12 +76,7 @@ private slots:
         m_server.answer(QStringLiteral("/login.html"), login);
     }
 
-    void init()
-    {
-        QVERIFY(enterTempFolder());
-        BuildSettings::setCurrent(BuildSettings{});
-        QVERIFY(showWindow());
-    }
+    void init() { QVERIFY(showFreshWindow()); }
 
     void cleanup() { closeWindow(); }
 

@@ -71,12 +71,7 @@ class TestCollectorWindow : public QObject, WindowFixture {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(enterTempFolder());
-        BuildSettings::setCurrent(BuildSettings{});
-        QVERIFY(showWindow());
-    }
+    void init() { QVERIFY(showFreshWindow()); }
 
     void cleanup() { closeWindow(); }
 
