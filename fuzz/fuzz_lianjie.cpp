@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const QString guolv = fuzzWord(data, 4);
     const QString daima = data.ConsumeBool() ? fuzzText(data) : fuzzWord(data, 400);
 
-    const QString list = lianjie(daima, wangzhi, guolv, BuildSettings())   // the built-in domains;
+    const QString list = lianjie(daima, wangzhi, guolv, BuildSettings());   // the built-in domains
     FUZZ_CHECK(list.isEmpty() || list.endsWith(QLatin1String("\r\n")));
     for (const QString& line : splitLines(list)) {
         FUZZ_CHECK(line.contains(guolv));
