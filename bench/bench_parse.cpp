@@ -13,7 +13,7 @@
 #include "BuildSettings.h"
 #include "DynamicCollector.h"
 #include "RecordingSurface.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     surface.path = scratch.path();
     surface.buildSettings = BuildSettings::current();
     surface.limits = NetworkLimits::fromSettings(surface.buildSettings);
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
     parsePictures(surface, tab, browser);
     std::cout << surface.rows.size() << " rows\n";

@@ -9,7 +9,7 @@
 #include "CommandLine.h"
 #include "Errors.h"
 #include "PreviewActions.h"
-#include "RecordingPreviewSurface.h"
+#include "MemoryPreviewSurface.h"
 #include "RowOutput.h"
 #include "TerminalSurface.h"
 #include "SaveRoot.h"
@@ -53,7 +53,7 @@ int save(const SaveRun& run)
     surface.root = run.saveRoot;
     surface.limits = surface.limits.withParallel(run.parallel);
     surface.progress.quiet = run.quiet;
-    RecordingPreviewSurface preview;
+    MemoryPreviewSurface preview;
     preview.answer = run.folder;
     const RunOutcome outcome = saveImageList(surface, preview);
     if (run.json) printJson(outcomeJson(outcome));

@@ -7,7 +7,7 @@
 #include "CommandLine.h"
 #include "PictureCache.h"
 #include "PictureMeasure.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "StaticCollector.h"
 #include "TerminalSurface.h"
@@ -54,7 +54,7 @@ int runStatic(const QStringList& args)
     if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
 
-    RecordingStaticPage tab;
+    MemoryStaticPage tab;
     tab.address = parser.positionalArguments().first();
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))

@@ -9,7 +9,7 @@
 #include "DynamicCollector.h"
 #include "LoopbackServer.h"
 #include "RecordingSurface.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 #include "SilentPage.h"
 #include "WebEngineBrowser.h"
 
@@ -115,7 +115,7 @@ void TestWebEngineBrowser::lazyPicturesAfterScrolling()
     WebEngineBrowser browser(m_page);
     RecordingSurface surface;
     surface.path = m_scratch.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("1");
 
     parsePictures(surface, tab, browser);

@@ -8,7 +8,7 @@
 #include "FileContents.h"
 #include "PreviewActions.h"
 #include "PreviewPages.h"
-#include "RecordingPreviewSurface.h"
+#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
 
 namespace {
@@ -151,7 +151,7 @@ private slots:
         RecordingSurface surface;
         surface.path = dir.path();
         surface.rows = rows({{"NO.01", "http://h/a.jpg"}, {"NO.02", "http://h/b.png"}});
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
         preview.height = "120";
 
         gridPreview(surface, preview);
@@ -171,7 +171,7 @@ private slots:
         surface.path = dir.path();
         surface.rows = rows({{"NO.1", "http://h/a.jpg"}, {"NO.2", "http://h/b.jpg"}, {"NO.3", "http://h/c.jpg"}});
         surface.gauge().setPosition(50);
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
         preview.height = "2OO";
 
         QVERIFY_THROWS_EXCEPTION(ConvertError, gridPreview(surface, preview));
@@ -189,7 +189,7 @@ private slots:
         old.close();
         RecordingSurface surface;
         surface.path = dir.path();
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
 
         naturalPreview(surface, preview);
         QCOMPARE(readFile(dir.path() + "/Preview.html"), QByteArray());
@@ -204,7 +204,7 @@ private slots:
         surface.path = dir.path();
         surface.rows = rows({{"NO.1", "http://h/a.jpg"}, {"NO.2", "http://h/b.jpg"}});
         surface.gauge().setPosition(7);
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
 
         singlePicturePreview(surface, preview);   // no selected row
         QVERIFY(!QFile::exists(dir.path() + "/Preview.html"));
@@ -226,7 +226,7 @@ private slots:
         surface.path = dir.path() + "/missing";
         surface.rows = rows({{"NO.1", "http://h/a.jpg"}});
         surface.selected = 0;
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
 
         QVERIFY_THROWS_EXCEPTION(FileError, gridPreview(surface, preview));
         QVERIFY_THROWS_EXCEPTION(FileError, naturalPreview(surface, preview));

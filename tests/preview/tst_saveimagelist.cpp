@@ -8,7 +8,7 @@
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PreviewActions.h"
-#include "RecordingPreviewSurface.h"
+#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
 
 namespace {
@@ -59,7 +59,7 @@ private slots:
         RecordingSurface surface;
         surface.root = root.path();
         addRows(surface, paths);
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
         preview.answer = QStringLiteral("批次");
 
         saveImageList(surface, preview);
@@ -96,7 +96,7 @@ private slots:
         RecordingSurface surface;
         surface.root = root.path();
         addRows(surface, {"/x.png"});
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
         preview.answer = answer;
 
         saveImageList(surface, preview);
@@ -128,7 +128,7 @@ private slots:
         surface.root = root;
         addRows(surface, {"/a.jpg", "/b.jpg"});
         surface.rows[1].caption = caption;
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
         preview.answer = folder;
         m_server.clearRequests();
 
@@ -152,7 +152,7 @@ private slots:
         RecordingSurface surface;
         surface.root = root.path();
         addRows(surface, {"/a.jpg"});
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
 
         saveImageList(surface, preview);
         const QString file = root.path() + "/网站采集/NO.1.jpg";
@@ -171,7 +171,7 @@ private slots:
         surface.root = root.path();
         addRows(surface, {"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg"});
         surface.onPump = [&surface] { if (!surface.rows.isEmpty()) surface.rows.removeLast(); };
-        RecordingPreviewSurface preview;
+        MemoryPreviewSurface preview;
 
         saveImageList(surface, preview);
         QCOMPARE(filesIn(root.path() + "/网站采集"), (QStringList{"NO.1.jpg", "NO.2.jpg"}));

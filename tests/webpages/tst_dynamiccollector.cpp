@@ -7,9 +7,9 @@
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "PreviewActions.h"
-#include "RecordingPreviewSurface.h"
+#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
 
@@ -145,7 +145,7 @@ void TestDynamicCollector::openMarketplace()
     servePage(page);
     TestSurface surface;
     surface.rows << ImageRow{"NO.1", "old", "", ""};
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page?u=")) + host;
     FakeBrowser browser;
     browser.textLength = 20;
@@ -164,7 +164,7 @@ void TestDynamicCollector::openOtherPage()
 {
     servePage(encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>"), 936));
     TestSurface surface;
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page"));
     FakeBrowser browser;
     browser.textLength = 3;
@@ -198,7 +198,7 @@ void TestDynamicCollector::openingGauge()
     servePage(QByteArray());
     TestSurface surface;
     surface.setGaugePosition(50);
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.address = m_server.url(QStringLiteral("/page"));
     FakeBrowser browser;
     browser.textLength = textLength;
@@ -212,7 +212,7 @@ void TestDynamicCollector::openingGauge()
 void TestDynamicCollector::scrolling()
 {
     TestSurface surface;
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     FakeBrowser browser;
     tab.period = QStringLiteral("300");
     tab.distance = QStringLiteral("750");
@@ -236,7 +236,7 @@ void TestDynamicCollector::parseThreshold()
 {
     TestSurface surface;
     surface.path = m_scratch.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(51200)}, {"", picture(51201)}, {"", picture(60000)}};
     const int before = int(m_server.requests().size());
@@ -297,7 +297,7 @@ void TestDynamicCollector::parsePixelMinimum()
     };
     TestSurface surface;
     surface.path = m_scratch.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.daxiao = threshold;
     tab.kuan = minWidth;
     tab.gao = minHeight;
@@ -317,7 +317,7 @@ void TestDynamicCollector::parseNumbering()
 {
     TestSurface surface;
     surface.path = m_scratch.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     // The name attribute goes in front of the address.
@@ -339,7 +339,7 @@ void TestDynamicCollector::parseWithoutPictures()
     const ImageRow old{"NO.1", "old", "", ""};
     surface.rows << old;
     surface.setCounter(QStringLiteral("4"));
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     FakeBrowser browser;
     parsePictures(surface, tab, browser);
     QCOMPARE(surface.rows, QList<ImageRow>{old});
@@ -353,7 +353,7 @@ void TestDynamicCollector::parseNothingKept()
     TestSurface surface;
     surface.path = m_scratch.path();
     surface.rows << ImageRow{"NO.1", "old", "", ""};
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(100)}};
     parsePictures(surface, tab, browser);
@@ -376,7 +376,7 @@ void TestDynamicCollector::parseFailedDownloadNeverKept()
     // be measured by them.
     TestSurface surface;
     surface.path = m_scratch.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(80000)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
     parsePictures(surface, tab, browser);
@@ -392,14 +392,14 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
     surface.path = m_scratch.path();
     surface.cache = m_scratch.filePath(QStringLiteral("cache"));
     surface.root = root.path();
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     const QList<int> sizes = {3001, 3002, 3003};
     for (int size : sizes) browser.pictures.append({"", picture(size)});
     m_server.clearRequests();
     parsePictures(surface, tab, browser);
-    RecordingPreviewSurface preview;
+    MemoryPreviewSurface preview;
     preview.answer = QStringLiteral("saved");
     saveImageList(surface, preview);
 

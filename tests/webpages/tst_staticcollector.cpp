@@ -3,7 +3,7 @@
 #include "CodePage.h"
 #include "LoopbackServer.h"
 #include "RecordingSurface.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 #include "StaticCollector.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
@@ -15,9 +15,9 @@ struct OrderedSurface : RecordingSurface {
     QStringList* log = nullptr;
     void showMessage(const QString& text) override { RecordingSurface::showMessage(text); *log << "message"; }
 };
-struct OrderedStaticPage : RecordingStaticPage {
+struct OrderedStaticPage : MemoryStaticPage {
     QStringList* log = nullptr;
-    void showImageListTab() override { RecordingStaticPage::showImageListTab(); *log << "tab"; }
+    void showImageListTab() override { MemoryStaticPage::showImageListTab(); *log << "tab"; }
 };
 
 ImageRow row(const QString& caption, const QString& address)
@@ -160,7 +160,7 @@ void TestStaticCollector::collect()
                               + QStringLiteral("</body></html>"), 936));
     RecordingSurface surface;
     surface.rows << row("NO.9", "old");
-    RecordingStaticPage tab;
+    MemoryStaticPage tab;
     tab.address = m_server.url(QStringLiteral("/shop/index.html"));
     tab.geshi = formats;
     collectStaticPage(surface, tab);
@@ -177,7 +177,7 @@ void TestStaticCollector::collect()
 void TestStaticCollector::unreachablePage()
 {
     RecordingSurface surface;
-    RecordingStaticPage tab;
+    MemoryStaticPage tab;
     tab.address = QStringLiteral("http://127.0.0.1:1/index.html");
     collectStaticPage(surface, tab);
     QCOMPARE(tab.webName, QString());
@@ -200,7 +200,7 @@ void TestStaticCollector::formatBoxes()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QString, formats);
-    RecordingStaticPage tab;
+    MemoryStaticPage tab;
     for (const QString& click : clicks)
         toggleFormat(tab, click.chopped(1), click.endsWith(QLatin1Char('+')));
     QCOMPARE(tab.geshi, formats);
@@ -239,7 +239,7 @@ void TestStaticCollector::correction()
     RecordingSurface surface;
     surface.rows << row("NO.7", "old");
     surface.setCounter(QStringLiteral("7"));
-    RecordingStaticPage tab;
+    MemoryStaticPage tab;
     tab.memo = memo;
     tab.root = root;
     correctAddresses(surface, tab);

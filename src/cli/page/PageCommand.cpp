@@ -10,7 +10,7 @@
 #include "CommandLine.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
-#include "RecordingWebpageSurfaces.h"
+#include "MemoryWebpageSurfaces.h"
 #include "RowOutput.h"
 #include "SilentPage.h"
 #include "StopSignals.h"
@@ -33,7 +33,7 @@ void pumpFor(int ms)
 
 // Scrolls as the timer would, until the view stays at the bottom of a page that no
 // longer grows and whose picture count no longer changes.
-void scrollToTheEnd(RecordingDynamicPage& tab, WebEngineBrowser& browser)
+void scrollToTheEnd(MemoryDynamicPage& tab, WebEngineBrowser& browser)
 {
     auto last = browser.scrollExtent();
     int lastCount = browser.imageCount();
@@ -69,7 +69,7 @@ int collectPage(const QCommandLineParser& parser)
     TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
     surface.path = scratch.path();
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
-    RecordingDynamicPage tab;
+    MemoryDynamicPage tab;
     tab.address = parser.positionalArguments().first();
     tab.daxiao = parser.value(QStringLiteral("threshold"));
     tab.kuan = parser.value(QStringLiteral("min-width"));

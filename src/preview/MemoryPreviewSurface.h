@@ -6,7 +6,7 @@
 
 // An in-memory PreviewSurface for tests and korvane-cli: records what was shown and
 // answers the input box with `answer` (none: the user cancels).
-class RecordingPreviewSurface : public PreviewSurface {
+class MemoryPreviewSurface : public PreviewSurface {
 public:
     QString previewHeight() const override { return height; }
     void showInPreviewBrowser(const QString& filePath) override { previewBrowser << filePath; }

@@ -6,7 +6,7 @@
 // In-memory web page tabs: the boxes as plain values, plus what the collectors asked
 // for. Tests use them directly; korvane-cli fills them from its arguments.
 
-class RecordingStaticPage : public StaticPageSurface {
+class MemoryStaticPage : public StaticPageSurface {
 public:
     QString webAddress() const override { return address; }
     void setWebName(const QString& title) override { webName = title; }
@@ -26,7 +26,7 @@ public:
     int imageListShown = 0;
 };
 
-class RecordingDynamicPage : public DynamicPageSurface {
+class MemoryDynamicPage : public DynamicPageSurface {
 public:
     QString pageAddress() const override { return address; }
     void setHint(const QString& text) override { hint = text; }
