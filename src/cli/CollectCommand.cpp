@@ -57,7 +57,7 @@ int runCollect(const QStringList& args)
 {
     const QString command = QStringLiteral("collect");
     QCommandLineParser parser;
-    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
 
     CollectRun run;
     // Of two opposite boxes given, the later one counts.

@@ -63,7 +63,7 @@ QString marketKeys()
 }
 
 // Built on first use, after the language is known: every text is in the user's language.
-QList<CommandSpec> buildSpecs()
+QList<CommandForm> buildForms()
 {
     const ArgumentHelp pageUrl{"URL", Cli::tr("the web page's address")};
     return {
@@ -127,16 +127,16 @@ QString section(const QString& heading, const QString& lines)
 
 } // namespace
 
-const QList<CommandSpec>& commandSpecs()
+const QList<CommandForm>& commandForms()
 {
-    static const QList<CommandSpec> specs = buildSpecs();
-    return specs;
+    static const QList<CommandForm> forms = buildForms();
+    return forms;
 }
 
-const CommandSpec* commandSpec(const QString& name)
+const CommandForm* commandForm(const QString& name)
 {
-    for (const CommandSpec& spec : commandSpecs())
-        if (spec.name == name) return &spec;
+    for (const CommandForm& form : commandForms())
+        if (form.name == name) return &form;
     return nullptr;
 }
 
@@ -148,8 +148,8 @@ QString versionText()
 QString programHelp()
 {
     QList<std::pair<QString, QString>> commands;
-    for (const CommandSpec& spec : commandSpecs())
-        commands.append({spec.name + QLatin1Char(' ') + spec.arguments, spec.summary});
+    for (const CommandForm& form : commandForms())
+        commands.append({form.name + QLatin1Char(' ') + form.arguments, form.summary});
     const QCommandLineOption help = helpOption();
     return Cli::tr("Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
                    "Collects pictures from marketplace product pages and web pages without a window.\n")
@@ -162,28 +162,28 @@ QString programHelp()
                   "failed, 130 stopped by SIGINT or SIGTERM.\n");
 }
 
-QString commandHelp(const CommandSpec& spec)
+QString commandHelp(const CommandForm& form)
 {
     const QCommandLineOption help = helpOption();
     QList<std::pair<QString, QString>> options{{optionLabel(help), help.description()}};
-    for (const QCommandLineOption& option : spec.options) options.append({optionLabel(option), option.description()});
+    for (const QCommandLineOption& option : form.options) options.append({optionLabel(option), option.description()});
     QList<std::pair<QString, QString>> arguments;
-    for (const ArgumentHelp& argument : spec.argumentHelp) arguments.append({argument.name, argument.text});
-    return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(spec.name, spec.arguments) + QLatin1Char('\n')
-        + Cli::tr("%1.", "a command's summary as a sentence").arg(spec.summary.left(1).toUpper() + spec.summary.mid(1))
+    for (const ArgumentHelp& argument : form.argumentHelp) arguments.append({argument.name, argument.text});
+    return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(form.name, form.arguments) + QLatin1Char('\n')
+        + Cli::tr("%1.", "a command's summary as a sentence").arg(form.summary.left(1).toUpper() + form.summary.mid(1))
         + QLatin1Char('\n') + section(Cli::tr("Options:"), table(options))
         + section(Cli::tr("Arguments:"), table(arguments));
 }
 
-std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser)
+std::optional<int> parseArguments(const CommandForm& form, const QStringList& args, QCommandLineParser& parser)
 {
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
-    parser.addOptions(spec.options);
-    if (!parser.parse(QStringList{kProgram + QLatin1Char(' ') + spec.name} + args))
-        return badArguments(spec.name, Cli::parserError(parser.errorText()));
+    parser.addOptions(form.options);
+    if (!parser.parse(QStringList{kProgram + QLatin1Char(' ') + form.name} + args))
+        return badArguments(form.name, Cli::parserError(parser.errorText()));
     if (parser.isSet(help)) {
-        QTextStream(stdout) << commandHelp(spec);
+        QTextStream(stdout) << commandHelp(form);
         return ExitDone;
     }
     return std::nullopt;

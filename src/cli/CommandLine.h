@@ -20,7 +20,7 @@ struct ArgumentHelp {
     QString text;   // one line
 };
 
-struct CommandSpec {
+struct CommandForm {
     QString name;                       // "collect"
     QString arguments;                  // "MARKET URL...", as the usage line shows them
     QString summary;                    // its line in the program's help
@@ -29,18 +29,18 @@ struct CommandSpec {
 };
 
 // The commands, in the order the program's help lists them.
-const QList<CommandSpec>& commandSpecs();
-const CommandSpec* commandSpec(const QString& name);
+const QList<CommandForm>& commandForms();
+const CommandForm* commandForm(const QString& name);
 
 QString programHelp();
-QString commandHelp(const CommandSpec& spec);
+QString commandHelp(const CommandForm& form);
 // "korvane-cli 6.0.0.5"
 QString versionText();
 
 // Parses `args` (those after the command name) into `parser`. Returns the exit status
 // when the command ends here — its help printed (0), or bad arguments reported (2) —
 // and nothing when it should run.
-std::optional<int> parseArguments(const CommandSpec& spec, const QStringList& args,
+std::optional<int> parseArguments(const CommandForm& form, const QStringList& args,
                                   QCommandLineParser& parser);
 
 // Reports bad arguments of `command` (empty: of the program) with a one-line hint to

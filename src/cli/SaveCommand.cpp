@@ -66,7 +66,7 @@ int runSave(const QStringList& args)
 {
     const QString command = QStringLiteral("save");
     QCommandLineParser parser;
-    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, Cli::tr("--folder NAME is required"));
     if (parser.positionalArguments().size() > 1) return badArguments(command, Cli::tr("at most one FILE"));
     const std::optional<int> parallel = parallelValue(command, parser);

@@ -51,7 +51,7 @@ int runStatic(const QStringList& args)
 {
     const QString command = QStringLiteral("static");
     QCommandLineParser parser;
-    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
 
     MemoryStaticPage tab;

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    if (const auto done = parseArguments(*commandSpec(command), args, parser)) return *done;
+    if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
     if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
         return badArguments(command, Cli::tr("--threshold takes whole kilobytes"));
