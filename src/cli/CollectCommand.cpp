@@ -5,8 +5,6 @@
 #include "BuildSettings.h"
 #include "CommandLine.h"
 #include "ProductFlow.h"
-#include "RowOutput.h"
-#include "SaveRoot.h"
 #include "TerminalSurface.h"
 #include "TextRules.h"
 
@@ -27,28 +25,19 @@ private:
 struct CollectRun {
     const MarketRules* rules = nullptr;
     QStringList lines;
-    QString saveRoot;
     bool main = true;
     bool desc = false;
-    int parallel = 0;   // transfers at once; 0: the settings' value
-    bool quiet = false;
-    bool json = false;
+    BatchOptions batch;
 };
 
 int collect(const CollectRun& run)
 {
-    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout,
-                            BuildSettings::current());
-    surface.root = run.saveRoot;
-    surface.limits = surface.limits.withParallel(run.parallel);
-    surface.progress.quiet = run.quiet;
+    TerminalSurface surface(run.batch, BuildSettings::current());
     TerminalPage page(surface);
     page.lines = run.lines;
     page.main = run.main;
     page.desc = run.desc;
-    const RunOutcome outcome = collectProducts(*run.rules, page);
-    if (run.json) printJson(outcomeJson(outcome));
-    return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
+    return surface.finishBatch(collectProducts(*run.rules, page));
 }
 
 } // namespace
@@ -65,12 +54,9 @@ int runCollect(const QStringList& args)
         if (name == QLatin1String("main") || name == QLatin1String("no-main")) run.main = name == QLatin1String("main");
         if (name == QLatin1String("desc") || name == QLatin1String("no-desc")) run.desc = name == QLatin1String("desc");
     }
-    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root"))) : defaultSaveRoot();
-    run.quiet = parser.isSet(QStringLiteral("quiet"));
-    run.json = parser.isSet(QStringLiteral("json"));
-    const std::optional<int> parallel = parallelValue(command, parser);
-    if (!parallel) return ExitBadArguments;
-    run.parallel = *parallel;
+    const std::optional<BatchOptions> batch = batchOptions(command, parser);
+    if (!batch) return ExitBadArguments;
+    run.batch = *batch;
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return badArguments(command, Cli::tr("no marketplace given"));

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
+#include "SaveRoot.h"
 #include "StopSignals.h"
 #include "Transfer.h"
 
@@ -207,12 +208,22 @@ std::optional<int> wholeNumber(const QString& text, int minimum)
     return std::nullopt;
 }
 
-std::optional<int> parallelValue(const QString& command, const QCommandLineParser& parser)
+std::optional<BatchOptions> batchOptions(const QString& command, const QCommandLineParser& parser)
 {
-    if (!parser.isSet(QStringLiteral("parallel"))) return 0;
-    const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
-    if (!value) badArguments(command, Cli::tr("--parallel takes a whole number of at least 1"));
-    return value;
+    BatchOptions options;
+    if (parser.isSet(QStringLiteral("parallel"))) {
+        const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
+        if (!value) {
+            badArguments(command, Cli::tr("--parallel takes a whole number of at least 1"));
+            return std::nullopt;
+        }
+        options.parallel = *value;
+    }
+    options.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root")))
+                                                                 : defaultSaveRoot();
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.json = parser.isSet(QStringLiteral("json"));
+    return options;
 }
 
 void useBrowserCookies(const QCommandLineParser& parser)

@@ -47,10 +47,18 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 // its --help on stderr; returns 2.
 int badArguments(const QString& command, const QString& why);
 
-// The value of `--parallel`: 0 when not given (the settings decide), else a whole
-// number of at least 1. A bad value is reported as bad arguments of `command`, and
-// nothing returned.
-std::optional<int> parallelValue(const QString& command, const QCommandLineParser& parser);
+// What collect and save share: where to save, how many transfers at once, whether
+// progress is silenced and whether the outcome goes to stdout as JSON.
+struct BatchOptions {
+    QString saveRoot;
+    int parallel = 0;   // transfers at once; 0: the settings' value
+    bool quiet = false;
+    bool json = false;
+};
+// Reads --save-root (the default save root without it), --parallel (a whole number of at
+// least 1), --quiet and --json. A bad --parallel is reported as bad arguments of
+// `command`, and nothing returned.
+std::optional<BatchOptions> batchOptions(const QString& command, const QCommandLineParser& parser);
 
 // `text` as a whole number of at least `minimum`, or nothing.
 std::optional<int> wholeNumber(const QString& text, int minimum);

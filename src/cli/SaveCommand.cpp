@@ -10,9 +10,7 @@
 #include "Errors.h"
 #include "PreviewActions.h"
 #include "MemoryPreviewSurface.h"
-#include "RowOutput.h"
 #include "TerminalSurface.h"
-#include "SaveRoot.h"
 
 namespace {
 
@@ -39,25 +37,16 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
 struct SaveRun {
     QList<ImageRow> rows;
     QString folder;
-    QString saveRoot;
-    int parallel = 0;   // transfers at once; 0: the settings' value
-    bool quiet = false;
-    bool json = false;
+    BatchOptions batch;
 };
 
 int save(const SaveRun& run)
 {
-    TerminalSurface surface(run.json ? TerminalSurface::Messages::ToStderr : TerminalSurface::Messages::ToStdout,
-                            BuildSettings::current());
+    TerminalSurface surface(run.batch, BuildSettings::current());
     surface.rows = run.rows;
-    surface.root = run.saveRoot;
-    surface.limits = surface.limits.withParallel(run.parallel);
-    surface.progress.quiet = run.quiet;
     MemoryPreviewSurface preview;
     preview.answer = run.folder;
-    const RunOutcome outcome = saveImageList(surface, preview);
-    if (run.json) printJson(outcomeJson(outcome));
-    return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
+    return surface.finishBatch(saveImageList(surface, preview));
 }
 
 } // namespace
@@ -69,8 +58,8 @@ int runSave(const QStringList& args)
     if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, Cli::tr("--folder NAME is required"));
     if (parser.positionalArguments().size() > 1) return badArguments(command, Cli::tr("at most one FILE"));
-    const std::optional<int> parallel = parallelValue(command, parser);
-    if (!parallel) return ExitBadArguments;
+    const std::optional<BatchOptions> batch = batchOptions(command, parser);
+    if (!batch) return ExitBadArguments;
 
     QFile input;
     const QString fileName = parser.positionalArguments().value(0);
@@ -83,9 +72,6 @@ int runSave(const QStringList& args)
     QString error;
     if (!readRows(input, &run.rows, &error)) throw KorvaneError(error);
     run.folder = parser.value(QStringLiteral("folder"));
-    run.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root"))) : defaultSaveRoot();
-    run.parallel = *parallel;
-    run.quiet = parser.isSet(QStringLiteral("quiet"));
-    run.json = parser.isSet(QStringLiteral("json"));
+    run.batch = *batch;
     return save(run);
 }

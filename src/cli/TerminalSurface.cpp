@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "CommandLine.h"
+#include "RowOutput.h"
 #include "StopSignals.h"
 
 namespace {
@@ -89,6 +90,21 @@ TerminalSurface::TerminalSurface(Messages messages, const BuildSettings& setting
 {
     buildSettings = settings;
     limits = NetworkLimits::fromSettings(settings);
+}
+
+TerminalSurface::TerminalSurface(const BatchOptions& options, const BuildSettings& settings)
+    : TerminalSurface(options.json ? Messages::ToStderr : Messages::ToStdout, settings)
+{
+    root = options.saveRoot;
+    limits = limits.withParallel(options.parallel);
+    progress.quiet = options.quiet;
+    m_json = options.json;
+}
+
+int TerminalSurface::finishBatch(const RunOutcome& outcome)
+{
+    if (m_json) printJson(outcomeJson(outcome));
+    return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 }
 
 bool TerminalSurface::stopRequested() const { return stopSignalled(); }

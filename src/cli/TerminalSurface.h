@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "CommandLine.h"
 #include "MemorySurface.h"
 
 // The progress of a run on standard error. On a terminal one line that updates in
@@ -46,6 +47,11 @@ public:
     enum class Messages { ToStdout, ToStderr };
     // Transfers bounded as `settings` say until `limits` is changed.
     TerminalSurface(Messages messages, const BuildSettings& settings);
+    // For collect and save: saving under the options' root with their parallelism and
+    // quiet; closing messages on stderr when stdout carries the JSON outcome.
+    TerminalSurface(const BatchOptions& options, const BuildSettings& settings);
+    // The end of a collect or save: the JSON outcome when asked for; the exit status.
+    int finishBatch(const RunOutcome& outcome);
 
     void pumpMessages() override {}
     void keepResponsive() override { progress.refresh(); }
@@ -66,4 +72,5 @@ private:
     void print(const QString& text);
 
     Messages m_messages;
+    bool m_json = false;
 };
