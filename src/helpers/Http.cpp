@@ -30,6 +30,13 @@ QByteArray charsetOfMeta(const QByteArray& body)
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
+// The charset a page declares: its Content-Type header's, else its meta tag's.
+QByteArray declaredCharset(const TransferResult& result)
+{
+    const QByteArray header = charsetOfContentType(result.contentType);
+    return header.isEmpty() ? charsetOfMeta(result.body) : header;
+}
+
 // A session for one call of the plain helpers: nothing kept between calls.
 TransferSession oneShot() { return TransferSession(NetworkLimits()); }
 
@@ -52,8 +59,7 @@ PageText pageTextOf(const TransferResult& result, int codePage)
     if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
     // A charset the page declares is honoured; without one (or with one the converter
     // does not know) the bytes are read in the ANSI code page.
-    QByteArray charset = charsetOfContentType(result.contentType);
-    if (charset.isEmpty()) charset = charsetOfMeta(result.body);
+    const QByteArray charset = declaredCharset(result);
     if (!charset.isEmpty() && decodeCharset(result.body, charset, &page.text)) {
         page.charset = charset;
         return page;
@@ -87,8 +93,7 @@ TransferRequest webPageRequest(const QString& Url)
 QString webPageOf(const QString& Url, const TransferResult& result)
 {
     if (!result.ok()) throw ClientError(QStringLiteral("无法打开网页 %1（%2）").arg(Url.trimmed(), result.errorText()));
-    QByteArray charset = charsetOfContentType(result.contentType);
-    if (charset.isEmpty()) charset = charsetOfMeta(result.body);
+    const QByteArray charset = declaredCharset(result);
     QString text;
     if (!charset.isEmpty() && decodeCharset(result.body, charset, &text)) return text;
     return decodeLatin8(result.body);
