@@ -85,6 +85,13 @@ private:
     QStringList& m_warnings;
 };
 
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
+
 std::optional<BuildSettings>& stored()
 {
     static std::optional<BuildSettings> settings;
@@ -145,6 +152,12 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.read("max_picture_mb", s.networkMaxPictureMb);
     ini.read("retries", s.networkRetries);
     ini.read("retry_delay_ms", s.networkRetryDelayMs);
+    ini.read("user_agent", s.networkUserAgent);
+    // It goes into a request header as it stands: a line break would start another header.
+    if (hasControlCharacter(s.networkUserAgent)) {
+        ini.warn("user_agent", s.networkUserAgent.simplified(), QStringLiteral("含有控制字符"), QStringLiteral("（空）"));
+        s.networkUserAgent.clear();
+    }
 
     ini.group("marketplaces");
     ini.read("taobao_domain", s.taobaoDomain);

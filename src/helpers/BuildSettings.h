@@ -25,6 +25,7 @@ struct BuildSettings {
     int networkMaxPictureMb = 256;
     int networkRetries = 2;
     int networkRetryDelayMs = 1000;
+    QString networkUserAgent;           // empty: each request's own agent string
 
     // [marketplaces]
     QString taobaoDomain = QStringLiteral("taobao.com");

@@ -120,6 +120,7 @@ NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
     limits.maxPictureBytes = qint64(std::max(1, s.networkMaxPictureMb)) << 20;
     limits.retries = std::max(0, s.networkRetries);
     limits.retryDelayMs = std::max(0, s.networkRetryDelayMs);
+    limits.userAgent = s.networkUserAgent.trimmed().toUtf8();
     return limits;
 }
 
@@ -205,7 +206,9 @@ public:
         set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
         set(CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
-        if (!request.userAgent.isEmpty()) set(CURLOPT_USERAGENT, request.userAgent.constData());
+        const QByteArray& agent = limits.userAgent.isEmpty() ? request.userAgent : limits.userAgent;
+        if (!agent.isEmpty()) set(CURLOPT_USERAGENT, agent.constData());
+        if (limits.maxReceiveRate > 0) set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limits.maxReceiveRate));
         if (request.followRedirects) {
             set(CURLOPT_FOLLOWLOCATION, 1L);
             set(CURLOPT_MAXREDIRS, kMaxRedirects);

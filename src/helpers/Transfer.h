@@ -22,6 +22,8 @@ struct NetworkLimits {
     int retries = 2;                         // after a reset, a time-out, 5xx or 429
     int retryDelayMs = 1000;                 // first backoff; doubled each retry
     int maxRetryAfterMs = 30000;             // a server's Retry-After is honoured up to this
+    QByteArray userAgent;                    // sent by every request; empty: the request's own
+    qint64 maxReceiveRate = 0;               // bytes a second, each transfer; 0: no limit
 
     static NetworkLimits fromSettings(const BuildSettings& settings);
     // With at most `n` transfers at once (korvane-cli --parallel).

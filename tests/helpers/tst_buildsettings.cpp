@@ -39,6 +39,7 @@ private slots:
         const QString path = writeIni(
             "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
             "[system]\ncode_page=1252\n"
+            "[network]\nuser_agent=Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
@@ -47,6 +48,7 @@ private slots:
         QCOMPARE(s.homeUrl, QString("http://h.test/"));
         QCOMPARE(s.downloadUrl, BuildSettings().downloadUrl);
         QCOMPARE(s.codePage, 1252);
+        QCOMPARE(s.networkUserAgent, QString("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"));
         QCOMPARE(s.tmallDomain, QString("tmall.test"));
         QCOMPARE(s.taobaoDomain, QString("taobao.com"));
         QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));
@@ -108,6 +110,9 @@ private slots:
                               << QStringList{QString::fromUtf8("[mail] require_tls 的值“maybe”")};
         QTest::newRow("code page the converter lacks") << "ini" << QByteArray("[system]\ncode_page=123456\n")
             << QStringList{QString::fromUtf8("[system] code_page 的值“123456”不是可用的代码页，已使用默认值 936")};
+        // A line break would end the header and begin another.
+        QTest::newRow("agent with a line break") << "ini" << QByteArray("[network]\nuser_agent=\"A\\r\\nX-Evil: 1\"\n")
+                                                 << QStringList{QString::fromUtf8("[network] user_agent")};
         QTest::newRow("one warning a value") << "ini" << QByteArray("[mail]\nport=1x\n[update]\nport=2y\n")
                                              << QStringList{"[mail] port", "[update] port"};
     }
@@ -142,6 +147,7 @@ private slots:
         QCOMPARE(s.dbPort, defaults.dbPort);
         QCOMPARE(s.codePage, defaults.codePage);
         QCOMPARE(s.smtpRequireTls, defaults.smtpRequireTls);
+        QCOMPARE(s.networkUserAgent, defaults.networkUserAgent);
     }
 
     void currentReadsTheEnvironmentFileOnce()
