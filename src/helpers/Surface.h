@@ -47,6 +47,12 @@ public:
     virtual void keepResponsive() {}
     // Told how many body bytes each finished transfer brought.
     virtual void bytesReceived(qint64 bytes) { Q_UNUSED(bytes); }
+    // Told as each picture of a download is settled, in order: saved (or found unchanged)
+    // at `file`, or not saved (`file` empty) for `reason`.
+    virtual void pictureHandled(const QString& address, const QString& file, const QString& reason)
+    {
+        Q_UNUSED(address); Q_UNUSED(file); Q_UNUSED(reason);
+    }
     // The settings this front end runs with (each front end loads its own; the engine
     // keeps none of its own).
     virtual const BuildSettings& settings() const = 0;

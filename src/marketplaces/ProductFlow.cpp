@@ -351,6 +351,7 @@ private:
             }
             if (!entry.file.isEmpty()) entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
             m_manifest.set(entry);
+            m_surface.pictureHandled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
 
             m_surface.pumpMessages();
             m_surface.setCounter(QString::number(i));
@@ -391,9 +392,15 @@ private:
 
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
 {
+    RunOutcome outcome;
+    collectProducts(rules, page, outcome);
+    return outcome;
+}
+
+void collectProducts(const MarketRules& rules, CollectorPage& page, RunOutcome& outcome)
+{
     Surface& surface = page.surface();
     TransferSession net(surface);
-    RunOutcome outcome;
     if (rules.clearsImageList) surface.clearRows();
     PagesAhead pages(net, rules.fetch);
     const int count = page.memoLineCount();
@@ -407,5 +414,4 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
     }
     surface.showClosingMessage(QStringLiteral("采集完毕！"), outcome);
     surface.openFolder(surface.saveRoot());
-    return outcome;
 }

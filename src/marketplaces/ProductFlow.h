@@ -15,3 +15,6 @@
 // The run follows the surface's settings (domains, the description server's prefix that
 // the lianjie-based rule looks for, the code page) and its transfers the surface's limits.
 RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page);
+// The same, counting into `outcome` as it goes: a run that ends early (stopped, or by an
+// error) leaves there what it did until then.
+void collectProducts(const MarketRules& rules, CollectorPage& page, RunOutcome& outcome);

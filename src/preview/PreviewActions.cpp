@@ -77,6 +77,13 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview)
 
 RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
 {
+    RunOutcome outcome;
+    saveImageList(surface, preview, outcome);
+    return outcome;
+}
+
+void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcome)
+{
     const QString name = preview.askText(QStringLiteral("请输入要保存的文件夹名"),
                                          QStringLiteral("文件夹名"), QStringLiteral("网站采集"));
     refuseNamesLeavingSaveRoot(surface, name);
@@ -102,7 +109,6 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
     for (PictureJob& job : jobs)
         if (!job.target.isEmpty() && cache.has(job.address)) job.cached = true;
 
-    RunOutcome outcome;
     outcome.startProduct(QString(), target);
     Manifest manifest = Manifest::read(target);
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
@@ -126,6 +132,7 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
                 outcome.failed(job.address, entry.reason);
             }
             manifest.set(entry);
+            surface.pictureHandled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
         }
         surface.pumpMessages();
         surface.stepGauge();
@@ -135,5 +142,4 @@ RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
         outcome.failed(target + QLatin1Char('/') + QLatin1String(Manifest::kFileName), QStringLiteral("无法写入文件"));
     surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
     surface.openFolder(target);
-    return outcome;
 }

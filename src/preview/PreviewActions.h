@@ -15,3 +15,6 @@ void singlePicturePreview(Surface& surface, PreviewSurface& preview);
 // "③保存" / "保存": downloads every row into a folder named by the user under the save
 // root, as caption + extension; rows without a known extension are skipped.
 RunOutcome saveImageList(Surface& surface, PreviewSurface& preview);
+// The same, counting into `outcome` as it goes: a save that ends early leaves there what
+// it did until then.
+void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcome);
