@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "CommandLine.h"
+#include "Errors.h"
 #include "ProductFlow.h"
 #include "TerminalSurface.h"
 #include "TextRules.h"
@@ -32,12 +33,37 @@ struct CollectRun {
 
 int collect(const CollectRun& run)
 {
+    requireWritableFolder(run.batch.saveRoot);
     TerminalSurface surface(run.batch, BuildSettings::current());
     TerminalPage page(surface);
     page.lines = run.lines;
     page.main = run.main;
     page.desc = run.desc;
-    return surface.finishBatch(collectProducts(*run.rules, page));
+    return surface.runBatch([&](RunOutcome& outcome) { collectProducts(*run.rules, page, outcome); });
+}
+
+// The addresses of an -i file ("-": standard input), blank lines left out; each must be
+// a web address. Nothing, with `why` set, when the file cannot be read or a line is not one.
+std::optional<QStringList> addressesOf(const QString& name, QString* why)
+{
+    QFile file;
+    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                  : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        *why = Cli::tr("cannot read %1: %2").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    const QStringList lines = splitLines(QString::fromUtf8(file.readAll()));
+    QStringList addresses;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty()) continue;
+        if (!isWebAddress(lines.at(i))) {
+            *why = Cli::tr("%1, line %2: not an http or https address: %3").arg(name).arg(i + 1).arg(lines.at(i));
+            return std::nullopt;
+        }
+        addresses << lines.at(i);
+    }
+    return addresses;
 }
 
 } // namespace
@@ -63,15 +89,17 @@ int runCollect(const QStringList& args)
     const QString market = positional.takeFirst();
     run.rules = marketRules(market);
     if (!run.rules) return badArguments(command, Cli::tr("unknown marketplace %1").arg(market));
+    for (const QString& address : positional)
+        if (!isWebAddress(address)) return badArguments(command, Cli::tr("not an http or https address: %1").arg(address));
     run.lines = positional;
     for (const QString& name : parser.values(QStringLiteral("input"))) {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
-            return badArguments(command, Cli::tr("cannot read %1: %2").arg(name, file.errorString()));
-        run.lines << splitLines(QString::fromUtf8(file.readAll()));
+        QString why;
+        const std::optional<QStringList> addresses = addressesOf(name, &why);
+        if (!addresses) return badArguments(command, why);
+        run.lines << *addresses;
     }
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
         return badArguments(command, Cli::tr("no product address given"));
-    useBrowserCookies(parser);
+    useCookies(parser);
     return collect(run);
 }

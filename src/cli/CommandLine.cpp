@@ -1,6 +1,11 @@
 #include "CommandLine.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextStream>
+#include <QUrl>
 #include <exception>
 
 #include "CookieJar.h"
@@ -8,6 +13,7 @@
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
 #include "SaveRoot.h"
+#include "BuildSettings.h"
 #include "StopSignals.h"
 #include "Transfer.h"
 
@@ -41,9 +47,35 @@ QCommandLineOption quietOption()
     return flag({"q", "quiet"}, Cli::tr("print no progress"));
 }
 
+QCommandLineOption configOption()
+{
+    return valued({"config"}, "FILE", Cli::tr("read the settings from FILE (as $KORVANE_CONFIG would)"));
+}
+
 QCommandLineOption browserCookiesOption()
 {
     return flag({"browser-cookies"}, Cli::tr("send the window browser's cookies (its logins) to the sites that set them"));
+}
+
+QCommandLineOption cookiesOption()
+{
+    return valued({"cookies"}, "FILE",
+                  Cli::tr("send the cookies of FILE (Netscape format, readable by its owner alone) to their sites"));
+}
+
+QCommandLineOption verboseOption()
+{
+    return flag({"verbose"}, Cli::tr("name each picture on standard error: where it was saved, or why not"));
+}
+
+// The overrides of the settings' [network].
+QList<QCommandLineOption> networkOptions()
+{
+    return {valued({"retries"}, "N", Cli::tr("try a failed transfer again up to N times (default: the settings' value)")),
+            valued({"timeout"}, "SECONDS",
+                   Cli::tr("give up on a transfer that receives nothing for SECONDS (default: the settings' value)")),
+            valued({"limit-rate"}, "RATE", Cli::tr("receive at most RATE bytes a second a transfer (k, m, g: 1024s)")),
+            valued({"user-agent"}, "TEXT", Cli::tr("send TEXT as the User-Agent of every request"))};
 }
 
 QCommandLineOption jsonSummaryOption()
@@ -69,24 +101,32 @@ QList<CommandForm> buildForms()
     const ArgumentHelp pageUrl{"URL", Cli::tr("the web page's address")};
     return {
         {"collect", "MARKET URL...", Cli::tr("download the pictures of product pages, one folder per product"),
-         {valued({"save-root"}, "DIR", Cli::tr("put the product folders in DIR (default: the Pictures folder)")),
-          flag({"main"}, Cli::tr("tick the main-picture box (default)")),
-          flag({"no-main"}, Cli::tr("untick the main-picture box")),
-          flag({"desc"}, Cli::tr("tick the description box")),
-          flag({"no-desc"}, Cli::tr("untick the description box (default)")),
-          valued({"i", "input"}, "FILE", Cli::tr("read product addresses from FILE, one a line (repeatable)")),
-          parallelOption(), browserCookiesOption(), quietOption(), jsonSummaryOption()},
+         QList<QCommandLineOption>{
+             valued({"save-root"}, "DIR", Cli::tr("put the product folders in DIR (default: the Pictures folder)")),
+             flag({"main"}, Cli::tr("tick the main-picture box (default)")),
+             flag({"no-main"}, Cli::tr("untick the main-picture box")),
+             flag({"desc"}, Cli::tr("tick the description box")),
+             flag({"no-desc"}, Cli::tr("untick the description box (default)")),
+             valued({"i", "input"}, "FILE",
+                    Cli::tr("read product addresses from FILE, one a line; - reads standard input (repeatable)")),
+             parallelOption()}
+             + networkOptions()
+             + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), quietOption(), verboseOption(),
+                                         jsonSummaryOption()},
          {{"MARKET", Cli::tr("one of: %1").arg(marketKeys())},
           {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}}},
         {"save", "[FILE]", Cli::tr("save image-list rows into one folder"),
-         {valued({"folder"}, "NAME", Cli::tr("the folder under the save root to save into (required)")),
-          valued({"save-root"}, "DIR", Cli::tr("the save root (default: the Pictures folder)")),
-          parallelOption(), quietOption(), jsonSummaryOption()},
+         QList<QCommandLineOption>{
+             valued({"folder"}, "NAME", Cli::tr("the folder under the save root to save into (required)")),
+             valued({"save-root"}, "DIR", Cli::tr("the save root (default: the Pictures folder)")), parallelOption()}
+             + networkOptions() + QList<QCommandLineOption>{quietOption(), verboseOption(), jsonSummaryOption()},
          {{"FILE", Cli::tr("rows \"caption<TAB>address\", one a line (default or -: standard input)")}}},
         {"static", "URL", Cli::tr("list the pictures of a web page from its text"),
-         {valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
-          flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height")),
-          browserCookiesOption(), jsonObjectOption(), quietOption()},
+         QList<QCommandLineOption>{
+             valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
+             flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height"))}
+             + networkOptions()
+             + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption()},
          {pageUrl}},
         {"page", "URL", Cli::tr("list the pictures of a web page in the browser, after scrolling it"),
          {valued({"threshold"}, "KB", Cli::tr("list pictures larger than KB kilobytes (default: 50)"), "50"),
@@ -94,7 +134,8 @@ QList<CommandForm> buildForms()
           valued({"min-height"}, "H", Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
           valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
           valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
-          jsonObjectOption(), quietOption()},
+          jsonObjectOption(), quietOption(),
+          flag({"verbose"}, Cli::tr("also show the browser engine's own diagnostics on standard error"))},
          {pageUrl}},
     };
 }
@@ -163,11 +204,21 @@ QString programHelp()
                   "failed, 130 stopped by SIGINT or SIGTERM.\n");
 }
 
+QList<QCommandLineOption> commandOptions(const CommandForm& form)
+{
+    return QList<QCommandLineOption>{helpOption()} + form.options + QList<QCommandLineOption>{configOption()};
+}
+
+QStringList valueChoices(const QString& valueName)
+{
+    if (valueName == QLatin1String("MARKET")) return marketKeys().split(QLatin1Char(' '));
+    return {};
+}
+
 QString commandHelp(const CommandForm& form)
 {
-    const QCommandLineOption help = helpOption();
-    QList<std::pair<QString, QString>> options{{optionLabel(help), help.description()}};
-    for (const QCommandLineOption& option : form.options) options.append({optionLabel(option), option.description()});
+    QList<std::pair<QString, QString>> options;
+    for (const QCommandLineOption& option : commandOptions(form)) options.append({optionLabel(option), option.description()});
     QList<std::pair<QString, QString>> arguments;
     for (const ArgumentHelp& argument : form.argumentHelp) arguments.append({argument.name, argument.text});
     return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(form.name, form.arguments) + QLatin1Char('\n')
@@ -178,14 +229,18 @@ QString commandHelp(const CommandForm& form)
 
 std::optional<int> parseArguments(const CommandForm& form, const QStringList& args, QCommandLineParser& parser)
 {
-    const QCommandLineOption help = helpOption();
-    parser.addOption(help);
-    parser.addOptions(form.options);
+    parser.addOptions(commandOptions(form));
     if (!parser.parse(QStringList{kProgram + QLatin1Char(' ') + form.name} + args))
         return badArguments(form.name, Cli::parserError(parser.errorText()));
-    if (parser.isSet(help)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << commandHelp(form);
         return ExitDone;
+    }
+    if (parser.isSet(QStringLiteral("config"))) {
+        // Named on purpose, a file that is not there is a mistake, not "no settings".
+        const QString file = parser.value(QStringLiteral("config"));
+        if (!QFileInfo::exists(file)) return badArguments(form.name, Cli::tr("no settings file %1").arg(file));
+        qputenv("KORVANE_CONFIG", QFile::encodeName(file));
     }
     return std::nullopt;
 }
@@ -208,27 +263,103 @@ std::optional<int> wholeNumber(const QString& text, int minimum)
     return std::nullopt;
 }
 
+bool isWebAddress(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+NetworkLimits NetworkOverrides::appliedTo(NetworkLimits limits) const
+{
+    limits = limits.withParallel(parallel);
+    if (retries) limits.retries = *retries;
+    if (stallSeconds) limits.stallSeconds = *stallSeconds;
+    if (receiveRate > 0) limits.maxReceiveRate = receiveRate;
+    if (!userAgent.isEmpty()) limits.userAgent = userAgent;
+    return limits;
+}
+
+std::optional<qint64> byteRate(const QString& text)
+{
+    static const QRegularExpression rate(QStringLiteral("^(\\d+(?:\\.\\d+)?)([kKmMgG]?)$"));
+    const QRegularExpressionMatch match = rate.match(text.trimmed());
+    if (!match.hasMatch()) return std::nullopt;
+    const int power = QStringLiteral("kmg").indexOf(match.captured(2).toLower()) + 1;
+    const double bytes = match.captured(1).toDouble() * double(1LL << (10 * power));
+    if (bytes < 1 || bytes > 1e15) return std::nullopt;
+    return qint64(bytes);
+}
+
+std::optional<NetworkOverrides> networkOverrides(const QString& command, const QCommandLineParser& parser)
+{
+    // Only options the command has are looked at: asking the parser about others warns.
+    const QStringList given = parser.optionNames();
+    const auto valueOf = [&](const char* name) -> std::optional<QString> {
+        if (!given.contains(QLatin1String(name))) return std::nullopt;
+        return parser.value(QLatin1String(name));
+    };
+    const auto bad = [&](const QString& why) {
+        badArguments(command, why);
+        return std::nullopt;
+    };
+    NetworkOverrides overrides;
+    if (const auto text = valueOf("parallel")) {
+        const std::optional<int> value = wholeNumber(*text, 1);
+        if (!value) return bad(Cli::tr("--parallel takes a whole number of at least 1"));
+        overrides.parallel = *value;
+    }
+    if (const auto text = valueOf("retries")) {
+        overrides.retries = wholeNumber(*text, 0);
+        if (!overrides.retries) return bad(Cli::tr("--retries takes a whole number of at least 0"));
+    }
+    if (const auto text = valueOf("timeout")) {
+        overrides.stallSeconds = wholeNumber(*text, 1);
+        if (!overrides.stallSeconds) return bad(Cli::tr("--timeout takes whole seconds, at least 1"));
+    }
+    if (const auto text = valueOf("limit-rate")) {
+        const std::optional<qint64> rate = byteRate(*text);
+        if (!rate) return bad(Cli::tr("--limit-rate takes bytes a second, such as 500k or 2m"));
+        overrides.receiveRate = *rate;
+    }
+    if (const auto text = valueOf("user-agent")) {
+        // It goes into a request header: a line break would start another one.
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        if (text->trimmed().isEmpty() || text->contains(control))
+            return bad(Cli::tr("--user-agent takes a text on one line"));
+        overrides.userAgent = text->trimmed().toUtf8();
+    }
+    return overrides;
+}
+
 std::optional<BatchOptions> batchOptions(const QString& command, const QCommandLineParser& parser)
 {
     BatchOptions options;
-    if (parser.isSet(QStringLiteral("parallel"))) {
-        const std::optional<int> value = wholeNumber(parser.value(QStringLiteral("parallel")), 1);
-        if (!value) {
-            badArguments(command, Cli::tr("--parallel takes a whole number of at least 1"));
-            return std::nullopt;
-        }
-        options.parallel = *value;
-    }
+    const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
+    if (!network) return std::nullopt;
+    options.network = *network;
     options.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root")))
                                                                  : defaultSaveRoot();
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.verbose = parser.isSet(QStringLiteral("verbose"));
     options.json = parser.isSet(QStringLiteral("json"));
     return options;
 }
 
-void useBrowserCookies(const QCommandLineParser& parser)
+void requireWritableFolder(const QString& folder)
 {
-    if (parser.isSet(QStringLiteral("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
+    const QString path = folder.isEmpty() ? QDir::currentPath() : folder;
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (!QDir().mkpath(path)) throw FileError(Cli::tr("cannot save into %1: the folder cannot be created").arg(shown));
+    QTemporaryFile probe(path + QStringLiteral("/.korvane-probe-XXXXXX"));
+    if (!probe.open()) throw FileError(Cli::tr("cannot save into %1: %2").arg(shown, probe.errorString()));
+}
+
+void useCookies(const QCommandLineParser& parser)
+{
+    const QStringList given = parser.optionNames();
+    if (given.contains(QLatin1String("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
+    if (given.contains(QLatin1String("cookies"))) CookieJar::load(parser.value(QStringLiteral("cookies")));
 }
 
 int runGuarded(const QString& command, const std::function<int()>& body)

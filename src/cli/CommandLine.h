@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CliTranslation.h"
+#include "Transfer.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and
@@ -24,13 +25,18 @@ struct CommandForm {
     QString name;                       // "collect"
     QString arguments;                  // "MARKET URL...", as the usage line shows them
     QString summary;                    // its line in the program's help
-    QList<QCommandLineOption> options;  // besides -h/--help; one help line each
+    QList<QCommandLineOption> options;  // its own; help and --config come with every command
     QList<ArgumentHelp> argumentHelp;
 };
 
 // The commands, in the order the program's help lists them.
 const QList<CommandForm>& commandForms();
 const CommandForm* commandForm(const QString& name);
+// Every option a command takes, in the order its help lists them.
+QList<QCommandLineOption> commandOptions(const CommandForm& form);
+// The words an argument or option value named `valueName` takes ("MARKET": the
+// marketplaces' keys); empty when it is free.
+QStringList valueChoices(const QString& valueName);
 
 QString programHelp();
 QString commandHelp(const CommandForm& form);
@@ -39,7 +45,8 @@ QString versionText();
 
 // Parses `args` (those after the command name) into `parser`. Returns the exit status
 // when the command ends here — its help printed (0), or bad arguments reported (2) —
-// and nothing when it should run.
+// and nothing when it should run. A --config file becomes the settings file, as
+// $KORVANE_CONFIG would.
 std::optional<int> parseArguments(const CommandForm& form, const QStringList& args,
                                   QCommandLineParser& parser);
 
@@ -47,25 +54,53 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 // its --help on stderr; returns 2.
 int badArguments(const QString& command, const QString& why);
 
-// What collect and save share: where to save, how many transfers at once, whether
-// progress is silenced and whether the outcome goes to stdout as JSON.
+// Whether `text` is an http or https address with a host.
+bool isWebAddress(const QString& text);
+
+// The command line's overrides of the settings' [network]: unset values leave the
+// settings' own.
+struct NetworkOverrides {
+    int parallel = 0;                   // transfers at once; 0: the settings' value
+    std::optional<int> retries;
+    std::optional<int> stallSeconds;    // --timeout
+    qint64 receiveRate = 0;             // bytes a second, each transfer; 0: no limit
+    QByteArray userAgent;
+
+    NetworkLimits appliedTo(NetworkLimits limits) const;
+};
+// Reads those of --parallel, --retries, --timeout, --limit-rate and --user-agent that the
+// command has. A bad value is reported as bad arguments of `command`, and nothing returned.
+std::optional<NetworkOverrides> networkOverrides(const QString& command, const QCommandLineParser& parser);
+
+// "200k" → 204800: bytes, or with a k, m or g after it 1024, 1024² or 1024³ of them,
+// as curl reads a rate; nothing unless it comes to at least one byte.
+std::optional<qint64> byteRate(const QString& text);
+
+// What collect and save share: where to save, the transfers' overrides, whether progress
+// is silenced, each picture named, and whether the outcome goes to stdout as JSON.
 struct BatchOptions {
     QString saveRoot;
-    int parallel = 0;   // transfers at once; 0: the settings' value
+    NetworkOverrides network;
     bool quiet = false;
+    bool verbose = false;
     bool json = false;
 };
-// Reads --save-root (the default save root without it), --parallel (a whole number of at
-// least 1), --quiet and --json. A bad --parallel is reported as bad arguments of
-// `command`, and nothing returned.
+// Reads --save-root (the default save root without it), the network overrides, --quiet,
+// --verbose and --json. A bad value is reported as bad arguments of `command`, and nothing
+// returned.
 std::optional<BatchOptions> batchOptions(const QString& command, const QCommandLineParser& parser);
+
+// Throws FileError naming `folder` unless it is a folder pictures can be written into
+// (created when missing): checked once, before a run asks for anything.
+void requireWritableFolder(const QString& folder);
 
 // `text` as a whole number of at least `minimum`, or nothing.
 std::optional<int> wholeNumber(const QString& text, int minimum);
 
-// With --browser-cookies, loads the window's cookie file into the transfers' cookie store;
-// a missing file, or one others may read, throws FileError naming it.
-void useBrowserCookies(const QCommandLineParser& parser);
+// Loads the cookies the command line names into the transfers' cookie store: the window
+// browser's with --browser-cookies, a cookie file with --cookies FILE. A missing file, or
+// one others may read, throws FileError naming it.
+void useCookies(const QCommandLineParser& parser);
 
 // Runs a command: any exception escaping it ends the command with its text on stderr
 // and exit status 1, so no command needs a catch of its own.

@@ -32,7 +32,6 @@ bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
     return true;
 }
 
-
 // A save run as plain values.
 struct SaveRun {
     QList<ImageRow> rows;
@@ -42,11 +41,12 @@ struct SaveRun {
 
 int save(const SaveRun& run)
 {
+    requireWritableFolder(run.batch.saveRoot);
     TerminalSurface surface(run.batch, BuildSettings::current());
     surface.rows = run.rows;
     MemoryPreviewSurface preview;
     preview.answer = run.folder;
-    return surface.finishBatch(saveImageList(surface, preview));
+    return surface.runBatch([&](RunOutcome& outcome) { saveImageList(surface, preview, outcome); });
 }
 
 } // namespace

@@ -56,12 +56,18 @@ int runStatic(const QStringList& args)
 
     MemoryStaticPage tab;
     tab.address = parser.positionalArguments().first();
+    if (!isWebAddress(tab.address))
+        return badArguments(command, Cli::tr("not an http or https address: %1").arg(tab.address));
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
 
-    useBrowserCookies(parser);
+    const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
+    if (!network) return ExitBadArguments;
+
+    useCookies(parser);
     TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
+    surface.limits = network->appliedTo(surface.limits);
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
     int status = ExitDone;

@@ -1,5 +1,6 @@
 #include "TerminalSurface.h"
 
+#include <QDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -28,10 +29,16 @@ QString durationText(qint64 seconds)
 
 ProgressLine::ProgressLine() : m_tty(isatty(2)) { m_clock.start(); }
 
+// A run that unwinds (stopped, or ended by an error) leaves no half line behind.
+ProgressLine::~ProgressLine() { breakLine(); }
+
 void ProgressLine::product(int number, int count)
 {
+    flush();
     m_product = number;
     m_products = count;
+    m_done = 0;
+    m_total = 0;
 }
 
 void ProgressLine::pictures(int done, int total)
@@ -39,9 +46,10 @@ void ProgressLine::pictures(int done, int total)
     if (done == m_done && total == m_total) return;
     // Away from a terminal a picture's line is printed once its stage knows its length:
     // when the next picture (or the end) comes.
-    if (!m_tty && done != m_done) draw();
+    if (done != m_done) flush();
     m_done = done;
     m_total = total;
+    m_pending = !m_tty && done > 0;
     refresh();
 }
 
@@ -56,12 +64,37 @@ void ProgressLine::refresh()
     draw();
 }
 
+void ProgressLine::note(const QString& line)
+{
+    flush();
+    QTextStream err(stderr);
+    if (m_dirty) err << "\r\x1b[K";
+    err << line << '\n';
+    if (m_dirty) {
+        m_dirty = false;
+        err.flush();
+        draw();
+    }
+}
+
 void ProgressLine::end()
 {
-    if (!m_tty) draw();
+    flush();
+    breakLine();
+    m_done = 0;
+}
+
+void ProgressLine::flush()
+{
+    if (!m_pending) return;
+    m_pending = false;
+    draw();
+}
+
+void ProgressLine::breakLine()
+{
     if (m_dirty) QTextStream(stderr) << '\n';
     m_dirty = false;
-    m_done = 0;
 }
 
 void ProgressLine::draw()
@@ -96,15 +129,37 @@ TerminalSurface::TerminalSurface(const BatchOptions& options, const BuildSetting
     : TerminalSurface(options.json ? Messages::ToStderr : Messages::ToStdout, settings)
 {
     root = options.saveRoot;
-    limits = limits.withParallel(options.parallel);
+    limits = options.network.appliedTo(limits);
     progress.quiet = options.quiet;
     m_json = options.json;
+    m_verbose = options.verbose;
 }
 
-int TerminalSurface::finishBatch(const RunOutcome& outcome)
+int TerminalSurface::runBatch(const std::function<void(RunOutcome&)>& run)
 {
-    if (m_json) printJson(outcomeJson(outcome));
+    RunOutcome outcome;
+    const auto printOutcome = [&](bool stopped) {
+        if (!m_json) return;
+        QJsonObject json = outcomeJson(outcome);
+        json.insert(QStringLiteral("stopped"), stopped);
+        printJson(json);
+    };
+    try {
+        run(outcome);
+    } catch (const RunStopped&) {
+        progress.end();
+        printOutcome(true);
+        throw;
+    }
+    printOutcome(false);
     return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
+}
+
+void TerminalSurface::pictureHandled(const QString& address, const QString& file, const QString& reason)
+{
+    if (!m_verbose) return;
+    progress.note(file.isEmpty() ? Cli::tr("%1: not saved: %2").arg(address, reason)
+                                 : Cli::tr("%1 -> %2").arg(address, QDir::toNativeSeparators(file)));
 }
 
 bool TerminalSurface::stopRequested() const { return stopSignalled(); }

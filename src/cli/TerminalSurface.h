@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "CommandLine.h"
 #include "MemorySurface.h"
@@ -12,21 +13,32 @@
 class ProgressLine {
 public:
     ProgressLine();
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
     bool quiet = false;
 
+    // A new product: the pictures counted so far belong to the one before.
     void product(int number, int count);
     void pictures(int done, int total);
     void received(qint64 bytes);
     // Redraws the terminal line when it is due (a few times a second).
     void refresh();
+    // Prints `line` on a line of its own above the progress, which goes on below it.
+    void note(const QString& line);
     // Ends the updating line, so that what is printed next starts on a line of its own.
     void end();
 
 private:
     void draw();
+    // Away from a terminal: prints the line of the picture counted last, once.
+    void flush();
+    // On a terminal: ends the updating line.
+    void breakLine();
 
     bool m_tty;
-    bool m_dirty = false;
+    bool m_dirty = false;     // the terminal line holds progress
+    bool m_pending = false;   // away from a terminal: a picture's line is still to come
     int m_product = 1;
     int m_products = 1;
     int m_done = 0;
@@ -39,19 +51,20 @@ private:
 // The terminal as the collector window: the image list, gauge and counter in memory,
 // messages printed (the closing ones on standard output, or standard error when that
 // carries a result), each failed picture on standard error with a summary line (none
-// when quiet), the
-// transfers bounded by the settings and --parallel, and a stop request when SIGINT or
-// SIGTERM arrives.
+// when quiet), the transfers bounded by the settings and the command line's overrides,
+// and a stop request when SIGINT or SIGTERM arrives.
 class TerminalSurface : public MemorySurface {
 public:
     enum class Messages { ToStdout, ToStderr };
     // Transfers bounded as `settings` say until `limits` is changed.
     TerminalSurface(Messages messages, const BuildSettings& settings);
-    // For collect and save: saving under the options' root with their parallelism and
-    // quiet; closing messages on stderr when stdout carries the JSON outcome.
+    // For collect and save: saving under the options' root with their network overrides,
+    // quiet and verbose; closing messages on stderr when stdout carries the JSON outcome.
     TerminalSurface(const BatchOptions& options, const BuildSettings& settings);
-    // The end of a collect or save: the JSON outcome when asked for; the exit status.
-    int finishBatch(const RunOutcome& outcome);
+    // Runs a collect or save that counts into the outcome it is handed; returns the exit
+    // status. With --json the outcome goes to stdout, also when the run is stopped
+    // ("stopped": true; RunStopped goes on to the caller).
+    int runBatch(const std::function<void(RunOutcome&)>& run);
 
     void pumpMessages() override {}
     void keepResponsive() override { progress.refresh(); }
@@ -65,6 +78,8 @@ public:
     void reportFailures(const RunOutcome& outcome);
 
     void gaugeChanged() override { progress.pictures(m_gauge.position(), m_gauge.maximum()); }
+    // With --verbose, each picture on a line of its own.
+    void pictureHandled(const QString& address, const QString& file, const QString& reason) override;
 
     ProgressLine progress;
 
@@ -73,4 +88,5 @@ private:
 
     Messages m_messages;
     bool m_json = false;
+    bool m_verbose = false;
 };

@@ -34,6 +34,8 @@ private slots:
         QTest::newRow("collect") << QStringList{"collect", "--help"}
                                  << QStringList{"--help", "--save-root DIR", "--main", "--no-main", "--desc",
                                                 "--no-desc", "-i, --input FILE", "--parallel N", "--browser-cookies", "--quiet",
+                                                "--retries N", "--timeout SECONDS", "--limit-rate RATE",
+                                                "--user-agent TEXT", "--cookies FILE", "--verbose", "--config FILE",
                                                 marketKeys().join(' ')};
         QTest::newRow("collect, among other arguments")
             << QStringList{"collect", "taobao", "-h", "http://127.0.0.1:1/"} << QStringList{"--save-root DIR"};
@@ -85,6 +87,26 @@ private slots:
                                            << "Try 'korvane-cli save --help' for more information.\n";
         QTest::newRow("--parallel on static") << QStringList{"static", "--parallel", "2", "http://127.0.0.1:1/"}
                                               << "Try 'korvane-cli static --help' for more information.\n";
+        // Bad values of the network overrides and a settings file that is not there.
+        const QList<std::pair<const char*, QStringList>> values{
+            {"collect", {"--retries", "-1"}},
+            {"collect", {"--timeout", "0"}},
+            {"save", {"--limit-rate", "fast"}},
+            {"static", {"--user-agent", "A\r\nX-Evil: 1"}},
+            {"page", {"--config", "/nonexistent/korvane.ini"}},
+        };
+        for (const auto& [command, option] : values) {
+            QStringList args{command};
+            if (args.first() == "collect") args << "taobao";
+            if (args.first() == "save") args << "--folder" << "f";
+            QTest::addRow("%s %s", command, qPrintable(option.first()))
+                << args + option + QStringList{"http://127.0.0.1:1/"}
+                << QStringLiteral("Try 'korvane-cli %1 --help' for more information.\n").arg(command);
+        }
+        // An argument that is not a web address.
+        for (const char* command : {"static", "page"})
+            QTest::addRow("%s not-a-url", command) << QStringList{command, "not-a-url"}
+                                                   << QStringLiteral("Try 'korvane-cli %1 --help' for more information.\n").arg(command);
     }
     void unknownArgumentsExitTwoWithAHint()
     {

@@ -1,5 +1,5 @@
-// korvane-cli --browser-cookies: the window's cookie file goes into the run's requests,
-// and only a private file is used.
+// korvane-cli --browser-cookies and --cookies FILE: the window's cookie file, or one
+// given, goes into the run's requests, and only a private file is used.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,17 +72,27 @@ private slots:
 
     void init() { m_server.clearRequests(); }
 
+    // The cookie file by either option: the window's, or the same file named.
+    QStringList cookieOption(const QString& option) const
+    {
+        return option == QLatin1String("--cookies") ? QStringList{option, cookieFile()} : QStringList{option};
+    }
+
     void cookieSentOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("collect") << "collect";
-        QTest::newRow("static") << "static";
+        QTest::addColumn<QString>("option");
+        QTest::newRow("collect") << "collect" << "--browser-cookies";
+        QTest::newRow("static") << "static" << "--browser-cookies";
+        QTest::newRow("collect, a cookie file") << "collect" << "--cookies";
+        QTest::newRow("static, a cookie file") << "static" << "--cookies";
     }
     void cookieSentOnlyWhenAsked()
     {
         QFETCH(QString, name);
+        QFETCH(QString, option);
         QVERIFY(writeCookieFile(0600));
-        Run run = cli(command(name) << "--browser-cookies");
+        Run run = cli(command(name) + cookieOption(option));
         QVERIFY2(m_server.hits("/item.html") > 0, run.err.constData());
         for (const LoopbackServer::Request& request : m_server.requests())
             QCOMPARE(request.header("Cookie"), QByteArray("sid=secret-1"));
@@ -99,18 +109,22 @@ private slots:
     void fileRefused_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("option");
         QTest::addColumn<int>("mode");   // -1: no file
-        QTest::newRow("collect, group-readable") << "collect" << 0640;
-        QTest::newRow("static, world-readable") << "static" << 0644;
-        QTest::newRow("static, missing") << "static" << -1;
+        QTest::newRow("collect, group-readable") << "collect" << "--browser-cookies" << 0640;
+        QTest::newRow("static, world-readable") << "static" << "--browser-cookies" << 0644;
+        QTest::newRow("static, missing") << "static" << "--browser-cookies" << -1;
+        QTest::newRow("collect, a cookie file others read") << "collect" << "--cookies" << 0604;
+        QTest::newRow("static, a missing cookie file") << "static" << "--cookies" << -1;
     }
     void fileRefused()
     {
         QFETCH(QString, name);
+        QFETCH(QString, option);
         QFETCH(int, mode);
         QFile::remove(cookieFile());
         if (mode >= 0) QVERIFY(writeCookieFile(mode_t(mode)));
-        const Run run = cli(command(name) << "--browser-cookies");
+        const Run run = cli(command(name) + cookieOption(option));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(cookieFile().toUtf8()), run.err.constData());
         QVERIFY(!run.err.contains("secret"));

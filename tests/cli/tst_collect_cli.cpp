@@ -14,6 +14,7 @@
 #include "MarketPages.h"
 #include "MarketRules.h"
 #include "ProgramRun.h"
+#include "Terminal.h"
 
 #include <csignal>
 
@@ -30,6 +31,24 @@ QMap<QString, QByteArray> filesOf(const QString& root)
         files[QDir(root).relativeFilePath(file.fileName())] = file.readAll();
     }
     return files;
+}
+
+// A Suning product page titled `title` with the main pictures at `paths` (on `host`).
+QString suningPage(MarketServer& server, const QString& name, const QString& title, const QStringList& paths)
+{
+    QString html = "<html><head><meta charset=\"utf-8\"><title>" + title
+        + "</title></head><body><div class=\"imgzoom-thumb-main\"><ul>";
+    for (const QString& path : paths) html += "<li><img src2=\"http://" + server.host() + path + "\"></li>";
+    server.setUtf8Page("/item/" + name + ".html", html + "</ul></div></body></html>");
+    return "http://" + server.host() + "/item/" + name + ".html";
+}
+
+// Main picture paths /p/<name>0_800x800.jpg … of one product.
+QStringList picturePaths(const QString& name, int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) paths << QStringLiteral("/p/%1%2_800x800.jpg").arg(name).arg(i);
+    return paths;
 }
 
 } // namespace
@@ -108,6 +127,89 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("out/唯品会 鞋/主图/0.jpg")));
     }
 
+    // Addresses piped in with -i -, blank lines left out, after those of the command line.
+    void addressesFromStandardInput()
+    {
+        const QString first = suningPage(m_server, "stdin1", "一号", picturePaths("in1", 1));
+        const QString second = suningPage(m_server, "stdin2", "二号", picturePaths("in2", 1));
+        QTemporaryDir dir;
+        ProgramOptions options;
+        options.environment.insert("KORVANE_CONFIG", m_config);
+        options.input = "\n" + second.toUtf8() + "\n\n";
+        const ProgramRun result = runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
+                                             {"collect", "suning", "--save-root", dir.path(), "-i", "-", first}, options);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains("product 2 of 2"), qPrintable(result.err));
+        QCOMPARE(treeOf(dir.path()), QStringList({"一号/", "一号/主图/", "一号/主图/0.jpg=/p/in10_800x800.jpg",
+                                                  "二号/", "二号/主图/", "二号/主图/0.jpg=/p/in20_800x800.jpg"}));
+    }
+
+    // Product pages are fetched ahead of their turn, while the product before them is
+    // collected: every progress line counts the pictures of the product it names.
+    void progressNamesTheProductItCounts()
+    {
+        const QList<int> counts{2, 3, 4};
+        QStringList addresses;
+        for (int i = 0; i < counts.size(); ++i) {
+            const QString name = QStringLiteral("ahead%1").arg(i + 1);
+            addresses << suningPage(m_server, name, name, picturePaths(name, counts.at(i)));
+        }
+        QTemporaryDir dir;
+        const ProgramRun result = cli(QStringList{"suning", "--parallel", "4", "--save-root", dir.path()} + addresses);
+        QCOMPARE(result.exitCode, 0);
+        static const QRegularExpression line(QStringLiteral("^product (\\d) of 3, picture (\\d) of (\\d)$"));
+        QList<QList<int>> seen(counts.size());
+        for (const QString& text : result.err.split('\n')) {
+            const QRegularExpressionMatch match = line.match(text);
+            if (!match.hasMatch()) continue;
+            const int product = match.captured(1).toInt();
+            QVERIFY2(match.captured(3).toInt() == counts.at(product - 1), qPrintable(result.err));
+            seen[product - 1] << match.captured(2).toInt();
+        }
+        QCOMPARE(seen, QList<QList<int>>({{1, 2}, {1, 2, 3}, {1, 2, 3, 4}}));
+    }
+
+    // --verbose: one line per picture, where it went or why it did not.
+    void verboseNamesEachPicture()
+    {
+        const QString address = suningPage(m_server, "verbose", "逐张", {"/p/v0_800x800.jpg", "/404/v1_800x800.jpg"});
+        QTemporaryDir dir;
+        const ProgramRun result = cli({"suning", "--verbose", "--quiet", "--save-root", dir.path(), address});
+        QCOMPARE(result.exitCode, 3);
+        const QString host = "http://" + m_server.host();
+        QVERIFY2(result.err.startsWith(host + "/p/v0_800x800.jpg -> " + dir.path() + "/逐张/主图/0.jpg\n"
+                                       + host + "/404/v1_800x800.jpg: not saved: HTTP 404 Not Found\n"),
+                 qPrintable(result.err));
+    }
+
+    // A save root that cannot take the pictures ends the run before it asks for anything,
+    // with one line that names it.
+    void unwritableSaveRoot_data()
+    {
+        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
+        QTest::newRow("a file") << "%1";
+        QTest::newRow("beneath a file") << "%1/pictures";
+        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
+    }
+    void unwritableSaveRoot()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("taken");
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        root = root.arg(file);
+        const QString address = suningPage(m_server, "unwritable", "无处", picturePaths("nowhere", 2));
+        m_server.clearRequests();
+        const ProgramRun result = cli({"suning", "--save-root", root, address});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err.count('\n'), 1);
+        QVERIFY2(result.err.startsWith("korvane-cli collect: cannot save into " + root), qPrintable(result.err));
+        QCOMPARE(m_server.requests(), QStringList());
+    }
+
     // --quiet drops the progress lines only; of two opposite boxes the later one counts.
     void quietAndTheLaterBox()
     {
@@ -160,12 +262,7 @@ private slots:
     // --json: the run's outcome on stdout, product by product, the failed picture named.
     void jsonSummary()
     {
-        m_server.setUtf8Page("/item/json.html",
-                             "<html><head><meta charset=\"utf-8\"><title>两张</title></head><body>"
-                             "<div class=\"imgzoom-thumb-main\"><ul><li><img src2=\"http://" + m_server.host()
-                                 + "/p/j1_800x800.jpg\"></li><li><img src2=\"http://" + m_server.host()
-                                 + "/404/j2_800x800.jpg\"></li></ul></div></body></html>");
-        const QString address = "http://" + m_server.host() + "/item/json.html";
+        const QString address = suningPage(m_server, "json", "两张", {"/p/j1_800x800.jpg", "/404/j2_800x800.jpg"});
         QTemporaryDir dir;
         const ProgramRun result = cli({"suning", "--json", "--parallel", "2", "--save-root", dir.path() + "/", address});
         QCOMPARE(result.exitCode, 3);
@@ -173,6 +270,7 @@ private slots:
         const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
         QCOMPARE(summary.value("saved").toInt(), 1);
         QCOMPARE(summary.value("failed").toInt(), 1);
+        QCOMPARE(summary.value("stopped"), QJsonValue(false));
         const QJsonObject product = summary.value("products").toArray().at(0).toObject();
         QCOMPARE(product.value("address").toString(), address);
         QCOMPARE(product.value("folder").toString(), dir.path() + "/两张");
@@ -182,33 +280,59 @@ private slots:
     }
 
     // SIGINT ends the run within moments: exit status 130, every file left is whole and
-    // no temporary file stays.
+    // no temporary file stays. The stop is reported on a line of its own, after the
+    // progress line of a terminal; with --json the outcome so far comes first.
+    void stopsOnSigint_data()
+    {
+        QTest::addColumn<bool>("terminal");   // stderr on a terminal: the updating progress line
+        QTest::addColumn<bool>("json");
+        QTest::newRow("pipe") << false << false;
+        QTest::newRow("terminal") << true << false;
+        QTest::newRow("json") << false << true;
+    }
     void stopsOnSigint()
     {
-        QString html = "<html><head><meta charset=\"utf-8\"><title>慢</title></head><body>"
-                       "<div class=\"imgzoom-thumb-main\"><ul>";
-        for (int i = 0; i < 60; ++i)
-            html += QString("<li><img src2=\"http://%1/p/slow%2_800x800.jpg\"></li>").arg(m_server.host()).arg(i);
-        m_server.setUtf8Page("/item/slow.html", html + "</ul></div></body></html>");
+        QFETCH(bool, terminal);
+        QFETCH(bool, json);
+        const QString address = suningPage(m_server, "slow", "慢", picturePaths("slow", 60));
         m_server.setLatency(100);
         QTemporaryDir dir;
+        Terminal tty;
         QProcess process;
         QProcessEnvironment env = englishEnvironment();
         env.insert("KORVANE_CONFIG", m_config);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
-                      {"collect", "suning", "--save-root", dir.path() + "/", "http://" + m_server.host() + "/item/slow.html"});
+        if (terminal) {
+            QVERIFY(tty.open());
+            tty.becomeStderrOf(process);
+        }
+        QStringList args{"collect", "suning", "--save-root", dir.path() + "/", address};
+        if (json) args << "--json";
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
         QVERIFY(process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("慢/主图/0.jpg")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("慢/主图/1.jpg")), 10000);
+        if (terminal) QTRY_VERIFY_WITH_TIMEOUT(tty.read().contains("product 1/1"), 10000);
         ::kill(pid_t(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(2000));
         m_server.setLatency(0);
         QCOMPARE(process.exitCode(), 130);
-        QVERIFY(process.readAllStandardError().contains("已停止采集"));
+        const QString err = terminal ? QString::fromUtf8(tty.read()) : QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QRegularExpression("(^|\n)已停止采集\r?\n$")), qPrintable(err));
+        if (terminal) QVERIFY2(err.contains("\rproduct 1/1, picture "), qPrintable(err));
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-download").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY2(tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 60);
+        const QByteArray out = process.readAllStandardOutput();
+        if (!json) {
+            QCOMPARE(out, QByteArray());
+            return;
+        }
+        const QJsonObject summary = QJsonDocument::fromJson(out).object();
+        QVERIFY2(summary.value("stopped").toBool(), out.constData());
+        const int saved = summary.value("saved").toInt();
+        QVERIFY2(saved >= 2 && saved == tree.filter(".jpg=").size(), out.constData());
+        QCOMPARE(summary.value("products").toArray().at(0).toObject().value("folder").toString(), dir.path() + "/慢");
     }
 
     void badArguments_data()
@@ -220,10 +344,19 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"taobao", "--fast", "http://x/"};
         QTest::newRow("save root without value") << QStringList{"taobao", "http://x/", "--save-root"};
         QTest::newRow("unreadable address file") << QStringList{"taobao", "-i", "/nonexistent/urls.txt"};
+        QTest::newRow("not an address") << QStringList{"jd", "not-a-url"};
+        QTest::newRow("not a web address") << QStringList{"jd", "http://127.0.0.1:1/item.html", "ftp://x/1.html"};
+        QTest::newRow("address file with a line that is not one") << QStringList{"jd", "-i", "%1"};
     }
     void badArguments()
     {
         QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QFile list(dir.filePath("urls.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("http://127.0.0.1:1/a.html\n\nitem.jd.com/2.html\n");
+        list.close();
+        args.replaceInStrings("%1", list.fileName());
         const ProgramRun result = cli(args);
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.err.endsWith("Try 'korvane-cli collect --help' for more information.\n"));

@@ -39,6 +39,7 @@ private slots:
     void pageJson();
     void pagePixelMinimum();
     void pageNotLoaded();
+    void pageDiagnosticsOnlyWhenVerbose();
     void badArguments_data();
     void badArguments();
 
@@ -151,6 +152,28 @@ void TestWebpageCommands::pageNotLoaded()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("could not be loaded"));
+}
+
+// The browser engine's own diagnostics (its set-up, the sandbox, graphics) stay off
+// stderr, where a script reads the run's own lines, unless --verbose asks for them.
+void TestWebpageCommands::pageDiagnosticsOnlyWhenVerbose()
+{
+    ProgramOptions options;
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    options.environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    options.environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    options.timeoutMs = 120000;
+    const QStringList args{"page", m_server.url("/pixels.html"), "--quiet", "--threshold", "0", "--period", "50"};
+    const ProgramRun quiet = runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args, options);
+    const ProgramRun verbose = runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args + QStringList{"--verbose"},
+                                          options);
+    QCOMPARE(quiet.exitCode, verbose.exitCode);
+    QCOMPARE(quiet.out, verbose.out);
+    QVERIFY2(verbose.err.contains("Sandboxing disabled by user."), qPrintable(verbose.err));
+    // Quiet: the run's own lines alone, each also among the verbose run's.
+    QVERIFY2(!quiet.err.contains("Sandboxing") && !quiet.err.contains("qt."), qPrintable(quiet.err));
+    for (const QString& line : quiet.err.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(verbose.err.contains(line), qPrintable(line));
 }
 
 void TestWebpageCommands::badArguments_data()

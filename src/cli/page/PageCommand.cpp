@@ -117,6 +117,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
+    if (!isWebAddress(parser.positionalArguments().first()))
+        return badArguments(command, Cli::tr("not an http or https address: %1").arg(parser.positionalArguments().first()));
     if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
         return badArguments(command, Cli::tr("--threshold takes whole kilobytes"));
     if (!wholeNumber(parser.value(QStringLiteral("min-width")), 0)
@@ -126,6 +128,12 @@ int main(int argc, char** argv)
         return badArguments(command, Cli::tr("--scroll takes whole pixels"));
     if (!wholeNumber(parser.value(QStringLiteral("period")), 1))
         return badArguments(command, Cli::tr("--period takes milliseconds"));
+
+    // Qt and the browser engine write their diagnostics (graphics, sandbox, the engine's
+    // set-up) on stderr, here and in the browser's helper processes, which inherit the
+    // environment: kept out unless asked for, or unless the user set rules of their own.
+    if (!parser.isSet(QStringLiteral("verbose")) && qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "*=false");
 
     return runGuarded(command, [&] {
         const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);
