@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -26,8 +28,10 @@ bool answeredInformation(int argc, char** argv)
                        "Collects pictures from marketplace product pages and web pages, in a window.\n"
                        "korvane-cli runs the same collectors from a terminal.\n"
                        "\nOptions:\n"
-                       "  -h, --help     show this help and exit\n"
-                       "  -v, --version  show the version and exit\n"
+                       "  -h, --help          show this help and exit\n"
+                       "  -v, --version       show the version and exit\n"
+                       "  --scratch-in-cache  keep the scratch files (Preview.html, 1.jpg, the picture\n"
+                       "                      cache) in ~/.cache/Korvane, not the current folder\n"
                        "\nQt's own options, such as -platform NAME, are accepted too.\n",
                        stdout);
             return true;
@@ -38,6 +42,20 @@ bool answeredInformation(int argc, char** argv)
         }
     }
     return false;
+}
+
+// The scratch files go in the current folder, the one a terminal start gives. The
+// desktop entry passes --scratch-in-cache: a menu start has the home folder there, which
+// is the user's, so they go in the per-user cache folder instead.
+void chooseScratchFolder(int argc, char** argv)
+{
+    bool inCache = false;
+    for (int i = 1; i < argc; ++i) inCache = inCache || !std::strcmp(argv[i], "--scratch-in-cache");
+    if (!inCache) return;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache) || !QDir::setCurrent(cache))
+        std::fprintf(stderr, "korvane: cannot use %s for the scratch files; using the current folder\n",
+                     qPrintable(cache));
 }
 
 } // namespace
@@ -52,6 +70,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
+    chooseScratchFolder(argc, argv);
     installChineseTranslations(app);
     app.setWindowIcon(appIcon());
     applyTheme(app);
