@@ -74,7 +74,7 @@ QList<QCommandLineOption> networkOptions()
     return {valued({"retries"}, "N", Cli::tr("try a failed transfer again up to N times (default: the settings' value)")),
             valued({"timeout"}, "SECONDS",
                    Cli::tr("give up on a transfer that receives nothing for SECONDS (default: the settings' value)")),
-            valued({"limit-rate"}, "RATE", Cli::tr("receive at most RATE bytes a second a transfer (k, m, g: 1024s)")),
+            valued({"limit-rate"}, "RATE", Cli::tr("receive at most RATE bytes a second a transfer, on average (k, m, g: 1024s)")),
             valued({"user-agent"}, "TEXT", Cli::tr("send TEXT as the User-Agent of every request"))};
 }
 
@@ -285,7 +285,8 @@ std::optional<qint64> byteRate(const QString& text)
     static const QRegularExpression rate(QStringLiteral("^(\\d+(?:\\.\\d+)?)([kKmMgG]?)$"));
     const QRegularExpressionMatch match = rate.match(text.trimmed());
     if (!match.hasMatch()) return std::nullopt;
-    const int power = QStringLiteral("kmg").indexOf(match.captured(2).toLower()) + 1;
+    const QString suffix = match.captured(2).toLower();
+    const int power = suffix.isEmpty() ? 0 : int(QStringLiteral("kmg").indexOf(suffix)) + 1;
     const double bytes = match.captured(1).toDouble() * double(1LL << (10 * power));
     if (bytes < 1 || bytes > 1e15) return std::nullopt;
     return qint64(bytes);

@@ -19,6 +19,8 @@ class TestCliNetwork : public QObject {
 
     LoopbackServer m_server;
     QTemporaryDir m_dir;
+    int m_saves = 0;
+    QString m_saved;   // the file the last save() saves
 
     // A settings file holding `ini`.
     QString settings(const QString& name, const QByteArray& ini)
@@ -42,9 +44,12 @@ class TestCliNetwork : public QObject {
     // `save` of one picture into a fresh folder.
     ProgramRun save(const QString& path, const QStringList& extra, const QByteArray& environmentIni = {})
     {
-        return cli(QStringList{"save", "--folder", "f", "--save-root", m_dir.filePath("pictures")} + extra,
-                   environmentIni, "NO.1\t" + m_server.url(path).toUtf8() + "\n");
+        const QString root = m_dir.filePath(QStringLiteral("pictures%1").arg(++m_saves));
+        m_saved = root + "/f/NO.1.jpg";
+        return cli(QStringList{"save", "--folder", "f", "--save-root", root} + extra, environmentIni,
+                   "NO.1\t" + m_server.url(path).toUtf8() + "\n");
     }
+
 
 private slots:
     void initTestCase()
@@ -60,7 +65,7 @@ private slots:
         silent.body = "late";
         silent.delayMs = 4000;
         m_server.answer("/silent.jpg", silent);
-        m_server.serve("/big.jpg", QByteArray(128 << 10, 'x'), "image/jpeg");
+        m_server.serve("/big.jpg", QByteArray(16 << 20, 'x'), "image/jpeg");
     }
 
     void init() { m_server.clearRequests(); }
@@ -134,18 +139,19 @@ private slots:
         const ProgramRun run = save("/silent.jpg", {"--timeout", "1", "--retries", "0"});
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!QFile::exists(m_dir.filePath("pictures/f/NO.1.jpg")));
+        QVERIFY(!QFile::exists(m_saved));
     }
 
-    // --limit-rate 64k: 128 KiB take about two seconds, and arrive whole.
+    // --limit-rate 4m: 16 MiB take four seconds, and arrive whole. libcurl averages the
+    // rate over seconds, as curl does, so the first of them may come faster.
     void limitRateMeasured()
     {
         QElapsedTimer clock;
         clock.start();
-        const ProgramRun run = save("/big.jpg", {"--limit-rate", "64k"});
+        const ProgramRun run = save("/big.jpg", {"--limit-rate", "4m"});
         const qint64 ms = clock.elapsed();
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(QFileInfo(m_dir.filePath("pictures/f/NO.1.jpg")).size(), 128 << 10);
+        QCOMPARE(QFileInfo(m_saved).size(), 16 << 20);
         QVERIFY2(ms >= 1500, qPrintable(QString::number(ms)));
     }
 

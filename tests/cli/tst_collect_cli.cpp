@@ -199,7 +199,7 @@ private slots:
         QFile taken(file);
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.close();
-        root = root.arg(file);
+        root.replace("%1", file);
         const QString address = suningPage(m_server, "unwritable", "无处", picturePaths("nowhere", 2));
         m_server.clearRequests();
         const ProgramRun result = cli({"suning", "--save-root", root, address});

@@ -289,7 +289,7 @@ private slots:
         QTemporaryDir files;
         QDir().mkpath(files.filePath("sub"));
         QFile(files.filePath("urls.txt")).open(QIODevice::WriteOnly);
-        const QStringList words = line.arg(files.path()).split(' ');
+        const QStringList words = QString(line).replace("%1", files.path()).split(' ');
         const QString script = QStringLiteral(
             "source %1; _completion_loader korvane-cli; "
             "spec=$(complete -p korvane-cli) || exit 3; function=${spec##*-F }; function=${function%% *}; "

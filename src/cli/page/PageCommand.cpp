@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -130,10 +131,12 @@ int main(int argc, char** argv)
         return badArguments(command, Cli::tr("--period takes milliseconds"));
 
     // Qt and the browser engine write their diagnostics (graphics, sandbox, the engine's
-    // set-up) on stderr, here and in the browser's helper processes, which inherit the
-    // environment: kept out unless asked for, or unless the user set rules of their own.
-    if (!parser.isSet(QStringLiteral("verbose")) && qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+    // set-up) on stderr, here and in the browser's helper processes, which take the rules
+    // from the environment: kept out unless asked for, or unless the user set rules.
+    if (!parser.isSet(QStringLiteral("verbose")) && qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
         qputenv("QT_LOGGING_RULES", "*=false");
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    }
 
     return runGuarded(command, [&] {
         const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);

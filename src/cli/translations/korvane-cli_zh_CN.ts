@@ -84,10 +84,6 @@
         <translation>不勾选“描述”（默认）</translation>
     </message>
     <message>
-        <source>read product addresses from FILE, one a line (repeatable)</source>
-        <translation>从 FILE 读取商品地址，每行一个（可多次指定）</translation>
-    </message>
-    <message>
         <source>one of: %1</source>
         <translation>以下之一：%1</translation>
     </message>
@@ -305,6 +301,86 @@ failed, 130 stopped by SIGINT or SIGTERM.
     <message>
         <source>--min-width and --min-height take whole pixels</source>
         <translation>--min-width 和 --min-height 需要整数像素</translation>
+    </message>
+    <message>
+        <source>%1, line %2: not an http or https address: %3</source>
+        <translation>%1 第 %2 行：不是 http 或 https 地址：%3</translation>
+    </message>
+    <message>
+        <source>not an http or https address: %1</source>
+        <translation>不是 http 或 https 地址：%1</translation>
+    </message>
+    <message>
+        <source>read the settings from FILE (as $KORVANE_CONFIG would)</source>
+        <translation>从 FILE 读取设置（与 $KORVANE_CONFIG 相同）</translation>
+    </message>
+    <message>
+        <source>send the cookies of FILE (Netscape format, readable by its owner alone) to their sites</source>
+        <translation>把 FILE 中的 Cookie（Netscape 格式，仅所有者可读）发给各自的网站</translation>
+    </message>
+    <message>
+        <source>name each picture on standard error: where it was saved, or why not</source>
+        <translation>在标准错误上逐张说明图片：保存到了哪里，或为何没有保存</translation>
+    </message>
+    <message>
+        <source>try a failed transfer again up to N times (default: the settings&apos; value)</source>
+        <translation>失败的传输最多重试 N 次（默认：设置中的值）</translation>
+    </message>
+    <message>
+        <source>give up on a transfer that receives nothing for SECONDS (default: the settings&apos; value)</source>
+        <translation>传输连续 SECONDS 秒收不到数据即放弃（默认：设置中的值）</translation>
+    </message>
+    <message>
+        <source>receive at most RATE bytes a second a transfer, on average (k, m, g: 1024s)</source>
+        <translation>每个传输平均每秒最多接收 RATE 字节（k、m、g 以 1024 为单位）</translation>
+    </message>
+    <message>
+        <source>send TEXT as the User-Agent of every request</source>
+        <translation>每个请求都以 TEXT 作为 User-Agent</translation>
+    </message>
+    <message>
+        <source>read product addresses from FILE, one a line; - reads standard input (repeatable)</source>
+        <translation>从 FILE 读取商品地址，每行一个；- 表示标准输入（可重复）</translation>
+    </message>
+    <message>
+        <source>also show the browser engine&apos;s own diagnostics on standard error</source>
+        <translation>同时在标准错误上显示浏览器引擎自身的诊断信息</translation>
+    </message>
+    <message>
+        <source>no settings file %1</source>
+        <translation>设置文件 %1 不存在</translation>
+    </message>
+    <message>
+        <source>--retries takes a whole number of at least 0</source>
+        <translation>--retries 需要不小于 0 的整数</translation>
+    </message>
+    <message>
+        <source>--timeout takes whole seconds, at least 1</source>
+        <translation>--timeout 需要不小于 1 的整数秒</translation>
+    </message>
+    <message>
+        <source>--limit-rate takes bytes a second, such as 500k or 2m</source>
+        <translation>--limit-rate 需要每秒字节数，例如 500k 或 2m</translation>
+    </message>
+    <message>
+        <source>--user-agent takes a text on one line</source>
+        <translation>--user-agent 需要单行文本</translation>
+    </message>
+    <message>
+        <source>cannot save into %1: the folder cannot be created</source>
+        <translation>无法保存到 %1：无法创建该文件夹</translation>
+    </message>
+    <message>
+        <source>cannot save into %1: %2</source>
+        <translation>无法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1: not saved: %2</source>
+        <translation>%1：未保存：%2</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2</source>
+        <translation>%1 -&gt; %2</translation>
     </message>
 </context>
 </TS>
