@@ -1,5 +1,6 @@
 #include "UserChoices.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -18,6 +19,13 @@ QSettings store()
 const QString kSaveRoot = QStringLiteral("saveRoot");
 const QString kGeometry = QStringLiteral("geometry");
 
+// A box that starts as it was left, and is kept whenever it changes.
+void keepBox(QCheckBox* box, const QString& key, const QSettings& settings)
+{
+    if (settings.contains(key)) box->setChecked(settings.value(key).toBool());
+    QObject::connect(box, &QCheckBox::toggled, box, [key](bool on) { store().setValue(key, on); });
+}
+
 } // namespace
 
 namespace UserChoices {
@@ -30,6 +38,8 @@ void restore(Tfrmzurn& window)
         if (settings.contains(kSaveRoot)) edtdir->setText(settings.value(kSaveRoot).toString());
         // Geometry kept on another screen setup is fitted to the screens there are now.
         if (settings.contains(kGeometry)) window.restoreGeometry(settings.value(kGeometry).toByteArray());
+        keepBox(window.chkdtyuantu, QStringLiteral("dynamicOriginals"), settings);
+        keepBox(window.chkjtyuantu, QStringLiteral("staticOriginals"), settings);
     }
     QObject::connect(edtdir, &QLineEdit::textChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });
