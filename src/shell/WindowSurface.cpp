@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "Gauge.h"
 #include "ImageList.h"
+#include "MessageBoxes.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
 
