@@ -78,6 +78,11 @@ QList<QCommandLineOption> networkOptions()
             valued({"user-agent"}, "TEXT", Cli::tr("send TEXT as the User-Agent of every request"))};
 }
 
+QCommandLineOption originalsOption()
+{
+    return flag({"originals"}, Cli::tr("list each thumbnail's original (the full picture) where it can be fetched"));
+}
+
 QCommandLineOption jsonSummaryOption()
 {
     return flag({"json"}, Cli::tr("print a JSON summary of the run on standard output"));
@@ -124,7 +129,8 @@ QList<CommandForm> buildForms()
         {"static", "URL", Cli::tr("list the pictures of a web page from its text"),
          QList<QCommandLineOption>{
              valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
-             flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height"))}
+             flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height")),
+             originalsOption()}
              + networkOptions()
              + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption()},
          {pageUrl}},
@@ -134,7 +140,7 @@ QList<CommandForm> buildForms()
           valued({"min-height"}, "H", Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
           valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
           valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
-          jsonObjectOption(), quietOption(),
+          originalsOption(), jsonObjectOption(), quietOption(),
           flag({"verbose"}, Cli::tr("also show the browser engine's own diagnostics on standard error"))},
          {pageUrl}},
     };

@@ -61,6 +61,7 @@ int runStatic(const QStringList& args)
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
+    tab.yuantu = parser.isSet(QStringLiteral("originals"));
 
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return ExitBadArguments;
