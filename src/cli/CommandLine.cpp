@@ -13,7 +13,6 @@
 #include "KorvaneVersion.h"
 #include "MarketRules.h"
 #include "SaveRoot.h"
-#include "BuildSettings.h"
 #include "StopSignals.h"
 #include "Transfer.h"
 

@@ -39,7 +39,7 @@ private slots:
         const QString path = writeIni(
             "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
             "[system]\ncode_page=1252\n"
-            "[network]\nuser_agent=Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\n"
+            "[network]\nuser_agent=\"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
