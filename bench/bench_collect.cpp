@@ -4,7 +4,9 @@
 //   bench_collect DIR [LATENCY_MS [fresh]]
 //       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
 //       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
-//       pictures), then serves until its standard input closes, answering each request
+//       pictures), DIR/urls-taobao.txt and DIR/curl-taobao.cfg (the same products as Taobao
+//       pages, whose pictures pass the size test), then serves until its standard input
+//       closes, answering each request
 //       after LATENCY_MS (default 0). Connections are kept alive and TCP_NODELAY is on,
 //       as on a real server: without it, delayed ACKs make every kept-alive request
 //       look slow. Pictures carry an ETag (and answer If-None-Match with 304, as image
@@ -35,10 +37,17 @@ QString pictureAddress(const QString& host, int product, int picture)
     return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
 }
 
-// A real JPEG of about 30 KB (noise compresses poorly), as marketplaces serve.
-std::string jpegPicture()
+// A Taobao main picture: above the default size threshold (50 KB), as most are.
+QString taobaoPictureAddress(const QString& host, int product, int picture)
 {
-    QImage image(230, 230, QImage::Format_RGB32);
+    return QStringLiteral("http://%1/p/%2/%3_big.jpg").arg(host).arg(product).arg(picture);
+}
+
+// A real JPEG of about 30 KB at 230 pixels a side (noise compresses poorly), as
+// marketplaces serve.
+std::string jpegPicture(int side = 230)
+{
+    QImage image(side, side, QImage::Format_RGB32);
     quint32 seed = 12345;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
@@ -84,7 +93,21 @@ int main(int argc, char** argv)
         html += QStringLiteral("</ul></div></body></html>");
         res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
     });
+    // The same products as Taobao pages: thumbnails whose full pictures are the addresses
+    // without "_50x50.jpg".
+    server.Get(R"(/taobao/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+        wait();
+        const int product = std::stoi(req.matches[1]);
+        QString html = QStringLiteral("<html><head><title>宝贝 %1</title></head><body>"
+                                      "<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">").arg(product);
+        for (int i = 0; i < kPictures; ++i)
+            html += QStringLiteral("<li><img src=\"%1_50x50.jpg\"></li>")
+                        .arg(taobaoPictureAddress(host, product, i).mid(5));   // protocol-relative
+        html += QStringLiteral("</ul><script>var g_config={};</script></body></html>");
+        res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
+    });
     const std::string picture = jpegPicture();
+    const std::string bigPicture = jpegPicture(360);
     server.Get(R"(/p/.*)", [&](const httplib::Request& req, httplib::Response& res) {
         ++pictureRequests;
         wait();
@@ -95,7 +118,7 @@ int main(int argc, char** argv)
             res.status = 304;
             return;
         }
-        res.set_content(picture, "image/jpeg");
+        res.set_content(req.path.ends_with("_big.jpg") ? bigPicture : picture, "image/jpeg");
     });
     server.Get("/stats", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::to_string(pictureRequests.load()), "text/plain");
@@ -119,6 +142,23 @@ int main(int argc, char** argv)
     c.flush();
     urls.close();
     config.close();
+
+    QFile taobaoUrls(dir.filePath("urls-taobao.txt"));
+    QFile taobaoConfig(dir.filePath("curl-taobao.cfg"));
+    if (!taobaoUrls.open(QIODevice::WriteOnly) || !taobaoConfig.open(QIODevice::WriteOnly)) return 1;
+    QTextStream tu(&taobaoUrls), tc(&taobaoConfig);
+    for (int p = 0; p < kProducts; ++p) {
+        const QString page = QStringLiteral("http://%1/taobao/%2.html").arg(host).arg(p);
+        tu << page << "\n";
+        tc << "url = \"" << page << "\"\noutput = \"" << out << "/t" << p << ".html\"\n";
+        for (int i = 0; i < kPictures; ++i)
+            tc << "url = \"" << taobaoPictureAddress(host, p, i) << "\"\noutput = \"" << out << "/t" << p << "_" << i
+               << ".jpg\"\n";
+    }
+    tu.flush();
+    tc.flush();
+    taobaoUrls.close();
+    taobaoConfig.close();
 
     QFile pictures(dir.filePath("pictures.txt"));
     QFile pictureConfig(dir.filePath("curl-pictures.cfg"));
