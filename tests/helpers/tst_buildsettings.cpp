@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "BuildSettings.h"
-#include "Transfer.h"
 #include "CodePage.h"
+#include "Transfer.h"
 
 class TestBuildSettings : public QObject {
     Q_OBJECT

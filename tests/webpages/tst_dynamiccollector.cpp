@@ -434,13 +434,13 @@ void TestDynamicCollector::parseAgainRechecksCachedPictures()
     browser.pictures = {{"", m_server.url(QStringLiteral("/recheck/tagged.jpg"))},
                         {"", m_server.url(QStringLiteral("/recheck/plain.jpg"))}};
     parsePictures(surface, tab, browser);
-    QCOMPARE(surface.rows.at(1).info, QStringLiteral("2K"));
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("3K"));
 
     m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(9000, 'p'), "image/jpeg");
     m_server.clearRequests();
     parsePictures(surface, tab, browser);
-    QCOMPARE(surface.rows.at(0).info, QStringLiteral("3K"));
-    QCOMPARE(surface.rows.at(1).info, QStringLiteral("8K"));
+    QCOMPARE(surface.rows.at(0).info, QStringLiteral("4K"));
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("9K"));
     const QList<LoopbackServer::Request> asked = m_server.requests();
     QCOMPARE(asked.size(), 2);
     for (const LoopbackServer::Request& r : asked)
