@@ -334,7 +334,8 @@ public:
         if (code != CURLE_OK) m_result.clientError = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(code)).trimmed();
         if (m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) m_result.tooLarge = true;
         if (code == CURLE_OPERATION_TIMEDOUT) {
-            // Before an answer, a time-out is the server's silence; after it, the stall rule.
+            // At the ceiling it is the ceiling's; after the answer came, the stall rule's;
+            // before, the server's silence.
             if (nowMs() - m_startedMs >= m_limits.maxTransferSeconds * 1000LL - kPollMs)
                 m_result.timeLimit = TransferResult::TimeLimit::Ceiling;
             else if (m_result.answered)
