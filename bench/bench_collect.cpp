@@ -58,6 +58,22 @@ std::string jpegPicture(int side = 230)
     return bytes.toStdString();
 }
 
+// Writes `listed` to `listFile`, one a line, and to `configFile` curl's config that
+// fetches each address of `fetched` into `out` under its name.
+bool writeLists(const QString& listFile, const QStringList& listed, const QString& configFile,
+                const QList<QPair<QString, QString>>& fetched, const QString& out)
+{
+    QFile list(listFile);
+    QFile config(configFile);
+    if (!list.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) return false;
+    QTextStream l(&list), c(&config);
+    for (const QString& address : listed) l << address << "\n";
+    for (const auto& [address, name] : fetched) c << "url = \"" << address << "\"\noutput = \"" << out << "/" << name << "\"\n";
+    l.flush();
+    c.flush();
+    return l.status() == QTextStream::Ok && c.status() == QTextStream::Ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,55 +140,30 @@ int main(int argc, char** argv)
         res.set_content(std::to_string(pictureRequests.load()), "text/plain");
     });
 
-    QFile urls(dir.filePath("urls.txt"));
-    QFile config(dir.filePath("curl.cfg"));
-    if (!urls.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) return 1;
-    QTextStream u(&urls), c(&config);
     const QString out = dir.filePath("curl-out");
     QDir().mkpath(out);
-    for (int p = 0; p < kProducts; ++p) {
-        const QString page = QStringLiteral("http://%1/item/%2.html").arg(host).arg(p);
-        u << page << "\n";
-        c << "url = \"" << page << "\"\noutput = \"" << out << "/" << p << ".html\"\n";
-        for (int i = 0; i < kPictures; ++i)
-            c << "url = \"" << pictureAddress(host, p, i) << "\"\noutput = \"" << out << "/" << p << "_" << i
-              << ".jpg\"\n";
-    }
-    u.flush();
-    c.flush();
-    urls.close();
-    config.close();
-
-    QFile taobaoUrls(dir.filePath("urls-taobao.txt"));
-    QFile taobaoConfig(dir.filePath("curl-taobao.cfg"));
-    if (!taobaoUrls.open(QIODevice::WriteOnly) || !taobaoConfig.open(QIODevice::WriteOnly)) return 1;
-    QTextStream tu(&taobaoUrls), tc(&taobaoConfig);
-    for (int p = 0; p < kProducts; ++p) {
-        const QString page = QStringLiteral("http://%1/taobao/%2.html").arg(host).arg(p);
-        tu << page << "\n";
-        tc << "url = \"" << page << "\"\noutput = \"" << out << "/t" << p << ".html\"\n";
-        for (int i = 0; i < kPictures; ++i)
-            tc << "url = \"" << taobaoPictureAddress(host, p, i) << "\"\noutput = \"" << out << "/t" << p << "_" << i
-               << ".jpg\"\n";
-    }
-    tu.flush();
-    tc.flush();
-    taobaoUrls.close();
-    taobaoConfig.close();
-
-    QFile pictures(dir.filePath("pictures.txt"));
-    QFile pictureConfig(dir.filePath("curl-pictures.cfg"));
-    if (!pictures.open(QIODevice::WriteOnly) || !pictureConfig.open(QIODevice::WriteOnly)) return 1;
-    QTextStream pl(&pictures), pc(&pictureConfig);
+    // The product pages of one form, and curl's config for them and their pictures.
+    const auto products = [&](const char* form, QString (*pictureOf)(const QString&, int, int), const QString& name,
+                              const QString& prefix) {
+        QStringList pages;
+        QList<QPair<QString, QString>> fetched;
+        for (int p = 0; p < kProducts; ++p) {
+            pages << QStringLiteral("http://%1/%2/%3.html").arg(host, QLatin1String(form)).arg(p);
+            fetched << qMakePair(pages.last(), QStringLiteral("%1%2.html").arg(prefix).arg(p));
+            for (int i = 0; i < kPictures; ++i)
+                fetched << qMakePair(pictureOf(host, p, i), QStringLiteral("%1%2_%3.jpg").arg(prefix).arg(p).arg(i));
+        }
+        return writeLists(dir.filePath("urls" + name + ".txt"), pages, dir.filePath("curl" + name + ".cfg"), fetched, out);
+    };
+    QStringList first;
+    QList<QPair<QString, QString>> firstFetched;
     for (int n = 0; n < 200; ++n) {
-        const QString address = pictureAddress(host, n / kPictures, n % kPictures);
-        pl << address << "\n";
-        pc << "url = \"" << address << "\"\noutput = \"" << out << "/picture_" << n << ".jpg\"\n";
+        first << pictureAddress(host, n / kPictures, n % kPictures);
+        firstFetched << qMakePair(first.last(), QStringLiteral("picture_%1.jpg").arg(n));
     }
-    pl.flush();
-    pc.flush();
-    pictures.close();
-    pictureConfig.close();
+    if (!products("item", pictureAddress, QString(), QString()) || !products("taobao", taobaoPictureAddress, "-taobao", "t")
+        || !writeLists(dir.filePath("pictures.txt"), first, dir.filePath("curl-pictures.cfg"), firstFetched, out))
+        return 1;
 
     std::thread listener([&] { server.listen_after_bind(); });
     std::cout << host.toStdString() << std::endl;

@@ -370,7 +370,8 @@ private slots:
             json(root).chopped(1),
             // Ten megabytes: of entries, and of one text.
             withPictures(root, [&first](QJsonArray& p) {
-                for (int i = 0; p.size() < 40000; ++i) p.append(withField(first, "index", 1000 + i));
+                for (int i = 0; i < 2000; ++i)
+                    p.append(withField(withField(first, "index", 1000 + i), "source", QString(5000, QChar('a' + i % 26))));
             }),
             withPictures(root, [&first](QJsonArray& p) { p.append(withField(first, "reason", QString(10 << 20, 'x'))); }),
         };
