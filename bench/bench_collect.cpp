@@ -1,6 +1,10 @@
 // Serves 20 product pages of 30 pictures each on 127.0.0.1 for timing korvane-cli
 // collect against curl fetching the same addresses (see bench_collect.sh).
 //
+//   bench_collect --site DIR
+//       writes the same product pages and pictures as files under DIR for the HTTPS
+//       server of bench_h2.sh (tests/support/h2/server.js): "{origin}" stands for its
+//       address in the pages, every picture is a link to one JPEG.
 //   bench_collect DIR [LATENCY_MS [fresh]]
 //       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
 //       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
@@ -15,6 +19,7 @@
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <httplib.h>
@@ -30,9 +35,20 @@ namespace {
 constexpr int kProducts = 20;
 constexpr int kPictures = 30;
 
-QString pictureAddress(const QString& host, int product, int picture)
+QString pictureAddress(const QString& origin, int product, int picture)
 {
-    return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
+    return QStringLiteral("%1/p/%2/%3_800x800.jpg").arg(origin).arg(product).arg(picture);
+}
+
+// A product page in the Suning form: one main block of "800x800.jpg" addresses.
+QByteArray productPage(const QString& origin, int product)
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
+                                  "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
+    for (int i = 0; i < kPictures; ++i)
+        html += QStringLiteral("<li><img src2=\"%1\"></li>").arg(pictureAddress(origin, product, i));
+    html += QStringLiteral("</ul></div></body></html>");
+    return html.toUtf8();
 }
 
 // A real JPEG of about 30 KB (noise compresses poorly), as marketplaces serve.
@@ -49,13 +65,35 @@ std::string jpegPicture()
     return bytes.toStdString();
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+int writeSite(const QDir& dir)
+{
+    const QString picture = dir.filePath(QStringLiteral("picture.jpg"));
+    if (!writeFile(picture, QByteArray::fromStdString(jpegPicture()))) return 1;
+    for (int p = 0; p < kProducts; ++p) {
+        if (!writeFile(dir.filePath(QStringLiteral("item/%1.html").arg(p)), productPage(QStringLiteral("{origin}"), p)))
+            return 1;
+        QDir().mkpath(dir.filePath(QStringLiteral("p/%1").arg(p)));
+        for (int i = 0; i < kPictures; ++i)
+            if (!QFile::link(picture, dir.filePath(QStringLiteral("p/%1/%2_800x800.jpg").arg(p).arg(i)))) return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--site") return writeSite(QDir(QString::fromLocal8Bit(argv[2])));
     if (argc < 2 || argc > 4) {
-        std::cerr << "usage: bench_collect DIR [LATENCY_MS [fresh]]\n";
+        std::cerr << "usage: bench_collect DIR [LATENCY_MS [fresh]]\n       bench_collect --site DIR\n";
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -72,17 +110,11 @@ int main(int argc, char** argv)
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int port = server.bind_to_any_port("127.0.0.1");
     const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QString origin = QStringLiteral("http://") + host;
 
-    // Product pages in the Suning form: one main block of "800x800.jpg" addresses.
     server.Get(R"(/item/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
         wait();
-        const int product = std::stoi(req.matches[1]);
-        QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
-                                      "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
-        for (int i = 0; i < kPictures; ++i)
-            html += QStringLiteral("<li><img src2=\"%1\"></li>").arg(pictureAddress(host, product, i));
-        html += QStringLiteral("</ul></div></body></html>");
-        res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
+        res.set_content(productPage(origin, std::stoi(req.matches[1])).toStdString(), "text/html; charset=utf-8");
     });
     const std::string picture = jpegPicture();
     server.Get(R"(/p/.*)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -112,7 +144,7 @@ int main(int argc, char** argv)
         u << page << "\n";
         c << "url = \"" << page << "\"\noutput = \"" << out << "/" << p << ".html\"\n";
         for (int i = 0; i < kPictures; ++i)
-            c << "url = \"" << pictureAddress(host, p, i) << "\"\noutput = \"" << out << "/" << p << "_" << i
+            c << "url = \"" << pictureAddress(origin, p, i) << "\"\noutput = \"" << out << "/" << p << "_" << i
               << ".jpg\"\n";
     }
     u.flush();
@@ -125,7 +157,7 @@ int main(int argc, char** argv)
     if (!pictures.open(QIODevice::WriteOnly) || !pictureConfig.open(QIODevice::WriteOnly)) return 1;
     QTextStream pl(&pictures), pc(&pictureConfig);
     for (int n = 0; n < 200; ++n) {
-        const QString address = pictureAddress(host, n / kPictures, n % kPictures);
+        const QString address = pictureAddress(origin, n / kPictures, n % kPictures);
         pl << address << "\n";
         pc << "url = \"" << address << "\"\noutput = \"" << out << "/picture_" << n << ".jpg\"\n";
     }

@@ -78,7 +78,7 @@ int collectPage(const QCommandLineParser& parser)
     tab.period = parser.value(QStringLiteral("period"));
 
     QWebEngineView view;
-    auto* page = new SilentPage(&view);
+    auto* page = new SilentPage(surface.settings().networkCaFile, &view);
     view.setPage(page);
     view.resize(1280, 900);
     view.show();
