@@ -74,7 +74,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 int writeSite(const QDir& dir)
 {
-    const QString picture = dir.filePath(QStringLiteral("picture.jpg"));
+    const QString picture = QFileInfo(dir.filePath(QStringLiteral("picture.jpg"))).absoluteFilePath();
     if (!writeFile(picture, QByteArray::fromStdString(jpegPicture()))) return 1;
     for (int p = 0; p < kProducts; ++p) {
         if (!writeFile(dir.filePath(QStringLiteral("item/%1.html").arg(p)), productPage(QStringLiteral("{origin}"), p)))
