@@ -9,6 +9,7 @@
 # TLS handshakes each command made in one run, from the server's log.
 #   bench/bench_h2.sh [BUILD_DIR] [LATENCIES]
 set -eu
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 latencies=${2:-"20"}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,15 +53,6 @@ start_server() {   # LATENCY
         p=$((p + 1))
     done
 }
-stop_server() {
-    [ -n "$server" ] || return 0
-    exec 3>&-
-    wait "$server" 2>/dev/null || true
-    server=
-}
-medians() {   # hyperfine's JSON → the medians, one a line
-    python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
-}
 # Requests, connections and TLS handshakes in the server's log after line $1.
 counts() {
     tail -n +"$(($1 + 1))" "$work/log" | python3 -c '
@@ -84,10 +76,7 @@ for latency in $latencies; do
     hyperfine -N --style none --runs 5 --warmup 1 --export-json "$work/times.json" \
         --prepare "rm -rf $work/out" --prepare true --prepare true \
         "$collect" "$curl_h2" "$curl_six" >/dev/null
-    medians "$work/times.json" | {
-        read -r k; read -r z; read -r s
-        python3 -c "import sys; k,z,s=map(float,sys.argv[2:]); print(f'| {sys.argv[1]} ms | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k/z:.2f} | {k/s:.2f} |')" "$latency" "$k" "$z" "$s"
-    }
+    ratio_row "$latency ms" "$work/times.json"
     stop_server
 done
 

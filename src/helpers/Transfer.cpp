@@ -12,8 +12,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 

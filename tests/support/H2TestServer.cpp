@@ -1,7 +1,7 @@
 #include "H2TestServer.h"
 
-#include <QDeadlineTimer>
-#include <QJsonDocument>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -73,14 +73,6 @@ bool TestCa::issueServerCertificate(const QString& folder)
 
 // ------------------------------------------------------------------ the server
 
-H2TestServer::~H2TestServer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
 QString H2TestServer::unavailableReason()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()) return QStringLiteral("node is not installed");
@@ -101,41 +93,23 @@ bool H2TestServer::start(const QString& root, TestCa& ca, const Options& options
                      QStringLiteral("--cert"), m_dir.filePath(QStringLiteral("cert.pem")),
                      QStringLiteral("--latency"), QString::number(options.latencyMs)};
     if (options.maxStreams > 0) args << QStringLiteral("--max-streams") << QString::number(options.maxStreams);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), args);
-    const QDeadlineTimer deadline(30000);
-    while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(200);
-        readLines();
+    if (!m_node.start(args)) {
+        m_error = QStringLiteral("the HTTP/2 test server did not start");
+        return false;
     }
-    if (m_port == 0) m_error = QStringLiteral("the HTTP/2 test server did not start");
-    return m_port != 0;
+    return true;
 }
 
 QString H2TestServer::url(const QString& path) const
 {
-    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
-}
-
-void H2TestServer::readLines()
-{
-    m_buffer += m_process.readAllStandardOutput();
-    qsizetype end;
-    while ((end = m_buffer.indexOf('\n')) >= 0) {
-        const QJsonObject line = QJsonDocument::fromJson(m_buffer.left(end)).object();
-        m_buffer.remove(0, end + 1);
-        if (line.contains(QStringLiteral("port"))) m_port = line.value(QStringLiteral("port")).toInt();
-        else m_events << line;
-    }
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_node.port()).arg(path);
 }
 
 QList<QJsonObject> H2TestServer::events(const QString& kind)
 {
     // The server reports a request before it answers, so by now its lines are on their way.
-    while (m_process.waitForReadyRead(100)) readLines();
-    readLines();
     QList<QJsonObject> matching;
-    for (const QJsonObject& event : m_events)
+    for (const QJsonObject& event : m_node.read(100))
         if (event.value(QStringLiteral("event")).toString() == kind) matching << event;
     return matching;
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "NodeTestProcess.h"
 
 // A certificate authority made by openssl for one test, and the server certificates it
 // signs (for 127.0.0.1 and localhost).
@@ -39,11 +40,6 @@ public:
         int maxStreams = 0;   // the server's own limit of streams at once; 0: node's default
     };
 
-    H2TestServer() = default;
-    ~H2TestServer();
-    H2TestServer(const H2TestServer&) = delete;
-    H2TestServer& operator=(const H2TestServer&) = delete;
-
     // Why the server cannot run here (no node, no openssl), or empty when it can.
     static QString unavailableReason();
 
@@ -63,12 +59,7 @@ public:
     int mostOpenAtOnce();
 
 private:
-    void readLines();
-
-    QProcess m_process;
+    NodeTestProcess m_node;
     QTemporaryDir m_dir;
-    QByteArray m_buffer;
-    QList<QJsonObject> m_events;
     QString m_error;
-    int m_port = 0;
 };
