@@ -1,9 +1,9 @@
 #include "Guard.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include "Errors.h"
+#include "MessageBoxes.h"
 #include "Transfer.h"
 
 namespace {
@@ -17,7 +17,7 @@ void showError(QWidget* owner, const QString& text)
         g_errorHook(text);
         return;
     }
-    QMessageBox::critical(owner, QCoreApplication::applicationName(), text);
+    showMessageBox(owner, QMessageBox::Critical, QCoreApplication::applicationName(), text);
 }
 
 struct DepthCount {

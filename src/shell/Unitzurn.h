@@ -82,6 +82,7 @@ public:
     QLabel* lblchicun = nullptr;     // "且宽高不小于 [edtkuan] × [edtgao] px"
     QLineEdit* edtkuan = nullptr;
     QLineEdit* edtgao = nullptr;
+    QCheckBox* chkdtyuantu = nullptr;   // "原图": list the thumbnails' originals
     QPushButton* btngunping = nullptr;
     QPushButton* btn7 = nullptr;
     QPushButton* btn3 = nullptr;
@@ -94,6 +95,7 @@ public:
     QCheckBox* chk4 = nullptr;
     QCheckBox* chk5 = nullptr;
     QCheckBox* chk6 = nullptr;
+    QCheckBox* chkjtyuantu = nullptr;   // "原图": rows carry the thumbnails' originals
     QLineEdit* edtweb = nullptr;
     QLineEdit* edtgeshi = nullptr;
     QPushButton* btn8 = nullptr;
@@ -194,6 +196,9 @@ public slots:
     QString pictureCacheFolder() const;
     // Runs the body of a handler that fetches pictures with the stop button shown.
     void withStopButton(const std::function<void()>& body);
+    // The innermost run has reached its closing box: it fetches nothing more, so the stop
+    // button goes with it when no other run is fetching.
+    void runClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;   // runs FormClose
@@ -234,6 +239,9 @@ private:
     std::unique_ptr<WindowSurface> m_surface;
     BrowserCookies* m_cookies = nullptr;
     bool m_endAfterRun = false;
+    // The runs fetching pictures, by their handler depth.
+    void endFetching(int depth);
+
     bool m_stopRequested = false;
-    int m_stoppableRuns = 0;
+    QList<int> m_fetchingRuns;
 };

@@ -4,7 +4,9 @@
 #include "CodePage.h"
 #include "FileHelpers.h"
 #include "Http.h"
+#include "OriginalPictures.h"
 #include "PageHelpers.h"
+#include "PageImages.h"
 #include "PictureCache.h"
 #include "PictureInfo.h"
 #include "PictureMeasure.h"
@@ -70,7 +72,26 @@ struct Measured {
     QString address;
     QString sizeText;
     QSize pixels;
+    std::optional<bool> original;
 };
+
+// The pixel floor of ②解析 in words, as its boxes' label puts it; empty when none is set.
+QString pixelFloorText(int minWidth, int minHeight)
+{
+    if (minWidth > 0 && minHeight > 0) return QStringLiteral("宽高不小于 %1 × %2 px").arg(minWidth).arg(minHeight);
+    if (minWidth > 0) return QStringLiteral("宽不小于 %1 px").arg(minWidth);
+    if (minHeight > 0) return QStringLiteral("高不小于 %1 px").arg(minHeight);
+    return {};
+}
+
+// Pictures were measured but the floors removed them all: say so, rather than send the
+// user scrolling for pictures the page has.
+QString allBelowFloorsText(qsizetype found, const QString& threshold, const QString& pixelFloor)
+{
+    const QString text = QStringLiteral("找到 %1 张图片，但都小于设定的").arg(found);
+    if (pixelFloor.isEmpty()) return text + QStringLiteral("大小（%1 KB）").arg(threshold);
+    return text + QStringLiteral("大小/尺寸（%1 KB，%2）").arg(threshold, pixelFloor);
+}
 
 } // namespace
 
@@ -154,19 +175,39 @@ void stopScrolling(Surface& surface, DynamicPageSurface& page)
     surface.showMessage(QStringLiteral("滚屏结束，点击解析吧！"));
 }
 
-RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
+RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser, const OriginalRules& rules)
 {
     surface.setGaugePosition(0);
-    const QList<PageImage> images = browser.images();
-    if (images.isEmpty()) return RunOutcome();
+    // Placeholders and trackers are no pictures of the page: never fetched, never counted.
+    QStringList addresses;
+    for (const PageImage& image : browser.images()) {
+        const QString address = pictureAddressOf(image);
+        if (!address.isEmpty()) addresses << image.name + address;
+    }
+    if (addresses.isEmpty()) return RunOutcome();
 
     // Each picture is downloaded once, into the session's cache, where ③保存 finds it
     // again; its size, size text and pixel size come from that file.
     const QString scratch = scratchPicture(surface);
     TransferSession net(surface);
     const PictureCache cache(surface.pictureCacheFolder());
-    QStringList addresses;
-    for (const PageImage& image : images) addresses << image.name + image.src;
+    QList<std::optional<bool>> originals(addresses.size());
+    if (page.originals()) {
+        // The originals land in the cache, so measuring them below fetches nothing more.
+        const QList<OriginalChoice> choices =
+            chooseOriginals(net, cache, addresses, rules, [&surface](int done, int total) {
+                surface.setGaugeMaximum(total);
+                surface.setGaugePosition(done);
+                surface.pumpMessages();
+            });
+        addresses.clear();
+        originals.clear();
+        for (const OriginalChoice& choice : choices) {
+            addresses << choice.address;
+            originals << choice.original;
+        }
+        surface.setGaugePosition(0);
+    }
     RunOutcome outcome;
     QList<Measured> measured;
     QString lastMeasured;   // the address of the last picture measured
@@ -174,8 +215,10 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         const QString& address = addresses.at(i);
         const bool ok = !picture.file.isEmpty();
         if (ok) lastMeasured = address;
-        measured.append({picture.bytes, address, ok ? GetFileSizeStr(picture.file) : QString(), picture.pixels});
-        surface.setGaugeMaximum(browser.imageCount());
+        QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+        if (originals.at(i) == false) sizeText = withoutOriginal(sizeText);
+        measured.append({picture.bytes, address, sizeText, picture.pixels, originals.at(i)});
+        surface.setGaugeMaximum(int(addresses.size()));
         surface.stepGauge();
         surface.pumpMessages();
     });
@@ -183,11 +226,15 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
+    qsizetype found = 0;   // pictures that could be measured
+    QString pixelFloor;
     for (const Measured& m : measured) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
         const qint64 above = qint64(StrToInt(page.threshold())) * 1024;
         const int minWidth = StrToInt(page.minWidth());
         const int minHeight = StrToInt(page.minHeight());
+        pixelFloor = pixelFloorText(minWidth, minHeight);
+        if (m.size >= 0) ++found;
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
         surface.pumpMessages();
     }
@@ -196,7 +243,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     surface.setGaugePosition(0);
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
-        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels});
+        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original});
         surface.pumpMessages();
         surface.setGaugeMaximum(int(kept.size()));
         surface.stepGauge();
@@ -205,11 +252,14 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     surface.setCounter(QString::number(kept.size()));
 
     if (surface.counter() == QLatin1String("0")) {
-        surface.showClosingMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"), outcome);
+        surface.showClosingMessage(found > 0 ? allBelowFloorsText(found, page.threshold(), pixelFloor)
+                                             : QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"),
+                                   outcome);
         return outcome;
     }
-    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB, 的图片为 ")
-                        + surface.counter() + QStringLiteral(" 张！"));
+    const QString floors = pixelFloor.isEmpty() ? QString() : QStringLiteral(" 且") + pixelFloor;
+    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB") + floors
+                        + QStringLiteral(", 的图片为 ") + surface.counter() + QStringLiteral(" 张！"));
 
     surface.setGaugePosition(0);
     QStringList tiles;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "BuildSettings.h"
+#include "Gauge.h"
 #include "MarketPages.h"
 #include "MarketRules.h"
 #include "WindowFixture.h"
@@ -58,10 +59,19 @@ private slots:
         auto* stop = find<QPushButton>("btnStop");
         QVERIFY(stop->isHidden());
         bool shownDuringRun = false;
+        int gaugeAtStop = 0;
         QTimer::singleShot(500, stop, [&] {
             shownDuringRun = !stop->isHidden();
+            gaugeAtStop = find<Gauge>("g1")->value();
             stop->click();
         });
+        // After a stop, the box finds the gauge and the counter as at the start.
+        QStringList progressAtBox;
+        m_window->surface().answerBox = [&](const QString& text, bool) {
+            m_boxes << text;
+            progressAtBox << QString::number(find<Gauge>("g1")->value()) << find<QLabel>("lblzhang")->text();
+            return true;
+        };
         QElapsedTimer clock;
         clock.start();
         find<QToolButton>("btn5")->click();
@@ -70,10 +80,39 @@ private slots:
         QVERIFY(stop->isHidden());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"已停止采集"});
+        QVERIFY(gaugeAtStop > 0);
+        QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
         QCOMPARE(m_opened, QStringList{});
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
+    }
+
+    // "停止采集" goes with the last run fetching pictures: a run nested in another keeps it
+    // through its closing box, the outer run's closing box shows without it.
+    void stopButtonGoesWithTheLastRun()
+    {
+        const QString outer = suningPage("outer", 10);
+        const QString inner = suningPage("inner", 2);
+        m_server.setLatency(50);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(outer);
+        QList<bool> stopShownAtBox;
+        m_window->surface().answerBox = [&](const QString& text, bool) {
+            m_boxes << text;
+            stopShownAtBox << !find<QPushButton>("btnStop")->isHidden();
+            return true;
+        };
+        QTimer::singleShot(200, m_window.get(), [&] {
+            find<QPlainTextEdit>("mmosuning")->setPlainText(inner);
+            find<QToolButton>("btn5")->click();   // runs nested in the first
+        });
+        find<QToolButton>("btn5")->click();
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(stopShownAtBox, (QList<bool>{true, false}));
+        QVERIFY(find<QPushButton>("btnStop")->isHidden());
     }
 
     // Closing the window during a run stops it and ends the program at once; no closing

@@ -68,6 +68,9 @@ private slots:
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
         m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
+        m_server.serve(QStringLiteral("/thumbs.html"), "<html><head><title>Thumbs</title></head><body>"
+                                                       "<img src=\"/pic/real.png?x-oss-process=image/resize,w_60\">"
+                                                       "</body></html>");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
         LoopbackServer::Answer login;
@@ -192,16 +195,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
         m_boxes.clear();
 
+        // A floor that removes every picture found says so, naming the floors.
         find<QLineEdit>("edtkuan")->setText(QStringLiteral("160"));
         find<QLineEdit>("edtgao")->setText(QStringLiteral("121"));
         find<QPushButton>("btn3")->click();
         QCOMPARE(m_window->surface().rowCount(), 0);
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("找到 1 张图片，但都小于设定的大小/尺寸（0 KB，宽高不小于 160 × 121 px）")});
 
+        // The count box names the pixel floor it passed.
+        m_boxes.clear();
         find<QLineEdit>("edtgao")->setText(QStringLiteral("120"));
         find<QPushButton>("btn3")->click();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
+        QCOMPARE(m_boxes.value(0), QStringLiteral("成功解析大于 0 KB 且宽高不小于 160 × 120 px, 的图片为 1 张！"));
+    }
+
+    // The 原图 boxes start unticked and are kept for the next start; ②解析 lists the
+    // originals while its box is ticked.
+    void originalsBoxes()
+    {
+        auto* dynamicBox = find<QCheckBox>("chkdtyuantu");
+        QVERIFY(!dynamicBox->isChecked());
+        QVERIFY(!find<QCheckBox>("chkjtyuantu")->isChecked());
+        dynamicBox->click();
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/thumbs.html"));
+        find<QPushButton>("btn1")->click();
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Thumbs"), 10000);
+        find<QPushButton>("btn3")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
+
+        find<QCheckBox>("chkjtyuantu")->click();
+        m_window->close();
+        QVERIFY(showWindow(false));
+        QVERIFY(find<QCheckBox>("chkdtyuantu")->isChecked());
+        QVERIFY(find<QCheckBox>("chkjtyuantu")->isChecked());
     }
 
     // Titles come from remote pages: markup in them is shown as written.

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
+#include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "PreviewActions.h"
@@ -67,6 +68,8 @@ private slots:
     void parseNothingKept();
     void parseFailedDownloadNeverKept();
     void parseThenSaveFetchesEachPictureOnce();
+    void parseSkipsPlaceholders();
+    void parseOriginals();
 
 private:
     // A picture of exactly `bytes` bytes.
@@ -355,12 +358,20 @@ void TestDynamicCollector::parseNothingKept()
     surface.rows << ImageRow{"NO.1", "old", "", ""};
     MemoryDynamicPage tab;
     FakeBrowser browser;
-    browser.pictures = {{"", picture(100)}};
+    browser.pictures = {{"", picture(100)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
     parsePictures(surface, tab, browser);
     QVERIFY(surface.rows.isEmpty());
     QCOMPARE(surface.counter(), QStringLiteral("0"));
-    QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+    // Pictures were found: the floor removed them, scrolling would find nothing more.
+    QCOMPARE(surface.messages.value(0).section('\n', 0, 0), QStringLiteral("找到 1 张图片，但都小于设定的大小（50 KB）"));
     QVERIFY(tab.previewShown.isEmpty());
+
+    // None could be fetched: the page may not have shown its pictures yet.
+    surface.messages.clear();
+    browser.pictures = {{"", m_server.url(QStringLiteral("/missing.jpg"))}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.messages.value(0).section('\n', 0, 0),
+             QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
 
     // A threshold or pixel minimum that is not a whole number ends the run at the box.
     tab.daxiao = QStringLiteral("x");
@@ -412,6 +423,98 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
     QFile scratch(m_scratch.filePath(QStringLiteral("1.jpg")));   // the last one measured
     QVERIFY(scratch.open(QIODevice::ReadOnly));
     QCOMPARE(scratch.size(), 3003);
+}
+
+// data: addresses, empty and about:blank sources and tracking pixels are no pictures of
+// the page: not fetched, not listed, not counted as failures.
+void TestDynamicCollector::parseSkipsPlaceholders()
+{
+    const QString blank = QStringLiteral("data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    PageImage tracker{"", m_server.url(QStringLiteral("/t/p.gif"))};
+    tracker.declared = QSize(1, 1);
+    const PageImage lazy{"", blank, {picture(4000)}};
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    browser.pictures = {{"", blank}, {"", ""}, {"", "about:blank"}, tracker, lazy};
+    m_server.clearRequests();
+    const RunOutcome outcome = parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(4000), "4K", "图片"}}));
+    QVERIFY(outcome.failures().isEmpty());
+    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(surface.gauge().position(), surface.gauge().maximum());
+
+    // Nothing but placeholders: a document without pictures, nothing changes.
+    browser.pictures = {{"", blank}, tracker};
+    surface.messages.clear();
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.size(), 1);
+    QVERIFY(surface.messages.isEmpty());
+    QCOMPARE(m_server.requests().size(), 1);
+}
+
+// With 原图, each thumbnail's original is measured, listed and saved in its place; one
+// that cannot be fetched, or is no picture, leaves the thumbnail, marked.
+void TestDynamicCollector::parseOriginals()
+{
+    const QByteArray big = pictureBytes("JPEG", {800, 800}, 60000);
+    const QByteArray thumb = pictureBytes("JPEG", {60, 60}, 3072);
+    for (const char* path : {"/bao/a.jpg_60x60q90.jpg", "/bao/a.jpg_400x400.jpg_.webp", "/bao/gone.jpg_60x60.jpg",
+                             "/bao/page.jpg_60x60.jpg"})
+        m_server.serve(QString::fromLatin1(path), thumb, "image/jpeg");
+    m_server.serve(QStringLiteral("/bao/a.jpg"), big, "image/jpeg");
+    m_server.serve(QStringLiteral("/bao/page.jpg"), "<html>login first</html>");
+    m_server.serve(QStringLiteral("/oss/b.png"), pictureBytes("PNG", {640, 480}, 5120), "image/png");
+    m_server.serve(QStringLiteral("/plain/c.jpg"), thumb, "image/jpeg");
+    const QStringList found = {
+        m_server.url("/bao/a.jpg_60x60q90.jpg"), m_server.url("/oss/b.png?x-oss-process=image/resize,w_60"),
+        m_server.url("/bao/a.jpg_400x400.jpg_.webp"), m_server.url("/bao/gone.jpg_60x60.jpg"),
+        m_server.url("/bao/page.jpg_60x60.jpg"), m_server.url("/plain/c.jpg")};
+    // The loopback host stands in for Alibaba's picture host.
+    const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
+
+    QTemporaryDir root;
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = root.filePath(QStringLiteral("cache"));
+    surface.root = root.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    for (const QString& address : found) browser.pictures.append({"", address});
+
+    // Off: the pictures as found, repeats and all.
+    parsePictures(surface, tab, browser, rules);
+    QStringList addresses;
+    for (const ImageRow& row : surface.rows) addresses << row.address;
+    QCOMPARE(addresses, found);
+
+    tab.yuantu = true;
+    m_server.clearRequests();
+    const RunOutcome outcome = parsePictures(surface, tab, browser, rules);
+    const auto rowOf = [](const QString& caption, const QString& address, const QString& info, QSize pixels,
+                          std::optional<bool> original) {
+        return ImageRow{caption, address, info, QStringLiteral("图片"), pixels, original};
+    };
+    QCOMPARE(surface.rows, (QList<ImageRow>{
+        rowOf("NO.01", m_server.url("/bao/a.jpg"), "59K", {800, 800}, true),
+        rowOf("NO.02", m_server.url("/oss/b.png"), "5K", {640, 480}, true),
+        rowOf("NO.03", found.at(3), "3K（原图不可用）", {60, 60}, false),
+        rowOf("NO.04", found.at(4), "3K（原图不可用）", {60, 60}, false),
+        rowOf("NO.05", found.at(5), "3K", {60, 60}, std::nullopt)}));
+    QVERIFY(outcome.failures().isEmpty());
+    // Thumbnails whose original came are not asked for (the cache holds the rest).
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg_60x60q90.jpg")), 0);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/gone.jpg")), 1);
+
+    MemoryPreviewSurface preview;
+    preview.answer = QStringLiteral("saved");
+    saveImageList(surface, preview);
+    QCOMPARE(readFile(root.filePath(QStringLiteral("saved/NO.01.jpg"))), big);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDynamicCollector)
