@@ -7,9 +7,13 @@
 #      and one sequential curl process (one kept-alive connection), at 0, 20 and 50 ms;
 #   2. ②解析's measuring of 200 pictures at 20 ms against curl -Z --parallel-max 6;
 #   3. a second collect over the same products at 20 ms against the first: pictures that
-#      carry an ETag, with and without "Cache-Control: max-age".
+#      carry an ETag, with and without "Cache-Control: max-age";
+#   4. collect with the Taobao rules (the size test decided on each picture's GET) and
+#      with the Suning rules (no size test) at 20 ms, each against curl -Z
+#      --parallel-max 6 on its own addresses.
 #   bench/bench_collect.sh [BUILD_DIR] [LATENCIES]
 set -eu
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 latencies=${2:-"0 20 50"}
 work=$(mktemp -d)
@@ -26,15 +30,6 @@ start_server() {   # LATENCY [fresh]
     while [ ! -s "$work/host" ]; do sleep 0.1; done
     host=$(cat "$work/host")
 }
-stop_server() {
-    [ -n "$server" ] || return 0
-    exec 3>&-
-    wait "$server" 2>/dev/null || true
-    server=
-}
-medians() {   # hyperfine's JSON → the medians, one a line
-    python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
-}
 collect="$build/bin/korvane-cli collect suning --quiet --save-root $work/out/ -i $work/urls.txt"
 
 echo "1. collect: 20 products x 30 JPEG pictures"
@@ -46,10 +41,7 @@ for latency in $latencies; do
     hyperfine -N --style none --runs 3 --warmup 1 --export-json "$work/times.json" \
         --prepare "rm -rf $work/out" --prepare true --prepare true \
         "$collect" "curl -s -Z --parallel-max 6 -K $work/curl.cfg" "curl -s -K $work/curl.cfg" >/dev/null
-    medians "$work/times.json" | {
-        read -r k; read -r z; read -r s
-        python3 -c "import sys; k,z,s=map(float,sys.argv[2:]); print(f'| {sys.argv[1]} ms | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k/z:.2f} | {k/s:.2f} |')" "$latency" "$k" "$z" "$s"
-    }
+    ratio_row "$latency ms" "$work/times.json"
     stop_server
 done
 
@@ -91,3 +83,26 @@ for mode in etag fresh; do
         "$first" "$second" "$before" "$after" "$written" "$label"
     stop_server
 done
+
+echo
+echo "4. collect with and without the size test at 20 ms: 20 products x 30 pictures"
+echo
+echo '| rules | korvane-cli collect | curl -Z --parallel-max 6 | ratio | requests per picture |'
+echo '|---|---|---|---|---|'
+start_server 20
+for market in taobao suning; do
+    urls="$work/urls.txt"; cfg="$work/curl.cfg"
+    [ "$market" = taobao ] && urls="$work/urls-taobao.txt" && cfg="$work/curl-taobao.cfg"
+    run="$build/bin/korvane-cli collect $market --quiet --save-root $work/out/ -i $urls"
+    before=$(curl -s "http://$host/stats")
+    rm -rf "$work/out"; $run >/dev/null 2>&1 || true
+    after=$(curl -s "http://$host/stats")
+    hyperfine -N --style none --runs 5 --warmup 1 --export-json "$work/times.json" \
+        --prepare "rm -rf $work/out" --prepare true "$run" "curl -s -Z --parallel-max 6 -K $cfg" >/dev/null
+    medians "$work/times.json" | {
+        read -r k; read -r z
+        python3 -c "import sys; k,z=map(float,sys.argv[2:4]); r=(int(sys.argv[5])-int(sys.argv[4]))/600; print(f'| {sys.argv[1]} | {k:.3f} s | {z:.3f} s | {k/z:.2f} | {r:.2f} |')" \
+            "$market" "$k" "$z" "$before" "$after"
+    }
+done
+stop_server

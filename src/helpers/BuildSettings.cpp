@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 
 #include "CodePage.h"
+#include "ExtraCa.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,6 +149,8 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.read("total", s.networkTotal);
     ini.read("connect_timeout_s", s.networkConnectTimeoutSeconds);
     ini.read("stall_timeout_s", s.networkStallSeconds);
+    ini.read("min_rate", s.networkMinRate);
+    ini.read("max_transfer_s", s.networkMaxTransferSeconds);
     ini.read("max_page_mb", s.networkMaxPageMb);
     ini.read("max_picture_mb", s.networkMaxPictureMb);
     ini.read("retries", s.networkRetries);
@@ -157,6 +160,15 @@ BuildSettings BuildSettings::load(const QString& path)
     if (hasControlCharacter(s.networkUserAgent)) {
         ini.warn("user_agent", s.networkUserAgent.simplified(), QStringLiteral("含有控制字符"), QStringLiteral("（空）"));
         s.networkUserAgent.clear();
+    }
+    ini.read("h2_streams", s.networkH2Streams);
+    ini.read("ca_file", s.networkCaFile);
+    if (!s.networkCaFile.trimmed().isEmpty()) {
+        QString problem;
+        if (!ExtraCa::load(s.networkCaFile, &problem)) {
+            ini.warn("ca_file", s.networkCaFile, problem, QStringLiteral("（空：只信任系统的证书）"));
+            s.networkCaFile.clear();
+        }
     }
 
     ini.group("marketplaces");

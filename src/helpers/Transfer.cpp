@@ -2,6 +2,7 @@
 #include "Transfer.h"
 
 #include "BuildSettings.h"
+#include "ExtraCa.h"
 #include "Sha256.h"
 #include "Surface.h"
 #include "TransferStore.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int kPollMs = 30;
 constexpr long kMaxRedirects = 15;
+// A body not wanted is read to its end when no more than this remains: cheaper than a new
+// connection.
+constexpr qint64 kDrainBytes = 64 * 1024;
 
 // The address as curl takes it: blanks at the ends dropped, spaces and non-ASCII bytes
 // percent-encoded (curl refuses them raw). Only http and https: curl would guess
@@ -99,6 +104,8 @@ bool retryable(const TransferResult& r)
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:          // an HTTP/2 connection or stream reset: as a reset
+    case CURLE_HTTP2_STREAM:
         return !r.tooLarge && !r.stopped;
     default:
         return false;
@@ -113,14 +120,18 @@ NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
 {
     NetworkLimits limits;
     limits.perHost = std::max(1, s.networkPerHost);
+    limits.h2Streams = std::max(1, s.networkH2Streams);
     limits.total = std::max(1, s.networkTotal);
     limits.connectTimeoutMs = std::max(1, s.networkConnectTimeoutSeconds) * 1000;
     limits.stallSeconds = std::max(1, s.networkStallSeconds);
+    limits.minRate = std::max(1, s.networkMinRate);
+    limits.maxTransferSeconds = std::max(1, s.networkMaxTransferSeconds);
     limits.maxPageBytes = qint64(std::max(1, s.networkMaxPageMb)) << 20;
     limits.maxPictureBytes = qint64(std::max(1, s.networkMaxPictureMb)) << 20;
     limits.retries = std::max(0, s.networkRetries);
     limits.retryDelayMs = std::max(0, s.networkRetryDelayMs);
     limits.userAgent = s.networkUserAgent.trimmed().toUtf8();
+    limits.caFile = s.networkCaFile;
     return limits;
 }
 
@@ -130,6 +141,7 @@ NetworkLimits NetworkLimits::withParallel(int n) const
     if (n > 0) {
         limits.total = n;
         limits.perHost = n;
+        limits.h2Streams = n;
     }
     return limits;
 }
@@ -138,6 +150,9 @@ QString TransferResult::errorText() const
 {
     if (stopped) return QStringLiteral("已停止采集");
     if (tooLarge) return QStringLiteral("超过大小上限");
+    if (declined) return QStringLiteral("未下载");
+    if (timeLimit == TimeLimit::Stalled) return QStringLiteral("传输过慢，已中止");
+    if (timeLimit == TimeLimit::Ceiling) return QStringLiteral("超过传输时间上限");
     switch (curlCode) {
     case CURLE_OK:
     case CURLE_HTTP_RETURNED_ERROR: {
@@ -156,8 +171,10 @@ QString TransferResult::errorText() const
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING: return QStringLiteral("连接中断，数据不完整");
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return QStringLiteral("连接中断，数据不完整");
+    case CURLE_PEER_FAILED_VERIFICATION: return QStringLiteral("服务器证书不受信任（%1）").arg(clientError);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("安全连接失败");
     case CURLE_WRITE_ERROR: return clientError.isEmpty() ? QStringLiteral("无法写入文件") : clientError;
@@ -167,14 +184,50 @@ QString TransferResult::errorText() const
 
 RunStopped::RunStopped() : KorvaneError(QStringLiteral("已停止采集")) {}
 
+namespace {
+
+// The time bounds of every transfer: a connect time-out, the stall rule (fewer than
+// minRate bytes a second over stallSeconds) and a ceiling on the whole.
+void boundInTime(CURL* easy, const NetworkLimits& limits, qint64 ceilingMs)
+{
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(limits.minRate));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, ceilingMs)));
+}
+
+// A transfer that never reached the network, for the reason given.
+TransferResult neverRan(const QString& why)
+{
+    TransferResult result;
+    result.curlCode = CURLE_FAILED_INIT;
+    result.clientError = why;
+    return result;
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ one transfer
 
 namespace {
 
+// What every transfer of a session is set up with besides its request.
+struct SessionTies {
+    CURLSH* share = nullptr;             // the process's cookies, names, TLS sessions and connections
+    const ExtraCa* extraCa = nullptr;    // trusted besides the system's CAs
+    bool pipewait = false;               // wait for a connection that may carry it as an HTTP/2 stream
+};
+
+CURLcode addExtraCa(CURL*, void* sslContext, void* extraCa)
+{
+    static_cast<const ExtraCa*>(extraCa)->addTo(sslContext);
+    return CURLE_OK;
+}
+
 class Transfer {
 public:
-    Transfer(const TransferRequest& request, const NetworkLimits& limits, CURLSH* share, int id)
-        : m_request(request), m_limits(limits), m_share(share), m_id(id)
+    Transfer(const TransferRequest& request, const NetworkLimits& limits, const SessionTies& ties, int id)
+        : m_request(request), m_limits(limits), m_ties(ties), m_id(id)
     {
         m_url = wireUrl(request.address);
         m_host = hostKey(m_url);
@@ -192,8 +245,15 @@ public:
         const TransferRequest& request = m_request;
         const NetworkLimits& limits = m_limits;
         set(CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(m_id)));
-        set(CURLOPT_SHARE, m_share);
+        set(CURLOPT_SHARE, m_ties.share);
         set(CURLOPT_URL, m_url.constData());
+        // Over TLS a server may multiplex: rather than open connections of their own, the
+        // transfers wait until the first one tells whether it can carry them all.
+        if (m_ties.pipewait && m_url.left(8).toLower() == "https://") set(CURLOPT_PIPEWAIT, 1L);
+        if (m_ties.extraCa) {
+            set(CURLOPT_SSL_CTX_FUNCTION, &addExtraCa);
+            set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
+        }
         set(CURLOPT_ERRORBUFFER, m_error);
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -203,9 +263,7 @@ public:
         set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         set(CURLOPT_WRITEDATA, this);
         set(CURLOPT_COOKIEFILE, "");   // the session's cookie store, nothing read from disk
-        set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set(CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);   // a proxy's answer is not the server's
         const QByteArray& agent = limits.userAgent.isEmpty() ? request.userAgent : limits.userAgent;
         if (!agent.isEmpty()) set(CURLOPT_USERAGENT, agent.constData());
         if (limits.maxReceiveRate > 0) set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limits.maxReceiveRate));
@@ -216,7 +274,9 @@ public:
         if (request.method == TransferRequest::Method::Head) {
             set(CURLOPT_NOBODY, 1L);
         } else {
-            set(CURLOPT_ACCEPT_ENCODING, "");   // whatever curl decodes; the cap counts decoded bytes
+            // Whatever curl decodes (the cap counts decoded bytes); a body decided on its
+            // length is asked for as it is, so the length is the body's own.
+            if (!request.accept) set(CURLOPT_ACCEPT_ENCODING, "");
             set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxBytes));   // a declared length past the cap ends it early
         }
         if (request.failOnError) set(CURLOPT_FAILONERROR, 1L);
@@ -241,21 +301,26 @@ public:
     // Ready for (another) attempt; false when it already failed before any request.
     bool prepare()
     {
-        ++m_attempts;
+        if (m_attempts++ == 0) m_startedMs = nowMs();
         m_result = TransferResult();
         m_error[0] = 0;
         m_fileOk = true;
         m_tooLarge = false;
+        m_draining = false;
         m_file.reset();
         if (!init()) {
-            m_result.curlCode = CURLE_FAILED_INIT;
+            m_result = neverRan(QStringLiteral("无法创建传输"));
             return false;
         }
         m_hash.reset();
-        m_cacheControl.clear();
-        m_expires.clear();
-        m_age.clear();
-        m_date.clear();
+        newAnswer();   // nothing of the last attempt's answers, its Retry-After included
+        const qint64 left = m_limits.maxTransferSeconds * 1000LL - (nowMs() - m_startedMs);
+        if (left <= 0) {
+            m_result.curlCode = CURLE_OPERATION_TIMEDOUT;
+            m_result.timeLimit = TransferResult::TimeLimit::Ceiling;
+            return false;
+        }
+        boundInTime(m_easy, m_limits, left);
         if (!m_easy || m_url.isEmpty()) {
             m_result.curlCode = m_easy ? CURLE_URL_MALFORMAT : CURLE_FAILED_INIT;
             m_result.clientError = m_url.isEmpty() ? QStringLiteral("URL using bad/illegal format or missing URL")
@@ -289,24 +354,38 @@ public:
 
     void scheduleRetry(qint64 delayMs) { m_notBefore = nowMs() + delayMs; }
 
+    // The multi handle would not take the transfer.
+    void refused(CURLMcode code) { m_result = neverRan(QString::fromUtf8(curl_multi_strerror(code))); }
+
     // Called when curl is done with the attempt.
     void finish(CURLcode code)
     {
+        // A body not wanted was ended on purpose: not a failure of the transport.
+        if (m_result.declined) code = CURLE_OK;
         m_result.curlCode = code;
         if (code != CURLE_OK) m_result.clientError = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(code)).trimmed();
         if (m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) m_result.tooLarge = true;
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            // At the ceiling it is the ceiling's; after the answer came, the stall rule's;
+            // before, the server's silence.
+            if (nowMs() - m_startedMs >= m_limits.maxTransferSeconds * 1000LL - kPollMs)
+                m_result.timeLimit = TransferResult::TimeLimit::Ceiling;
+            else if (m_result.answered)
+                m_result.timeLimit = TransferResult::TimeLimit::Stalled;
+        }
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         m_result.status = status;
         curl_off_t length = -1;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        m_result.contentLength = length;
+        m_result.contentLength = m_result.answered ? m_answerLength : length;
         char* type = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) m_result.contentType = type;
         char* effective = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             m_result.finalAddress = QString::fromUtf8(effective);
-        if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300) openFile();   // an empty body
+        if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300 && !m_result.declined)
+            openFile();   // an empty body
         if (m_file && !m_file->flush()) {
             m_fileOk = false;
             m_fileError = m_file->errorString();
@@ -320,7 +399,11 @@ public:
         m_result.freshSeconds = freshSeconds();
     }
 
-    bool wantsRetry() const { return retryable(m_result) && m_attempts <= m_limits.retries; }
+    bool wantsRetry() const
+    {
+        return retryable(m_result) && m_result.timeLimit != TransferResult::TimeLimit::Ceiling
+            && m_attempts <= m_limits.retries;
+    }
 
     qint64 retryDelay() const
     {
@@ -355,17 +438,23 @@ private:
         const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
         if (line.startsWith("HTTP/")) {
             // A new response (after a redirect or a 100): its headers replace the last ones.
+            self->newAnswer();
             self->m_result.statusLine = line;
-            self->m_result.etag.clear();
-            self->m_result.lastModified.clear();
-            self->m_retryAfter.clear();
+            self->m_answerStatus = line.split(' ').value(1).toInt();
             return n;
         }
+        if (line.isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
         const int colon = line.indexOf(':');
         if (colon <= 0) return n;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "etag") self->m_result.etag = value;
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            self->m_answerLength = ok && length >= 0 ? length : -1;
+        }
+        else if (name == "location") self->m_location = !value.isEmpty();
+        else if (name == "etag") self->m_result.etag = value;
         else if (name == "last-modified") self->m_result.lastModified = value;
         else if (name == "retry-after") self->m_retryAfter = value;
         else if (name == "cache-control") self->m_cacheControl = value.toLower();
@@ -373,6 +462,45 @@ private:
         else if (name == "age") self->m_age = value;
         else if (name == "date") self->m_date = value;
         return n;
+    }
+
+    // Each answer's headers are its own: those of a redirect or a 100 do not carry over.
+    void newAnswer()
+    {
+        m_result.statusLine.clear();
+        m_result.etag.clear();
+        m_result.lastModified.clear();
+        m_cacheControl.clear();
+        m_expires.clear();
+        m_age.clear();
+        m_date.clear();
+        m_retryAfter.clear();
+        m_answerStatus = 0;
+        m_answerLength = -1;
+        m_location = false;
+    }
+
+    // The end of an answer's headers. The final answer (not a 1xx, not a redirect
+    // curl follows) is decided on here; false ends the transfer.
+    bool headersDone()
+    {
+        const int status = m_answerStatus;
+        if (status == 0 || m_result.answered) return true;   // trailers, or not an answer
+        if (status < 200 || (m_request.followRedirects && status >= 300 && status < 400 && m_location)) return true;
+        m_result.answered = true;
+        if (!m_request.accept || status >= 300) return true;
+        m_result.status = status;
+        m_result.contentLength = m_answerLength;
+        bool wanted = true;
+        try {
+            wanted = m_request.accept(m_result);
+        } catch (...) {
+            // No exception may cross curl: the commit decides again.
+        }
+        if (wanted) return true;
+        m_result.declined = true;
+        m_draining = m_answerLength >= 0 && m_answerLength <= kDrainBytes;
+        return m_draining;
     }
 
     // How long the answer stays fresh by its own headers (Cache-Control max-age, else
@@ -397,6 +525,7 @@ private:
     {
         auto* self = static_cast<Transfer*>(user);
         const qint64 n = qint64(size * count);
+        if (self->m_draining) return size_t(n);
         if (self->m_result.bytes + n > self->m_maxBytes) {
             self->m_tooLarge = true;
             return 0;
@@ -418,7 +547,7 @@ private:
 
     TransferRequest m_request;
     const NetworkLimits& m_limits;
-    CURLSH* m_share;
+    const SessionTies& m_ties;
     const int m_id;
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
@@ -435,8 +564,13 @@ private:
     QByteArray m_date;
     bool m_fileOk = true;
     bool m_tooLarge = false;
+    bool m_draining = false;     // a body not wanted, read to its end and dropped
     QByteArray m_retryAfter;
+    int m_answerStatus = 0;      // the status of the answer whose headers are arriving
+    qint64 m_answerLength = -1;  // its Content-Length
+    bool m_location = false;     // it names another address
     int m_attempts = 0;
+    qint64 m_startedMs = 0;      // when the first attempt started
     qint64 m_notBefore = 0;
     char m_error[CURL_ERROR_SIZE] = {};
 };
@@ -445,11 +579,19 @@ private:
 
 // ------------------------------------------------------------------ the session
 
+namespace {
+// Sessions alive now. More than one means runs nested in a window's pump: they share the
+// process's connection cache, but each drives only its own transfers.
+int liveSessions = 0;
+} // namespace
+
 struct TransferSession::Impl {
     NetworkLimits limits;
     Waiter waiter;
     CURLM* multi = nullptr;
     int nextId = 1;
+    std::shared_ptr<const ExtraCa> extraCa;
+    SessionTies ties;
 
     enum class State { Queued, Running, Waiting, Done };
     struct Entry {
@@ -459,7 +601,7 @@ struct TransferSession::Impl {
     };
     std::map<int, Entry> entries;          // ordered: the oldest queued starts first
     QHash<QByteArray, int> runningPerHost;
-    int running = 0;
+    QSet<QByteArray> multiplexed;          // hosts that answered over HTTP/2
     // A transfer the caller set up itself (perform()), and how it ended.
     CURL* foreign = nullptr;
     std::optional<CURLcode> foreignResult;
@@ -483,32 +625,65 @@ struct TransferSession::Impl {
     void start(Entry& entry)
     {
         Transfer& t = *entry.transfer;
-        if (!t.prepare() || curl_multi_add_handle(multi, t.easy()) != CURLM_OK) {
+        if (!t.prepare()) {
+            complete(entry);
+            return;
+        }
+        if (const CURLMcode refused = curl_multi_add_handle(multi, t.easy()); refused != CURLM_OK) {
+            t.refused(refused);
             complete(entry);
             return;
         }
         entry.state = State::Running;
-        ++running;
         ++runningPerHost[t.host()];
     }
 
     void stopRunning(Entry& entry)
     {
         curl_multi_remove_handle(multi, entry.transfer->easy());
-        --running;
         if (--runningPerHost[entry.transfer->host()] <= 0) runningPerHost.remove(entry.transfer->host());
+    }
+
+    // Connections the running transfers hold: one a transfer, one a multiplexed host.
+    int connectionsInUse() const
+    {
+        int connections = 0;
+        for (auto it = runningPerHost.cbegin(); it != runningPerHost.cend(); ++it)
+            connections += multiplexed.contains(it.key()) ? 1 : it.value();
+        return connections;
     }
 
     void startWhatFits()
     {
         const qint64 now = nowMs();
+        int connections = connectionsInUse();
         for (auto& [id, entry] : entries) {
-            if (running >= limits.total) return;
             const bool ready = entry.state == State::Queued
                 || (entry.state == State::Waiting && entry.transfer->notBefore() <= now);
-            if (!ready || runningPerHost.value(entry.transfer->host()) >= limits.perHost) continue;
+            if (!ready) continue;
+            const QByteArray& host = entry.transfer->host();
+            const bool streams = multiplexed.contains(host);
+            const int onHost = runningPerHost.value(host);
+            const bool newConnection = !streams || onHost == 0;
+            if (onHost >= (streams ? limits.h2Streams : limits.perHost) || (newConnection && connections >= limits.total))
+                continue;
             start(entry);
+            if (newConnection && entry.state == State::Running) ++connections;
         }
+    }
+
+    // A host whose answer came over HTTP/2 takes h2Streams transfers at once from now on.
+    // An answer from elsewhere (after a redirect) says nothing of the host asked.
+    void learnProtocol(const Transfer& transfer)
+    {
+        long version = 0;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(transfer.easy(), CURLINFO_HTTP_VERSION, &version) != CURLE_OK
+            || (version != CURL_HTTP_VERSION_2_0 && version != CURL_HTTP_VERSION_3)
+            || curl_easy_getinfo(transfer.easy(), CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective
+            || hostKey(effective) != transfer.host())
+            return;
+        multiplexed.insert(transfer.host());
     }
 
     // Handles what curl finished; true when some transfer is done for good.
@@ -526,6 +701,7 @@ struct TransferSession::Impl {
             Entry* entry = entryOf(msg->easy_handle);
             if (!entry) continue;
             const CURLcode code = msg->data.result;
+            learnProtocol(*entry->transfer);
             stopRunning(*entry);
             entry->transfer->finish(code);
             if (entry->transfer->wantsRetry()) {
@@ -564,13 +740,24 @@ struct TransferSession::Impl {
 
 TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d(std::make_unique<Impl>())
 {
-    initCurl();
     d->limits = limits;
     d->waiter = std::move(waiter);
+    d->ties.share = sharedStore();   // initialises libcurl first
+    if (!limits.caFile.isEmpty()) d->extraCa = ExtraCa::load(limits.caFile);
+    d->ties.extraCa = d->extraCa.get();
     d->multi = curl_multi_init();
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
+    curl_multi_setopt(d->multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(limits.h2Streams));
     curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(limits.total, limits.perHost)));
+    // A transfer that waits in curl for a connection (a host at its connection limit, or
+    // one whose first connection is still finding out whether it multiplexes) is woken
+    // only by its own multi handle. In a nested run the connections it waits for may
+    // belong to the paused outer run, so only the outermost session lets curl make it
+    // wait; a nested one opens connections of its own, within the same per-host limits.
+    d->ties.pipewait = liveSessions++ == 0;
+    if (d->ties.pipewait) {
+        curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
+        curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
+    }
 }
 
 TransferSession::TransferSession(Surface& surface)
@@ -586,6 +773,7 @@ TransferSession::~TransferSession()
         if (entry.transfer && entry.state == Impl::State::Running) curl_multi_remove_handle(d->multi, entry.transfer->easy());
     d->entries.clear();
     curl_multi_cleanup(d->multi);
+    --liveSessions;
 }
 
 const NetworkLimits& TransferSession::limits() const { return d->limits; }
@@ -594,7 +782,7 @@ int TransferSession::add(const TransferRequest& request)
 {
     const int id = d->nextId++;
     Impl::Entry& entry = d->entries[id];
-    entry.transfer = std::make_unique<Transfer>(request, d->limits, sharedStore(), id);
+    entry.transfer = std::make_unique<Transfer>(request, d->limits, d->ties, id);
     return id;
 }
 
@@ -607,7 +795,7 @@ bool TransferSession::isDone(int id) const
 TransferResult TransferSession::take(int id)
 {
     const auto it = d->entries.find(id);
-    if (it == d->entries.end()) return TransferResult();
+    if (it == d->entries.end()) return neverRan(QStringLiteral("没有这个传输"));
     TransferResult result = std::move(it->second.result);
     d->entries.erase(it);
     return result;
@@ -661,9 +849,7 @@ int TransferSession::perform(void* handle)
 {
     CURL* easy = handle;
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(d->limits.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(d->limits.stallSeconds));
+    boundInTime(easy, d->limits, d->limits.maxTransferSeconds * 1000LL);
     if (d->foreign || curl_multi_add_handle(d->multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
     d->foreign = easy;
     d->foreignResult.reset();

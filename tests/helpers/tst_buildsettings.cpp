@@ -5,6 +5,8 @@
 
 #include "BuildSettings.h"
 #include "CodePage.h"
+#include "H2TestServer.h"
+#include "Transfer.h"
 
 class TestBuildSettings : public QObject {
     Q_OBJECT
@@ -39,7 +41,7 @@ private slots:
         const QString path = writeIni(
             "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
             "[system]\ncode_page=1252\n"
-            "[network]\nuser_agent=\"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"\n"
+            "[network]\nmin_rate=2048\nmax_transfer_s=90\nuser_agent=\"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
@@ -49,6 +51,10 @@ private slots:
         QCOMPARE(s.downloadUrl, BuildSettings().downloadUrl);
         QCOMPARE(s.codePage, 1252);
         QCOMPARE(s.networkUserAgent, QString("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"));
+        const NetworkLimits limits = NetworkLimits::fromSettings(s);
+        QCOMPARE(limits.minRate, 2048);
+        QCOMPARE(limits.maxTransferSeconds, 90);
+        QCOMPARE(limits.stallSeconds, 30);
         QCOMPARE(s.tmallDomain, QString("tmall.test"));
         QCOMPARE(s.taobaoDomain, QString("taobao.com"));
         QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));
@@ -75,6 +81,20 @@ private slots:
         QCOMPARE(s.smtpPort, 25);
         QCOMPARE(s.dbPort, 2016);
         QVERIFY(s.dbServer.isEmpty());
+    }
+
+    // The HTTP/2 streams and an extra CA that is a PEM file of certificates.
+    void readsTheNetworkTrust()
+    {
+        TestCa ca;
+        if (const QString why = TestCa::unavailableReason(); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(ca.create(), qPrintable(ca.error()));
+        const BuildSettings s = BuildSettings::load(
+            writeIni("[network]\nh2_streams=64\nca_file=" + ca.certificateFile().toUtf8() + "\n"));
+        QCOMPARE(s.warnings, QStringList());
+        QCOMPARE(s.networkH2Streams, 64);
+        QCOMPARE(s.networkCaFile, ca.certificateFile());
+        QCOMPARE(BuildSettings().networkCaFile, QString());
     }
 
     void blankSenderIsTheUser()
@@ -115,6 +135,13 @@ private slots:
                                                  << QStringList{QString::fromUtf8("[network] user_agent")};
         QTest::newRow("one warning a value") << "ini" << QByteArray("[mail]\nport=1x\n[update]\nport=2y\n")
                                              << QStringList{"[mail] port", "[update] port"};
+        // An extra CA that cannot serve: the system's CAs alone ("{ini}" is this file, "{dir}" its folder).
+        QTest::newRow("ca_file missing") << "ini" << QByteArray("[network]\nca_file=/nonexistent/korvane-ca.pem\n")
+            << QStringList{QString::fromUtf8("[network] ca_file 的值“/nonexistent/korvane-ca.pem”不存在")};
+        QTest::newRow("ca_file a folder") << "ini" << QByteArray("[network]\nca_file={dir}\n")
+            << QStringList{QString::fromUtf8("ca_file 的值“{dir}”不是可读的普通文件")};
+        QTest::newRow("ca_file not PEM") << "ini" << QByteArray("[network]\nca_file={ini}\n")
+            << QStringList{QString::fromUtf8("ca_file 的值“{ini}”不是 PEM 格式的证书文件")};
     }
     void unusableSettingsWarn()
     {
@@ -123,10 +150,11 @@ private slots:
         QFETCH(QStringList, warnings);
         QTemporaryDir dir;
         const QString path = dir.filePath("korvane.ini");
+        for (QString& warning : warnings) warning.replace("{ini}", path).replace("{dir}", dir.path());
         if (kind == "ini") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
+            file.write(QByteArray(text).replace("{ini}", path.toUtf8()).replace("{dir}", dir.path().toUtf8()));
         } else if (kind == "dir") {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == "fifo") {
@@ -148,6 +176,7 @@ private slots:
         QCOMPARE(s.codePage, defaults.codePage);
         QCOMPARE(s.smtpRequireTls, defaults.smtpRequireTls);
         QCOMPARE(s.networkUserAgent, defaults.networkUserAgent);
+        QCOMPARE(s.networkCaFile, defaults.networkCaFile);
     }
 
     void currentReadsTheEnvironmentFileOnce()

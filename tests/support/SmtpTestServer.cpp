@@ -2,7 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -13,14 +13,6 @@ QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/
 bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/.package-lock.json")); }
 
 } // namespace
-
-SmtpTestServer::~SmtpTestServer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
 
 QString SmtpTestServer::unavailableReason(bool starttls)
 {
@@ -60,46 +52,18 @@ bool SmtpTestServer::start(const Options& options)
         args << QStringLiteral("--key") << key << QStringLiteral("--cert") << m_cert;
     }
 
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), args);
-    const QDeadlineTimer deadline(20000);
-    while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(200);
-        readLines();
-    }
-    if (m_port == 0)
+    if (!m_node.start(args)) {
         m_error = QStringLiteral("the SMTP test server did not start");
-    return m_port != 0;
-}
-
-void SmtpTestServer::readLines()
-{
-    m_buffer += m_process.readAllStandardOutput();
-    qsizetype end;
-    while ((end = m_buffer.indexOf('\n')) >= 0) {
-        const QJsonObject line = QJsonDocument::fromJson(m_buffer.left(end)).object();
-        m_buffer.remove(0, end + 1);
-        if (line.contains(QStringLiteral("port")))
-            m_port = line.value(QStringLiteral("port")).toInt();
-        else
-            m_mails << line;
+        return false;
     }
+    return true;
 }
 
 QList<QJsonObject> SmtpTestServer::waitForMails(int count, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    readLines();
-    while (m_mails.size() < count && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(100);
-        readLines();
-    }
-    return m_mails;
+    while (m_node.read(0).size() < count && !deadline.hasExpired() && m_node.running()) m_node.read(100);
+    return m_node.read(0);
 }
 
-QList<QJsonObject> SmtpTestServer::mails()
-{
-    m_process.waitForReadyRead(300);
-    readLines();
-    return m_mails;
-}
+QList<QJsonObject> SmtpTestServer::mails() { return m_node.read(300); }

@@ -70,6 +70,7 @@ private slots:
     void parseThenSaveFetchesEachPictureOnce();
     void parseSkipsPlaceholders();
     void parseOriginals();
+    void parseAgainRechecksCachedPictures();
 
 private:
     // A picture of exactly `bytes` bytes.
@@ -515,6 +516,38 @@ void TestDynamicCollector::parseOriginals()
     saveImageList(surface, preview);
     QCOMPARE(readFile(root.filePath(QStringLiteral("saved/NO.01.jpg"))), big);
     QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
+}
+
+void TestDynamicCollector::parseAgainRechecksCachedPictures()
+{
+    // A second ②解析 in the session asks whether each cached picture changed: with the
+    // ETag it was given (answered 304, the copy stays), or afresh without one.
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = m_scratch.filePath(QStringLiteral("recheck-cache"));
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    LoopbackServer::Answer tagged;
+    tagged.contentType = "image/jpeg";
+    tagged.body = QByteArray(4000, 't');
+    tagged.headers << qMakePair(QByteArray("ETag"), QByteArray("\"t1\""));
+    m_server.answer(QStringLiteral("/recheck/tagged.jpg"), tagged);
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(3000, 'p'), "image/jpeg");
+    FakeBrowser browser;
+    browser.pictures = {{"", m_server.url(QStringLiteral("/recheck/tagged.jpg"))},
+                        {"", m_server.url(QStringLiteral("/recheck/plain.jpg"))}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("3K"));
+
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(9000, 'p'), "image/jpeg");
+    m_server.clearRequests();
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.at(0).info, QStringLiteral("4K"));
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("9K"));
+    const QList<LoopbackServer::Request> asked = m_server.requests();
+    QCOMPARE(asked.size(), 2);
+    for (const LoopbackServer::Request& r : asked)
+        QCOMPARE(r.header("If-None-Match"), r.path.endsWith("tagged.jpg") ? QByteArray("\"t1\"") : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestDynamicCollector)
