@@ -72,7 +72,7 @@ QList<QCommandLineOption> networkOptions()
 {
     return {valued({"retries"}, "N", Cli::tr("try a failed transfer again up to N times (default: the settings' value)")),
             valued({"timeout"}, "SECONDS",
-                   Cli::tr("give up on a transfer that receives nothing for SECONDS (default: the settings' value)")),
+                   Cli::tr("give up on a transfer that receives less than min_rate a second for SECONDS (default: the settings' value)")),
             valued({"limit-rate"}, "RATE", Cli::tr("receive at most RATE bytes a second a transfer, on average (k, m, g: 1024s)")),
             valued({"user-agent"}, "TEXT", Cli::tr("send TEXT as the User-Agent of every request"))};
 }

@@ -331,8 +331,8 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <translation>失败的传输最多重试 N 次（默认：设置中的值）</translation>
     </message>
     <message>
-        <source>give up on a transfer that receives nothing for SECONDS (default: the settings&apos; value)</source>
-        <translation>传输连续 SECONDS 秒收不到数据即放弃（默认：设置中的值）</translation>
+        <source>give up on a transfer that receives less than min_rate a second for SECONDS (default: the settings&apos; value)</source>
+        <translation>传输在 SECONDS 秒内平均每秒收到的数据少于 min_rate 即放弃（默认：设置中的值）</translation>
     </message>
     <message>
         <source>receive at most RATE bytes a second a transfer, on average (k, m, g: 1024s)</source>
