@@ -81,6 +81,8 @@ void SmtpTestServer::readLines()
         m_buffer.remove(0, end + 1);
         if (line.contains(QStringLiteral("port")))
             m_port = line.value(QStringLiteral("port")).toInt();
+        else if (line.contains(QStringLiteral("auth")))
+            m_logins << line;
         else
             m_mails << line;
     }
@@ -102,4 +104,11 @@ QList<QJsonObject> SmtpTestServer::mails()
     m_process.waitForReadyRead(300);
     readLines();
     return m_mails;
+}
+
+QList<QJsonObject> SmtpTestServer::logins()
+{
+    m_process.waitForReadyRead(300);
+    readLines();
+    return m_logins;
 }
