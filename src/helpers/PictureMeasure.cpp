@@ -19,7 +19,7 @@ void measurePictures(TransferSession& net, const PictureCache& cache, const QStr
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
         const QString& address = jobs.at(i).address;
         const QString file = cache.fileFor(address);
-        if (result.fetched && !commitDownload(result.body, file)) outcome.failed(address, result.body.errorText());
+        if (result.fetched && !commitDownload(result.body, file)) outcome.failed(pictureFailure(address, result.body, file));
         MeasuredPicture picture;
         const QFileInfo info(file);
         if (info.isFile()) {
