@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "BrowserCookies.h"
 #include "BuildSettings.h"
 #include "FileHelpers.h"
@@ -111,16 +113,17 @@ void Tfrmzurn::runHandler(const std::function<void()>& handler)
 {
     Guard::run(this, handler);
     if (Guard::depth() > 0) return;
+    // A stop that came after every run had done its work stopped nothing: their closing
+    // messages stand alone.
+    const bool stopped = Guard::takeStopped();
     if (m_endAfterRun) {
         m_endAfterRun = false;
         m_stopRequested = false;
         if (endProgram) endProgram();
         return;
     }
-    if (m_stopRequested) {   // every stopped run has unwound: one message for them all
-        m_stopRequested = false;
+    if (std::exchange(m_stopRequested, false) && stopped)   // every stopped run has unwound: one message for them all
         m_surface->showMessage(QStringLiteral("已停止采集"));
-    }
 }
 
 void Tfrmzurn::withStopButton(const std::function<void()>& body)

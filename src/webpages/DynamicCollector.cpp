@@ -11,6 +11,7 @@
 #include "PreviewPages.h"
 #include "TextFile.h"
 #include "TextRules.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ QString scratchPicture(const Surface& surface) { return surface.currentPath() + 
 QString parsedCaption(int k)
 {
     return QStringLiteral("NO.") + (k < 10 ? QStringLiteral("0") : QString()) + QString::number(k);
+}
+
+// The pump of ②解析's own loops: a stop asked for meanwhile ends the parse there.
+void pumpOrStop(Surface& surface)
+{
+    surface.pumpMessages();
+    if (surface.stopRequested()) throw RunStopped();
 }
 
 struct Measured {
@@ -179,7 +187,8 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         surface.stepGauge();
         surface.pumpMessages();
     });
-    // The scratch picture holds the last picture measured, as it always has.
+    // The scratch picture holds the last picture measured, until the listing below
+    // downloads each kept picture to it again.
     if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
@@ -189,7 +198,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         const int minWidth = StrToInt(page.minWidth());
         const int minHeight = StrToInt(page.minHeight());
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
-        surface.pumpMessages();
+        pumpOrStop(surface);
     }
 
     surface.clearRows();
@@ -197,12 +206,13 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
         surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels});
-        surface.pumpMessages();
+        pumpOrStop(surface);
         surface.setGaugeMaximum(int(kept.size()));
         surface.stepGauge();
         surface.setCounter(QString::number(surface.rowCount()));
     }
     surface.setCounter(QString::number(kept.size()));
+    if (!kept.isEmpty()) cache.copyTo(kept.last().address, scratch);
 
     if (surface.counter() == QLatin1String("0")) {
         surface.showClosingMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"), outcome);
@@ -216,7 +226,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     for (int i = 0; i < surface.rowCount(); ++i) {
         tiles << dynamicTileLine(surface.rowAt(i));
         surface.setGaugeMaximum(int(kept.size()));
-        surface.pumpMessages();
+        pumpOrStop(surface);
         surface.stepGauge();
     }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "BuildSettings.h"
+#include "Manifest.h"
 #include "MarketPages.h"
 #include "MarketRules.h"
 #include "WindowFixture.h"
@@ -74,6 +75,48 @@ private slots:
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
+        // The manifest describes what was saved before the stop.
+        QStringList described;
+        for (const ManifestEntry& entry : Manifest::read(dir.filePath("stop")).entries)
+            if (!entry.file.isEmpty()) described << "stop/" + entry.stage + "/" + entry.file + "=/p/stop" + QString::number(entry.index) + "_800x800.jpg";
+        described.sort();
+        QCOMPARE(described, tree.filter(".jpg="));
+    }
+
+    // A stop that comes once every picture is in stops nothing: the run's closing
+    // message stands alone.
+    void lateStopLeavesTheClosingMessageAlone()
+    {
+        const QString address = suningPage("late", 2);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(address);
+        m_window->surface().answerBox = [this](const QString& text, bool) {
+            m_boxes << text;
+            if (text == QStringLiteral("采集完毕！")) find<QPushButton>("btnStop")->click();
+            return true;
+        };
+        find<QToolButton>("btn5")->click();
+        QCOMPARE(m_boxes, QStringList{"采集完毕！"});
+        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+    }
+
+    // A blank memo line is reported on a line of its own, and leaves no manifest in the
+    // save root: only product folders get one.
+    void blankLineLeavesNoManifestInTheSaveRoot()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmotaobao")->setPlainText("\n" + address);
+        QString details;
+        m_window->surface().boxDetails = [&](const QString& text) { details += text; };
+        find<QToolButton>("btn2")->click();
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct("taobao")) + "\n其中 1 行网址为空"});
+        QVERIFY2(details.contains("第 1 行网址为空\n"), qPrintable(details));
+        QVERIFY(!QFile::exists(dir.filePath(".korvane.json")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
     // Closing the window during a run stops it and ends the program at once; no closing
