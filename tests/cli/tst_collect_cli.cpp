@@ -191,7 +191,8 @@ private slots:
                        "url(//{H}/p/wc.jpg)</dl>";
         m_server.setGbkPage("/item/words.html", html.replace("{H}", m_server.host()));
         const QString page = "http://" + m_server.host() + "/item/words.html";
-        const QString missing = "http://" + m_server.host() + "/404/item.html";
+        m_server.set("/gone.html", "<title>404 页面不存在</title>", "text/html; charset=utf-8", 404);
+        const QString missing = "http://" + m_server.host() + "/gone.html";
         const QString refused = "http://127.0.0.1:1/item.html";
         QTemporaryDir dir;
         const ProgramRun result = cli({"tmall", "--json", "--save-root", dir.path() + "/", page, missing, refused});

@@ -256,8 +256,8 @@ private slots:
         const QStringList shoe = {"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/颜色图/", kColour};
         const QString shoeFolder = "{T}Shoe";
         QTest::newRow("product page answering 404")
-            << QStringList{"/404/item.html", "/e/shoe.html"} << false << shoe << "采集完毕！\n其中 1 个网页无法打开"
-            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/404/item.html", "无法打开网页（HTTP 404 Not Found）",
+            << QStringList{"/gone.html", "/e/shoe.html"} << false << shoe << "采集完毕！\n其中 1 个网页无法打开"
+            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（HTTP 404 Not Found）",
                                "http_404", 404}}
             << QStringList{"", shoeFolder};
         QTest::newRow("blank memo line") << QStringList{" ", "/e/shoe.html"} << true
@@ -284,6 +284,8 @@ private slots:
         QFETCH(QList<Failure>, failures);
         QFETCH(QStringList, folders);
         m_server.setGbkPage("/untitled.html", fill(taobaoPage("", {"/size/60000/a.jpg"})));
+        // An error page with a title of its own and a picture: no product all the same.
+        m_server.set("/gone.html", gbk(fill(taobaoPage("404 页面不存在", {"/size/60000/a.jpg"}))), "text/html", 404);
         m_server.setGbkPage("/missing-desc.html", fill(taobaoPage("Lamp", {}, "/404/dsc.js")));
         QTemporaryDir dir;
         RecordingSurface surface;
