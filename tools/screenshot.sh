@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs Korvane under a virtual X display and writes a picture of its window.
+# Runs Korvane under a virtual X display with a window manager (openbox, which draws the
+# title bars and carries out the maximising) and writes a picture of its window as a
+# seller meets it after ②解析: pictures in the image list, the count box open.
 # usage: tools/screenshot.sh BIN OUT.png [maximised]
-#   without "maximised": the window as a first start opens it, on a 1280×800 screen;
-#   with it: the window maximised on a 1600×1000 screen.
+#   without "maximised": the window at the size a first start opens it with, on a
+#   1280×800 screen; with it: the window maximised on a 1600×1000 screen.
 set -eu
 bin=${1:?usage: screenshot.sh BIN OUT.png [maximised]}
 out=${2:?usage: screenshot.sh BIN OUT.png [maximised]}
@@ -10,7 +12,9 @@ mode=${3:-}
 case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 rm -f "$out"
 
-command -v xvfb-run >/dev/null 2>&1 || { echo "screenshot: xvfb-run is missing (make deps)" >&2; exit 1; }
+for tool in xvfb-run openbox xprop; do
+    command -v $tool >/dev/null 2>&1 || { echo "screenshot: $tool is missing (make deps)" >&2; exit 1; }
+done
 
 screen=1280x800
 if [ "$mode" = maximised ]; then
@@ -34,7 +38,20 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --no-sandbox --disable-background-networking --disable-component-update}"
 export LIBGL_ALWAYS_SOFTWARE=1
 
-timeout 90 xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" "$bin" || {
+# On the virtual display: the window manager first, the program once it manages windows.
+timeout 90 xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" sh -c '
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        [ $tries -le 100 ] || { echo "screenshot: openbox did not start" >&2; kill $wm; exit 1; }
+        sleep 0.1
+    done
+    "$0"
+    status=$?
+    kill $wm 2>/dev/null
+    exit $status' "$bin" || {
     echo "screenshot: the program did not finish cleanly" >&2; exit 1; }
 [ -s "$out" ] || { echo "screenshot: no picture written" >&2; exit 1; }
 echo "screenshot: $out"

@@ -1,7 +1,9 @@
 #include "Unitsave.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +59,7 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
     lbl1->move(95, 36);
 
     chooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), QString(),
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), chooserStartFolder(),
                                                  QFileDialog::ShowDirsOnly);
     };
 }
@@ -67,6 +69,20 @@ void Tfrmsave::lbl3Click()
     const QString path = chooseFolder ? chooseFolder() : QString();
     if (path.isEmpty()) return;   // cancelled: the save root stays as it was
     edtdir->setText(path + QLatin1Char('/'));
+}
+
+QString Tfrmsave::chooserStartFolder() const
+{
+    // A typed root may not exist yet: the nearest folder above it that does.
+    QString path = QDir::cleanPath(edtdir->text().trimmed());
+    while (!path.isEmpty()) {
+        const QFileInfo folder(path);
+        if (folder.isDir()) return folder.absoluteFilePath();
+        const QString parent = folder.path();
+        if (parent == path) break;
+        path = parent;
+    }
+    return QDir::homePath();
 }
 
 void Tfrmsave::btn2Click() { hide(); }

@@ -25,6 +25,8 @@ public:
 
     // The folder chooser; returns the chosen path, empty when cancelled. Tests replace it.
     std::function<QString()> chooseFolder;
+    // Where the chooser opens: the current save root.
+    QString chooserStartFolder() const;
 
 public slots:
     void lbl3Click();

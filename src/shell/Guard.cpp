@@ -1,11 +1,11 @@
 #include "Guard.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <utility>
 
 #include "Errors.h"
+#include "MessageBoxes.h"
 #include "Transfer.h"
 
 namespace {
@@ -20,7 +20,7 @@ void showError(QWidget* owner, const QString& text)
         g_errorHook(text);
         return;
     }
-    QMessageBox::critical(owner, QCoreApplication::applicationName(), text);
+    showMessageBox(owner, QMessageBox::Critical, QCoreApplication::applicationName(), text);
 }
 
 struct DepthCount {

@@ -32,7 +32,8 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
-    setTextElideMode(Qt::ElideRight);
+    // A narrow address keeps its end, the picture's own name, which tells rows apart.
+    setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Grid lines between the cells, as a report view draws them.
     setStyleSheet(QStringLiteral(
@@ -63,6 +64,7 @@ void ImageList::addRow(const ImageRow& row)
     auto* item = new QTreeWidgetItem;
     item->setText(kCaptionColumn, row.caption);
     item->setText(kAddressColumn, row.address);
+    item->setToolTip(kAddressColumn, row.address);   // whole, however narrow the column
     item->setText(kInfoColumn, row.info);
     item->setText(kPixelsColumn, sizeText(row.pixels));
     item->setData(kPixelsColumn, Qt::UserRole, row.pixels);

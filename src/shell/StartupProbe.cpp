@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
-#include <QWidget>
+#include <QTreeWidget>
+
+#include "Unitzurn.h"
+#include "WindowSurface.h"
 
 namespace {
 
@@ -15,7 +18,7 @@ constexpr int kScreenshotDelayMs = 3000;
 
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget* window, QElapsedTimer sinceMain, QString screenshot, bool timing, bool maximise)
+    FirstPaint(Tfrmzurn* window, QElapsedTimer sinceMain, QString screenshot, bool timing, bool maximise)
         : QObject(window), m_window(window), m_since(sinceMain), m_screenshot(std::move(screenshot)),
           m_timing(timing), m_maximise(maximise) {}
 
@@ -29,7 +32,8 @@ protected:
                 QTextStream(stderr) << "korvane: window shown after " << ms << " ms\n";
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             } else if (!m_screenshot.isEmpty()) {
-                if (m_maximise) maximise();
+                if (m_maximise) m_window->showMaximized();
+                QTimer::singleShot(0, this, [this] { setScene(); });
                 QTimer::singleShot(kScreenshotDelayMs, this, [this] { grab(); });
             }
         }
@@ -37,12 +41,24 @@ protected:
     }
 
 private:
-    // A virtual display has no window manager to carry out the maximising: the window
-    // also takes the screen's free area itself.
-    void maximise()
+    // The dynamic page chosen in the tree, pictures listed with their addresses, and the
+    // box that counts them: what a picture of the window should let one judge.
+    void setScene()
     {
-        m_window->showMaximized();
-        m_window->setGeometry(m_window->screen()->availableGeometry());
+        const auto nodes = m_window->tv1->findItems(QStringLiteral("动态页面"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!nodes.isEmpty()) m_window->tv1->setCurrentItem(nodes.first());
+        const int count = 12;
+        for (int k = 1; k <= count; ++k) {
+            const QString number = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+            m_window->surface().addRow({QStringLiteral("NO.") + number,
+                                        QStringLiteral("http://127.0.0.1:40081/img/photo") + number + QStringLiteral(".jpg"),
+                                        QStringLiteral("%1K").arg(50 + 7 * k), QStringLiteral("图片"), QSize(800, 800)});
+        }
+        m_window->surface().setCounter(QString::number(count));
+        m_window->pgc2->setCurrentWidget(m_window->ts3);
+
+        // The real box, modal: the picture is taken while it waits for an answer.
+        m_window->surface().askOkCancel(QStringLiteral("成功解析大于 50 KB, 的图片为 %1 张！").arg(count));
     }
 
     void grab()
@@ -55,7 +71,7 @@ private:
         QCoreApplication::exit(saved ? 0 : 1);
     }
 
-    QWidget* m_window;
+    Tfrmzurn* m_window;
     QElapsedTimer m_since;
     QString m_screenshot;
     bool m_timing;
@@ -65,7 +81,7 @@ private:
 
 } // namespace
 
-void watchStartup(QWidget* window, const QElapsedTimer& sinceMain)
+void watchStartup(Tfrmzurn* window, const QElapsedTimer& sinceMain)
 {
     const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
     const bool timing = !qEnvironmentVariableIsEmpty("KORVANE_STARTUP_TIME");

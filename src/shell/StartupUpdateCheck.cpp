@@ -2,21 +2,21 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 #include "BuildSettings.h"
+#include "MessageBoxes.h"
 #include "UpdateCheck.h"
 
 bool runStartupUpdateCheck()
 {
     UpdateCheckHooks hooks;
     hooks.showNewVersion = [](const QString& title, const QString& text) {
-        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+        showMessageBox(nullptr, QMessageBox::Information, title, text);
     };
     hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     hooks.showError = [](const QString& text) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), text, QMessageBox::Ok);
+        showMessageBox(nullptr, QMessageBox::Critical, QApplication::applicationName(), text);
     };
     return runUpdateCheck(BuildSettings::current(), hooks);
 }

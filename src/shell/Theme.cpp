@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include "MessageBoxes.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void applyTheme(QApplication& app)
 {
     QStyle* style = QStyleFactory::create(QString::fromLatin1(kStyleName));
     if (!style) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              QStringLiteral("The style \"%1\" cannot be applied.").arg(QLatin1String(kStyleName)));
+        showMessageBox(nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                       QStringLiteral("The style \"%1\" cannot be applied.").arg(QLatin1String(kStyleName)));
         return;
     }
     QApplication::setStyle(style);

@@ -26,6 +26,7 @@
 #include "BrowserCookies.h"
 #include "BuildSettings.h"
 #include "FileHelpers.h"
+#include "Gauge.h"
 #include "Guard.h"
 #include "ImageList.h"
 #include "MarketRules.h"
@@ -122,27 +123,40 @@ void Tfrmzurn::runHandler(const std::function<void()>& handler)
         if (endProgram) endProgram();
         return;
     }
-    if (std::exchange(m_stopRequested, false) && stopped)   // every stopped run has unwound: one message for them all
+    if (std::exchange(m_stopRequested, false) && stopped) {   // every stopped run has unwound: one message for them all
+        // What the stopped runs had counted means nothing now.
+        g1->setPosition(0);
+        g1->setMaximum(100);
+        lblzhang->setText(QStringLiteral("0"));
         m_surface->showMessage(QStringLiteral("已停止采集"));
+    }
 }
 
 void Tfrmzurn::withStopButton(const std::function<void()>& body)
 {
-    ++m_stoppableRuns;
+    // Runs nest, each one handler deeper: a run is known by its handler depth.
+    const int depth = Guard::depth();
+    m_fetchingRuns.append(depth);
     btnStop->show();
-    struct Hide {
+    struct End {
         Tfrmzurn* w;
-        ~Hide()
-        {
-            if (--w->m_stoppableRuns == 0) w->btnStop->hide();
-        }
-    } hide{this};
+        int depth;
+        ~End() { w->endFetching(depth); }
+    } end{this, depth};
     body();
 }
 
+void Tfrmzurn::endFetching(int depth)
+{
+    m_fetchingRuns.removeOne(depth);
+    if (m_fetchingRuns.isEmpty()) btnStop->hide();
+}
+
+void Tfrmzurn::runClosing() { endFetching(Guard::depth()); }
+
 void Tfrmzurn::btnStopClick()
 {
-    if (m_stoppableRuns > 0) m_stopRequested = true;
+    if (!m_fetchingRuns.isEmpty()) m_stopRequested = true;
 }
 
 QString Tfrmzurn::pictureCacheFolder() const
@@ -158,7 +172,8 @@ void Tfrmzurn::bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)())
 
 void Tfrmzurn::connectHandlers()
 {
-    bind(tv1, &QTreeWidget::itemClicked, &Tfrmzurn::tv1Click);
+    // A click or the arrow keys: the page follows the highlighted node.
+    bind(tv1, &QTreeWidget::currentItemChanged, &Tfrmzurn::tv1Click);
     bind(N1, &QAction::triggered, &Tfrmzurn::N1Click);
     bind(N2, &QAction::triggered, &Tfrmzurn::N2Click);
     bind(N3, &QAction::triggered, &Tfrmzurn::N3Click);
@@ -276,7 +291,7 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
         // A handler is still running: runs fetching pictures stop at their next wait, the
         // rest finish behind the hidden window; then the program ends.
         m_endAfterRun = true;
-        if (m_stoppableRuns > 0) m_stopRequested = true;
+        if (!m_fetchingRuns.isEmpty()) m_stopRequested = true;
         hide();
         event->ignore();
         return;

@@ -194,6 +194,9 @@ public slots:
     QString pictureCacheFolder() const;
     // Runs the body of a handler that fetches pictures with the stop button shown.
     void withStopButton(const std::function<void()>& body);
+    // The innermost run has reached its closing box: it fetches nothing more, so the stop
+    // button goes with it when no other run is fetching.
+    void runClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;   // runs FormClose
@@ -234,6 +237,9 @@ private:
     std::unique_ptr<WindowSurface> m_surface;
     BrowserCookies* m_cookies = nullptr;
     bool m_endAfterRun = false;
+    // The runs fetching pictures, by their handler depth.
+    void endFetching(int depth);
+
     bool m_stopRequested = false;
-    int m_stoppableRuns = 0;
+    QList<int> m_fetchingRuns;
 };

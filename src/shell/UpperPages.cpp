@@ -25,6 +25,9 @@ void Tfrmzurn::createUpperPages()
 {
     pgcliebiao = make<QTabWidget>("pgcliebiao", centralWidget());
     pgcliebiao->tabBar()->hide();
+    // The tree chooses the page. Taking focus would hand it to the hidden tab bar, where
+    // Tab stops for good.
+    pgcliebiao->setFocusPolicy(Qt::NoFocus);
 
     createDynamicPage();
     createStaticPage();

@@ -1,7 +1,10 @@
 #include "UserChoices.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
 
 #include "Unitsave.h"
 #include "Unitzurn.h"
@@ -18,6 +21,36 @@ QSettings store()
 const QString kSaveRoot = QStringLiteral("saveRoot");
 const QString kGeometry = QStringLiteral("geometry");
 
+// A window manager ignores a maximise asked for before the window is first mapped: the
+// window opens at its normal geometry and is maximised once it is on the screen, so that
+// un-maximising brings that geometry back.
+class MaximiseWhenShown : public QObject {
+public:
+    explicit MaximiseWhenShown(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+            m_window->windowHandle()->installEventFilter(this);
+        else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose
+                 && m_window->windowHandle()->isExposed()) {
+            // Not inside the expose itself, which a platform may deliver from show().
+            QTimer::singleShot(0, m_window, [window = m_window] { window->showMaximized(); });
+            watched->removeEventFilter(this);
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+
 } // namespace
 
 namespace UserChoices {
@@ -29,7 +62,11 @@ void restore(Tfrmzurn& window)
         const QSettings settings = store();
         if (settings.contains(kSaveRoot)) edtdir->setText(settings.value(kSaveRoot).toString());
         // Geometry kept on another screen setup is fitted to the screens there are now.
-        if (settings.contains(kGeometry)) window.restoreGeometry(settings.value(kGeometry).toByteArray());
+        if (settings.contains(kGeometry) && window.restoreGeometry(settings.value(kGeometry).toByteArray())
+            && window.isMaximized()) {
+            window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+            new MaximiseWhenShown(&window);
+        }
     }
     QObject::connect(edtdir, &QLineEdit::textChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });

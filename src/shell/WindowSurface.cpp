@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "Gauge.h"
 #include "ImageList.h"
+#include "MessageBoxes.h"
 #include "Unitsave.h"
 #include "Unitzurn.h"
 
@@ -25,11 +26,13 @@ bool WindowSurface::box(const QString& text, bool withCancel, const QString& det
     const auto buttons = withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), text, buttons, m_window);
     box.setDetailedText(details);
+    fitTitle(box);
     return box.exec() == QMessageBox::Ok;
 }
 
 void WindowSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
 {
+    m_window->runClosing();
     box(outcome.closingText(text), false, outcome.failureDetails());
 }
 

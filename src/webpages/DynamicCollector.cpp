@@ -80,6 +80,24 @@ struct Measured {
     QSize pixels;
 };
 
+// The pixel floor of ②解析 in words, as its boxes' label puts it; empty when none is set.
+QString pixelFloorText(int minWidth, int minHeight)
+{
+    if (minWidth > 0 && minHeight > 0) return QStringLiteral("宽高不小于 %1 × %2 px").arg(minWidth).arg(minHeight);
+    if (minWidth > 0) return QStringLiteral("宽不小于 %1 px").arg(minWidth);
+    if (minHeight > 0) return QStringLiteral("高不小于 %1 px").arg(minHeight);
+    return {};
+}
+
+// Pictures were measured but the floors removed them all: say so, rather than send the
+// user scrolling for pictures the page has.
+QString allBelowFloorsText(qsizetype found, const QString& threshold, const QString& pixelFloor)
+{
+    const QString text = QStringLiteral("找到 %1 张图片，但都小于设定的").arg(found);
+    if (pixelFloor.isEmpty()) return text + QStringLiteral("大小（%1 KB）").arg(threshold);
+    return text + QStringLiteral("大小/尺寸（%1 KB，%2）").arg(threshold, pixelFloor);
+}
+
 } // namespace
 
 MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings)
@@ -192,11 +210,15 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
+    qsizetype found = 0;   // pictures that could be measured
+    QString pixelFloor;
     for (const Measured& m : measured) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
         const qint64 above = qint64(StrToInt(page.threshold())) * 1024;
         const int minWidth = StrToInt(page.minWidth());
         const int minHeight = StrToInt(page.minHeight());
+        pixelFloor = pixelFloorText(minWidth, minHeight);
+        if (m.size >= 0) ++found;
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
         pumpOrStop(surface);
     }
@@ -215,11 +237,14 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     if (!kept.isEmpty()) cache.copyTo(kept.last().address, scratch);
 
     if (surface.counter() == QLatin1String("0")) {
-        surface.showClosingMessage(QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"), outcome);
+        surface.showClosingMessage(found > 0 ? allBelowFloorsText(found, page.threshold(), pixelFloor)
+                                             : QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"),
+                                   outcome);
         return outcome;
     }
-    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB, 的图片为 ")
-                        + surface.counter() + QStringLiteral(" 张！"));
+    const QString floors = pixelFloor.isEmpty() ? QString() : QStringLiteral(" 且") + pixelFloor;
+    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB") + floors
+                        + QStringLiteral(", 的图片为 ") + surface.counter() + QStringLiteral(" 张！"));
 
     surface.setGaugePosition(0);
     QStringList tiles;

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 inline void prepareWindowTestEnvironment(const QTemporaryDir& home)
 {
@@ -18,14 +20,32 @@ inline void prepareWindowTestEnvironment(const QTemporaryDir& home)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
 }
 
-#define KORVANE_WINDOW_TEST_MAIN(TestClass)                                                   \
-    int main(int argc, char** argv)                                                            \
-    {                                                                                          \
-        QTemporaryDir home;                                                                    \
-        prepareWindowTestEnvironment(home);                                                    \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                            \
-        QApplication app(argc, argv);                                                          \
-        app.setQuitOnLastWindowClosed(false);                                                  \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
-    }
+// Runs `act` on the next modal dialog (a box or a chooser run by exec()) once it shows.
+inline void whenModalShows(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
+
+template <typename TestClass>
+int runWindowTest(int argc, char** argv)
+{
+    QTemporaryDir home;
+    prepareWindowTestEnvironment(home);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#define KORVANE_WINDOW_TEST_MAIN(TestClass) \
+    int main(int argc, char** argv) { return runWindowTest<TestClass>(argc, argv); }

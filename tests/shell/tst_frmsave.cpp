@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,41 @@ private slots:
         QTest::mouseClick(frmsave.findChild<QLabel*>("lbl3"), Qt::LeftButton);   // "更改"
         QCOMPARE(asked, 1);
         QCOMPARE(frmsave.edtdir->text(), expected);
+    }
+
+    // "更改" opens the chooser at the save root, or at the nearest folder above it that
+    // exists; cancelled, it leaves the box as it was.
+    void chooserOpensAtTheSaveRoot_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("opensAt");
+        QTest::newRow("folder") << "{dir}/shop/" << "{dir}/shop";
+        QTest::newRow("without a separator") << "{dir}/shop" << "{dir}/shop";
+        QTest::newRow("not made yet") << "{dir}/shop/new/deeper/" << "{dir}/shop";
+        QTest::newRow("empty") << "" << "{home}";
+    }
+
+    void chooserOpensAtTheSaveRoot()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, opensAt);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shop")));
+        auto place = [&](QString text) {
+            return text.replace(QStringLiteral("{dir}"), dir.path()).replace(QStringLiteral("{home}"), QDir::homePath());
+        };
+        Tfrmsave frmsave;
+        frmsave.show();
+        frmsave.edtdir->setText(place(root));
+        QString shown;
+        whenModalShows([&](QWidget* modal) {
+            auto* chooser = qobject_cast<QFileDialog*>(modal);
+            shown = chooser ? chooser->directory().absolutePath() : QString::fromLatin1(modal->metaObject()->className());
+            modal->close();   // cancelled
+        });
+        QTest::mouseClick(frmsave.findChild<QLabel*>("lbl3"), Qt::LeftButton);
+        QCOMPARE(shown, place(opensAt));
+        QCOMPARE(frmsave.edtdir->text(), place(root));
     }
 };
 

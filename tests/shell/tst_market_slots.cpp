@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "BuildSettings.h"
+#include "Gauge.h"
 #include "Manifest.h"
 #include "MarketPages.h"
 #include "MarketRules.h"
@@ -59,10 +60,19 @@ private slots:
         auto* stop = find<QPushButton>("btnStop");
         QVERIFY(stop->isHidden());
         bool shownDuringRun = false;
+        int gaugeAtStop = 0;
         QTimer::singleShot(500, stop, [&] {
             shownDuringRun = !stop->isHidden();
+            gaugeAtStop = find<Gauge>("g1")->value();
             stop->click();
         });
+        // After a stop, the box finds the gauge and the counter as at the start.
+        QStringList progressAtBox;
+        m_window->surface().answerBox = [&](const QString& text, bool) {
+            m_boxes << text;
+            progressAtBox << QString::number(find<Gauge>("g1")->value()) << find<QLabel>("lblzhang")->text();
+            return true;
+        };
         QElapsedTimer clock;
         clock.start();
         find<QToolButton>("btn5")->click();
@@ -71,6 +81,8 @@ private slots:
         QVERIFY(stop->isHidden());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"已停止采集"});
+        QVERIFY(gaugeAtStop > 0);
+        QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
         QCOMPARE(m_opened, QStringList{});
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
@@ -83,20 +95,25 @@ private slots:
         QCOMPARE(described, tree.filter(".jpg="));
     }
 
-    // A stop that comes once every picture is in stops nothing: the run's closing
-    // message stands alone.
+    // A stop that comes once every picture is in (here at the pump after the last one)
+    // stops nothing: the run's closing message stands alone.
     void lateStopLeavesTheClosingMessageAlone()
     {
         const QString address = suningPage("late", 2);
         QTemporaryDir dir;
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
-        m_window->surface().answerBox = [this](const QString& text, bool) {
-            m_boxes << text;
-            if (text == QStringLiteral("采集完毕！")) find<QPushButton>("btnStop")->click();
-            return true;
-        };
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, m_window.get(), [&] {
+            if (!QFile::exists(dir.filePath("late/主图/1.jpg"))) return;
+            watch.stop();
+            find<QPushButton>("btnStop")->click();
+        });
+        watch.start();
         find<QToolButton>("btn5")->click();
+        QVERIFY(!watch.isActive());   // the stop was asked for during the run
+        QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
         QCOMPARE(m_opened, QStringList{dir.path() + "/"});
     }
@@ -117,6 +134,33 @@ private slots:
         QVERIFY2(details.contains("第 1 行网址为空\n"), qPrintable(details));
         QVERIFY(!QFile::exists(dir.filePath(".korvane.json")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    // "停止采集" goes with the last run fetching pictures: a run nested in another keeps it
+    // through its closing box, the outer run's closing box shows without it.
+    void stopButtonGoesWithTheLastRun()
+    {
+        const QString outer = suningPage("outer", 10);
+        const QString inner = suningPage("inner", 2);
+        m_server.setLatency(50);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(outer);
+        QList<bool> stopShownAtBox;
+        m_window->surface().answerBox = [&](const QString& text, bool) {
+            m_boxes << text;
+            stopShownAtBox << !find<QPushButton>("btnStop")->isHidden();
+            return true;
+        };
+        QTimer::singleShot(200, m_window.get(), [&] {
+            find<QPlainTextEdit>("mmosuning")->setPlainText(inner);
+            find<QToolButton>("btn5")->click();   // runs nested in the first
+        });
+        find<QToolButton>("btn5")->click();
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(stopShownAtBox, (QList<bool>{true, false}));
+        QVERIFY(find<QPushButton>("btnStop")->isHidden());
     }
 
     // Closing the window during a run stops it and ends the program at once; no closing

@@ -192,16 +192,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
         m_boxes.clear();
 
+        // A floor that removes every picture found says so, naming the floors.
         find<QLineEdit>("edtkuan")->setText(QStringLiteral("160"));
         find<QLineEdit>("edtgao")->setText(QStringLiteral("121"));
         find<QPushButton>("btn3")->click();
         QCOMPARE(m_window->surface().rowCount(), 0);
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("找到 1 张图片，但都小于设定的大小/尺寸（0 KB，宽高不小于 160 × 121 px）")});
 
+        // The count box names the pixel floor it passed.
+        m_boxes.clear();
         find<QLineEdit>("edtgao")->setText(QStringLiteral("120"));
         find<QPushButton>("btn3")->click();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
+        QCOMPARE(m_boxes.value(0), QStringLiteral("成功解析大于 0 KB 且宽高不小于 160 × 120 px, 的图片为 1 张！"));
     }
 
     // Titles come from remote pages: markup in them is shown as written.

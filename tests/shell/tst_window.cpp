@@ -192,7 +192,7 @@ private slots:
 
         QVERIFY(showWindow(false));
         QCOMPARE(m_frmsave->edtdir->text(), root);
-        QCOMPARE(m_window->isMaximized(), maximised);
+        QTRY_COMPARE(m_window->isMaximized(), maximised);
         if (maximised) m_window->showNormal();
         QTRY_COMPARE(m_window->geometry(), normal);
     }
@@ -314,6 +314,26 @@ private slots:
         QCOMPARE(pages.mid(0, expected.size()), expected);
     }
 
+    // The address column takes what the others leave; a cut address shows whole as the
+    // row's tooltip.
+    void addressColumnTakesTheRest()
+    {
+        auto* list = find<ImageList>("lv1");
+        lower()->setCurrentWidget(find("ts3"));
+        const QString address = QStringLiteral("http://127.0.0.1:40081/img/a-rather-long-picture-name-0001.jpg");
+        m_window->surface().addRow({QStringLiteral("NO.01"), address, QStringLiteral("50K"), QStringLiteral("图片")});
+        addRows(40);   // enough for a scroll bar
+        for (const QSize size : {QSize(846, 597), QSize(1600, 1000)}) {
+            m_window->resize(size + m_window->size() - m_window->centralWidget()->size());
+            QTRY_COMPARE(m_window->centralWidget()->size(), size);
+            int total = 0;
+            for (int i = 0; i < list->columnCount(); ++i) total += list->columnWidth(i);
+            QTRY_COMPARE(total, list->viewport()->width());
+        }
+        QVERIFY(list->columnWidth(1) > QFontMetrics(list->font()).horizontalAdvance(address));
+        QCOMPARE(list->topLevelItem(0)->toolTip(1), address);
+    }
+
     void imageListColumns()
     {
         auto* list = find<ImageList>("lv1");
@@ -376,6 +396,53 @@ private slots:
         QCOMPARE(front(upper()), page);
         QCOMPARE(shownLowerTabs().size(), webTabs ? 6 : 2);
         QVERIFY(m_errors.isEmpty());
+    }
+
+    // The arrow keys move through the tree as clicks do: the page follows the highlighted
+    // node, a group node changes nothing.
+    void keyboardSelectionShowsThePage()
+    {
+        auto* tree = find<QTreeWidget>("tv1");
+        clickNode(QStringLiteral("动态页面"));
+        lower()->setCurrentWidget(find("ts3"));
+        struct Step {
+            Qt::Key key;
+            const char* node;
+            const char* page;
+            int lowerTabs;
+        };
+        const Step steps[] = {
+            {Qt::Key_Down, "静态页面", "tsjingtai", 6},
+            {Qt::Key_Down, "网店信息采集", "tsjingtai", 6},
+            {Qt::Key_Down, "淘宝网", "tstaobao", 2},
+            {Qt::Key_Down, "天猫", "tstianmao", 2},
+            {Qt::Key_Up, "淘宝网", "tstaobao", 2},
+            {Qt::Key_Up, "网店信息采集", "tstaobao", 2},
+            {Qt::Key_Up, "静态页面", "tsjingtai", 6},
+        };
+        for (const Step& step : steps) {
+            QTest::keyClick(tree, step.key);
+            QCOMPARE(tree->currentItem()->text(0), QString::fromUtf8(step.node));
+            QCOMPARE(front(upper()), QString::fromLatin1(step.page));
+            QCOMPARE(shownLowerTabs().size(), step.lowerTabs);
+        }
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // Tab moves on from the tree: four presses reach the dynamic page's address box.
+    void tabLeavesTheTree()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* tree = find<QTreeWidget>("tv1");
+        tree->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(tree->hasFocus());
+        QStringList path;
+        for (int i = 0; i < 4 && !find("edturl")->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            path << QApplication::focusWidget()->objectName();
+        }
+        QVERIFY2(find("edturl")->hasFocus(), qPrintable(path.join(" → ")));
     }
 
     void groupNodesChangeNothing_data()
@@ -614,6 +681,25 @@ private slots:
         QStringList buttons;
         for (const QPushButton* button : chooser.findChildren<QPushButton*>()) buttons << button->text();
         QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(',')));
+    }
+
+    // However short its text, a box is wide enough for the title a window manager draws
+    // between its icon and its three buttons.
+    void shortBoxesShowTheirTitle()
+    {
+        m_window->surface().answerBox = nullptr;
+        QString title;
+        int width = 0;
+        whenModalShows([&](QWidget* box) {
+            title = box->windowTitle();
+            width = box->width();
+            box->close();
+        });
+        m_window->surface().showMessage(QStringLiteral("采集完毕！"));
+        QCOMPARE(title, QStringLiteral("提示信息"));
+        QFont bold = m_window->font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 4 * 32, qPrintable(QString::number(width)));
     }
 
     void handlerErrorsAreShownAndTheProgramGoesOn_data()

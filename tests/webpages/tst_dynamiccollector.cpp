@@ -360,12 +360,20 @@ void TestDynamicCollector::parseNothingKept()
     surface.rows << ImageRow{"NO.1", "old", "", ""};
     MemoryDynamicPage tab;
     FakeBrowser browser;
-    browser.pictures = {{"", picture(100)}};
+    browser.pictures = {{"", picture(100)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
     parsePictures(surface, tab, browser);
     QVERIFY(surface.rows.isEmpty());
     QCOMPARE(surface.counter(), QStringLiteral("0"));
-    QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+    // Pictures were found: the floor removed them, scrolling would find nothing more.
+    QCOMPARE(surface.messages.value(0).section('\n', 0, 0), QStringLiteral("找到 1 张图片，但都小于设定的大小（50 KB）"));
     QVERIFY(tab.previewShown.isEmpty());
+
+    // None could be fetched: the page may not have shown its pictures yet.
+    surface.messages.clear();
+    browser.pictures = {{"", m_server.url(QStringLiteral("/missing.jpg"))}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.messages.value(0).section('\n', 0, 0),
+             QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
 
     // A threshold or pixel minimum that is not a whole number ends the run at the box.
     tab.daxiao = QStringLiteral("x");
