@@ -48,6 +48,19 @@ private slots:
         return "http://" + m_server.host() + "/item/" + name + ".html";
     }
 
+    // Calls `act` once, at the first event the window handles after `path` appeared: the
+    // pump that follows the picture's commit. `watch` stops then.
+    void actOnceSaved(QTimer& watch, const QString& path, const std::function<void()>& act)
+    {
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, m_window.get(), [&watch, path, act] {
+            if (!QFile::exists(path)) return;
+            watch.stop();
+            act();
+        });
+        watch.start();
+    }
+
     // "停止采集" shows while pictures are fetched; clicked, the run ends at its next wait:
     // one message, no temporary file, every picture saved so far whole.
     void stopButtonEndsTheRun()
@@ -104,13 +117,7 @@ private slots:
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer watch;
-        watch.setInterval(0);
-        connect(&watch, &QTimer::timeout, m_window.get(), [&] {
-            if (!QFile::exists(dir.filePath("late/主图/1.jpg"))) return;
-            watch.stop();
-            find<QPushButton>("btnStop")->click();
-        });
-        watch.start();
+        actOnceSaved(watch, dir.filePath("late/主图/1.jpg"), [&] { find<QPushButton>("btnStop")->click(); });
         find<QToolButton>("btn5")->click();
         QVERIFY(!watch.isActive());   // the stop was asked for during the run
         QCOMPARE(m_errors, QStringList{});
@@ -152,11 +159,13 @@ private slots:
             stopShownAtBox << !find<QPushButton>("btnStop")->isHidden();
             return true;
         };
-        QTimer::singleShot(200, m_window.get(), [&] {
+        QTimer watch;
+        actOnceSaved(watch, dir.filePath("outer/主图/0.jpg"), [&] {
             find<QPlainTextEdit>("mmosuning")->setPlainText(inner);
             find<QToolButton>("btn5")->click();   // runs nested in the first
         });
         find<QToolButton>("btn5")->click();
+        QVERIFY(!watch.isActive());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(stopShownAtBox, (QList<bool>{true, false}));
