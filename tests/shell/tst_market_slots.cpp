@@ -74,7 +74,8 @@ private slots:
         QVERIFY(stop->isHidden());
         bool shownDuringRun = false;
         int gaugeAtStop = 0;
-        QTimer::singleShot(500, stop, [&] {
+        QTimer watch;
+        actOnceSaved(watch, dir.filePath("stop/主图/1.jpg"), [&] {
             shownDuringRun = !stop->isHidden();
             gaugeAtStop = find<Gauge>("g1")->value();
             stop->click();
