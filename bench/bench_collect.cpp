@@ -4,7 +4,9 @@
 //   bench_collect DIR [LATENCY_MS [fresh]]
 //       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
 //       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
-//       pictures), then serves until its standard input closes, answering each request
+//       pictures), DIR/urls-taobao.txt and DIR/curl-taobao.cfg (the same products as Taobao
+//       pages, whose pictures pass the size test), then serves until its standard input
+//       closes, answering each request
 //       after LATENCY_MS (default 0). Connections are kept alive and TCP_NODELAY is on,
 //       as on a real server: without it, delayed ACKs make every kept-alive request
 //       look slow. Pictures carry an ETag (and answer If-None-Match with 304, as image
@@ -35,10 +37,17 @@ QString pictureAddress(const QString& host, int product, int picture)
     return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
 }
 
-// A real JPEG of about 30 KB (noise compresses poorly), as marketplaces serve.
-std::string jpegPicture()
+// A Taobao main picture: above the default size threshold (50 KB), as most are.
+QString taobaoPictureAddress(const QString& host, int product, int picture)
 {
-    QImage image(230, 230, QImage::Format_RGB32);
+    return QStringLiteral("http://%1/p/%2/%3_big.jpg").arg(host).arg(product).arg(picture);
+}
+
+// A real JPEG of about 30 KB at 230 pixels a side (noise compresses poorly), as
+// marketplaces serve.
+std::string jpegPicture(int side = 230)
+{
+    QImage image(side, side, QImage::Format_RGB32);
     quint32 seed = 12345;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
@@ -47,6 +56,22 @@ std::string jpegPicture()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 75);
     return bytes.toStdString();
+}
+
+// Writes `listed` to `listFile`, one a line, and to `configFile` curl's config that
+// fetches each address of `fetched` into `out` under its name.
+bool writeLists(const QString& listFile, const QStringList& listed, const QString& configFile,
+                const QList<QPair<QString, QString>>& fetched, const QString& out)
+{
+    QFile list(listFile);
+    QFile config(configFile);
+    if (!list.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) return false;
+    QTextStream l(&list), c(&config);
+    for (const QString& address : listed) l << address << "\n";
+    for (const auto& [address, name] : fetched) c << "url = \"" << address << "\"\noutput = \"" << out << "/" << name << "\"\n";
+    l.flush();
+    c.flush();
+    return l.status() == QTextStream::Ok && c.status() == QTextStream::Ok;
 }
 
 } // namespace
@@ -84,7 +109,21 @@ int main(int argc, char** argv)
         html += QStringLiteral("</ul></div></body></html>");
         res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
     });
+    // The same products as Taobao pages: thumbnails whose full pictures are the addresses
+    // without "_50x50.jpg".
+    server.Get(R"(/taobao/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+        wait();
+        const int product = std::stoi(req.matches[1]);
+        QString html = QStringLiteral("<html><head><title>宝贝 %1</title></head><body>"
+                                      "<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">").arg(product);
+        for (int i = 0; i < kPictures; ++i)
+            html += QStringLiteral("<li><img src=\"%1_50x50.jpg\"></li>")
+                        .arg(taobaoPictureAddress(host, product, i).mid(5));   // protocol-relative
+        html += QStringLiteral("</ul><script>var g_config={};</script></body></html>");
+        res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
+    });
     const std::string picture = jpegPicture();
+    const std::string bigPicture = jpegPicture(360);
     server.Get(R"(/p/.*)", [&](const httplib::Request& req, httplib::Response& res) {
         ++pictureRequests;
         wait();
@@ -95,44 +134,36 @@ int main(int argc, char** argv)
             res.status = 304;
             return;
         }
-        res.set_content(picture, "image/jpeg");
+        res.set_content(req.path.ends_with("_big.jpg") ? bigPicture : picture, "image/jpeg");
     });
     server.Get("/stats", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::to_string(pictureRequests.load()), "text/plain");
     });
 
-    QFile urls(dir.filePath("urls.txt"));
-    QFile config(dir.filePath("curl.cfg"));
-    if (!urls.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) return 1;
-    QTextStream u(&urls), c(&config);
     const QString out = dir.filePath("curl-out");
     QDir().mkpath(out);
-    for (int p = 0; p < kProducts; ++p) {
-        const QString page = QStringLiteral("http://%1/item/%2.html").arg(host).arg(p);
-        u << page << "\n";
-        c << "url = \"" << page << "\"\noutput = \"" << out << "/" << p << ".html\"\n";
-        for (int i = 0; i < kPictures; ++i)
-            c << "url = \"" << pictureAddress(host, p, i) << "\"\noutput = \"" << out << "/" << p << "_" << i
-              << ".jpg\"\n";
-    }
-    u.flush();
-    c.flush();
-    urls.close();
-    config.close();
-
-    QFile pictures(dir.filePath("pictures.txt"));
-    QFile pictureConfig(dir.filePath("curl-pictures.cfg"));
-    if (!pictures.open(QIODevice::WriteOnly) || !pictureConfig.open(QIODevice::WriteOnly)) return 1;
-    QTextStream pl(&pictures), pc(&pictureConfig);
+    // The product pages of one form, and curl's config for them and their pictures.
+    const auto products = [&](const char* form, QString (*pictureOf)(const QString&, int, int), const QString& name,
+                              const QString& prefix) {
+        QStringList pages;
+        QList<QPair<QString, QString>> fetched;
+        for (int p = 0; p < kProducts; ++p) {
+            pages << QStringLiteral("http://%1/%2/%3.html").arg(host, QLatin1String(form)).arg(p);
+            fetched << qMakePair(pages.last(), QStringLiteral("%1%2.html").arg(prefix).arg(p));
+            for (int i = 0; i < kPictures; ++i)
+                fetched << qMakePair(pictureOf(host, p, i), QStringLiteral("%1%2_%3.jpg").arg(prefix).arg(p).arg(i));
+        }
+        return writeLists(dir.filePath("urls" + name + ".txt"), pages, dir.filePath("curl" + name + ".cfg"), fetched, out);
+    };
+    QStringList first;
+    QList<QPair<QString, QString>> firstFetched;
     for (int n = 0; n < 200; ++n) {
-        const QString address = pictureAddress(host, n / kPictures, n % kPictures);
-        pl << address << "\n";
-        pc << "url = \"" << address << "\"\noutput = \"" << out << "/picture_" << n << ".jpg\"\n";
+        first << pictureAddress(host, n / kPictures, n % kPictures);
+        firstFetched << qMakePair(first.last(), QStringLiteral("picture_%1.jpg").arg(n));
     }
-    pl.flush();
-    pc.flush();
-    pictures.close();
-    pictureConfig.close();
+    if (!products("item", pictureAddress, QString(), QString()) || !products("taobao", taobaoPictureAddress, "-taobao", "t")
+        || !writeLists(dir.filePath("pictures.txt"), first, dir.filePath("curl-pictures.cfg"), firstFetched, out))
+        return 1;
 
     std::thread listener([&] { server.listen_after_bind(); });
     std::cout << host.toStdString() << std::endl;

@@ -7,7 +7,10 @@
 #      and one sequential curl process (one kept-alive connection), at 0, 20 and 50 ms;
 #   2. ②解析's measuring of 200 pictures at 20 ms against curl -Z --parallel-max 6;
 #   3. a second collect over the same products at 20 ms against the first: pictures that
-#      carry an ETag, with and without "Cache-Control: max-age".
+#      carry an ETag, with and without "Cache-Control: max-age";
+#   4. collect with the Taobao rules (the size test decided on each picture's GET) and
+#      with the Suning rules (no size test) at 20 ms, each against curl -Z
+#      --parallel-max 6 on its own addresses.
 #   bench/bench_collect.sh [BUILD_DIR] [LATENCIES]
 set -eu
 build=${1:-build}
@@ -91,3 +94,26 @@ for mode in etag fresh; do
         "$first" "$second" "$before" "$after" "$written" "$label"
     stop_server
 done
+
+echo
+echo "4. collect with and without the size test at 20 ms: 20 products x 30 pictures"
+echo
+echo '| rules | korvane-cli collect | curl -Z --parallel-max 6 | ratio | requests per picture |'
+echo '|---|---|---|---|---|'
+start_server 20
+for market in taobao suning; do
+    urls="$work/urls.txt"; cfg="$work/curl.cfg"
+    [ "$market" = taobao ] && urls="$work/urls-taobao.txt" && cfg="$work/curl-taobao.cfg"
+    run="$build/bin/korvane-cli collect $market --quiet --save-root $work/out/ -i $urls"
+    before=$(curl -s "http://$host/stats")
+    rm -rf "$work/out"; $run >/dev/null 2>&1 || true
+    after=$(curl -s "http://$host/stats")
+    hyperfine -N --style none --runs 5 --warmup 1 --export-json "$work/times.json" \
+        --prepare "rm -rf $work/out" --prepare true "$run" "curl -s -Z --parallel-max 6 -K $cfg" >/dev/null
+    medians "$work/times.json" | {
+        read -r k; read -r z
+        python3 -c "import sys; k,z=map(float,sys.argv[2:4]); r=(int(sys.argv[5])-int(sys.argv[4]))/600; print(f'| {sys.argv[1]} | {k:.3f} s | {z:.3f} s | {k/z:.2f} | {r:.2f} |')" \
+            "$market" "$k" "$z" "$before" "$after"
+    }
+done
+stop_server

@@ -1,6 +1,8 @@
 #include "WebEngineBrowser.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "PageImages.h"
 #include "SilentPage.h"
 
 static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld);
@@ -31,6 +34,23 @@ bool waitFor(const std::function<bool()>& done, QEventLoop& loop, int ms)
     timeout.start(ms);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return done();
+}
+
+// Visits the picture elements of a document in document order, those of a same-origin
+// frame at the frame's place (other frames' documents cannot be read).
+const QString kPictureWalk = QStringLiteral(
+    "function korvanePictures(doc,visit){"
+    "var all=doc.querySelectorAll('img,iframe,frame');"
+    "for(var k=0;k<all.length;++k){var e=all[k];"
+    "if(e.tagName==='IMG'){visit(e,doc);continue;}"
+    "var d=null;try{d=e.contentDocument;}catch(x){}"
+    "if(d)korvanePictures(d,visit);}}");
+
+// [width, height] from the script; invalid for anything else.
+QSize sizeOf(const QVariant& value)
+{
+    const QVariantList pair = value.toList();
+    return pair.size() == 2 ? QSize(pair.at(0).toInt(), pair.at(1).toInt()) : QSize();
 }
 
 } // namespace
@@ -83,19 +103,41 @@ int WebEngineBrowser::rootTextLength()
 
 QList<PageImage> WebEngineBrowser::images()
 {
-    const QVariant v = evaluate(QStringLiteral(
-        "Array.from(document.images).map(function(i){return [i.getAttribute('name')||'', i.src||''];})"));
+    // An empty src attribute reads as the page's own address: it is sent as no src.
+    const QString script = kPictureWalk + QStringLiteral(
+        "(function(){var lazy=%1,out=[];"
+        "korvanePictures(document,function(i,doc){"
+        "var sets=[],p=i.parentElement;"
+        "if(p&&p.tagName==='PICTURE')"
+        "for(var s=p.firstElementChild;s&&s!==i;s=s.nextElementSibling)"
+        "if(s.tagName==='SOURCE'&&s.getAttribute('srcset'))sets.push(s.getAttribute('srcset'));"
+        "if(i.getAttribute('srcset'))sets.push(i.getAttribute('srcset'));"
+        "var size=function(n){var v=i.getAttribute(n),x=v===null||v.trim()===''?NaN:Number(v);return isNaN(x)?-1:x;};"
+        "var loaded=i.complete&&i.naturalWidth>0;"
+        "out.push({name:i.getAttribute('name')||'',src:(i.getAttribute('src')||'').trim()?i.src:'',"
+        "lazy:lazy.map(function(n){return i.getAttribute(n);}).filter(function(v){return v!==null;}),"
+        "srcsets:sets,base:doc.baseURI,current:i.currentSrc||'',"
+        "natural:loaded?[i.naturalWidth,i.naturalHeight]:[],declared:[size('width'),size('height')]});});"
+        "return out;})()")
+        .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lazyAttributes())).toJson(QJsonDocument::Compact)));
     QList<PageImage> result;
-    for (const QVariant& item : v.toList()) {
-        const QVariantList pair = item.toList();
-        if (pair.size() == 2) result.append({pair.at(0).toString(), pair.at(1).toString()});
+    for (const QVariant& item : evaluate(script).toList()) {
+        const QVariantMap m = item.toMap();
+        PageImage image{m.value("name").toString(), m.value("src").toString()};
+        image.lazy = m.value("lazy").toStringList();
+        image.srcsets = m.value("srcsets").toStringList();
+        image.base = m.value("base").toString();
+        image.current = m.value("current").toString();
+        image.natural = sizeOf(m.value("natural"));
+        image.declared = sizeOf(m.value("declared"));
+        result.append(image);
     }
     return result;
 }
 
 int WebEngineBrowser::imageCount()
 {
-    const QVariant v = evaluate(QStringLiteral("document.images.length"));
+    const QVariant v = evaluate(kPictureWalk + QStringLiteral("(function(){var n=0;korvanePictures(document,function(){++n;});return n;})()"));
     return v.isValid() ? v.toInt() : 0;
 }
 

@@ -46,6 +46,11 @@ QCommandLineOption browserCookiesOption()
     return flag({"browser-cookies"}, Cli::tr("send the window browser's cookies (its logins) to the sites that set them"));
 }
 
+QCommandLineOption originalsOption()
+{
+    return flag({"originals"}, Cli::tr("list each thumbnail's original (the full picture) where it can be fetched"));
+}
+
 QCommandLineOption jsonSummaryOption()
 {
     return flag({"json"}, Cli::tr("print a JSON summary of the run on standard output"));
@@ -86,7 +91,7 @@ QList<CommandForm> buildForms()
         {"static", "URL", Cli::tr("list the pictures of a web page from its text"),
          {valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
           flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height")),
-          browserCookiesOption(), jsonObjectOption(), quietOption()},
+          originalsOption(), browserCookiesOption(), jsonObjectOption(), quietOption()},
          {pageUrl}},
         {"page", "URL", Cli::tr("list the pictures of a web page in the browser, after scrolling it"),
          {valued({"threshold"}, "KB", Cli::tr("list pictures larger than KB kilobytes (default: 50)"), "50"),
@@ -94,7 +99,7 @@ QList<CommandForm> buildForms()
           valued({"min-height"}, "H", Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
           valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
           valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
-          jsonObjectOption(), quietOption()},
+          originalsOption(), jsonObjectOption(), quietOption()},
          {pageUrl}},
     };
 }

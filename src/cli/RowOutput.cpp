@@ -15,6 +15,7 @@ QJsonArray rowsJson(const QList<ImageRow>& rows)
             object.insert(QStringLiteral("width"), row.pixels.width());
             object.insert(QStringLiteral("height"), row.pixels.height());
         }
+        if (row.original) object.insert(QStringLiteral("original"), *row.original);
         array.append(object);
     }
     return array;

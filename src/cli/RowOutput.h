@@ -9,7 +9,9 @@
 
 // Image-list rows as korvane-cli prints them: one row a line, columns separated by tabs,
 // or as JSON objects {"caption","address","info","site"}. A row whose pixel size is
-// known has it too: a fifth column "800×600", or "width" and "height" numbers.
+// known has it too: a fifth column "800×600", or "width" and "height" numbers. A row
+// that stands for a thumbnail's original has "original": whether it carries it (true)
+// or, the original out of reach, the thumbnail as found (false).
 QJsonArray rowsJson(const QList<ImageRow>& rows);
 void printRows(QTextStream& out, const QList<ImageRow>& rows);
 // A run's outcome: {"saved", "passedOver", "failed" (pictures), "pagesFailed",

@@ -59,6 +59,7 @@ int runStatic(const QStringList& args)
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
+    tab.yuantu = parser.isSet(QStringLiteral("originals"));
 
     useBrowserCookies(parser);
     TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());

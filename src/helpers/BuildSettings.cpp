@@ -158,6 +158,8 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.read("total", s.networkTotal);
     ini.read("connect_timeout_s", s.networkConnectTimeoutSeconds);
     ini.read("stall_timeout_s", s.networkStallSeconds);
+    ini.read("min_rate", s.networkMinRate);
+    ini.read("max_transfer_s", s.networkMaxTransferSeconds);
     ini.read("max_page_mb", s.networkMaxPageMb);
     ini.read("max_picture_mb", s.networkMaxPictureMb);
     ini.read("retries", s.networkRetries);

@@ -24,7 +24,9 @@ struct BuildSettings {
     int networkPerHost = 6;             // transfers at once to one host
     int networkTotal = 16;              // transfers at once in all
     int networkConnectTimeoutSeconds = 15;
-    int networkStallSeconds = 30;       // a transfer that receives nothing this long fails
+    int networkStallSeconds = 30;       // the stall rule's window, seconds
+    int networkMinRate = 1024;          // bytes a second over that window, below which a transfer stalls
+    int networkMaxTransferSeconds = 600;   // a transfer ends by then in any case
     int networkMaxPageMb = 64;
     int networkMaxPictureMb = 256;
     int networkRetries = 2;

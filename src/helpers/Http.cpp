@@ -101,25 +101,20 @@ QString webPageOf(const QString& Url, const TransferResult& result)
 
 QString GetWebPage(TransferSession& net, const QString& Url) { return webPageOf(Url, net.run(webPageRequest(Url))); }
 
-qint32 GetUrlFileSize(TransferSession& net, const QString& aURL)
+qint64 GetUrlFileSize(TransferSession& net, const QString& aURL)
 {
-    const TransferResult result = net.run(sizeQuery(aURL));
+    TransferRequest request;
+    request.address = aURL;
+    request.method = TransferRequest::Method::Head;
+    request.followRedirects = false;
+    const TransferResult result = net.run(request);
     if (!result.ok()) throw sizeQueryError(aURL, result);
-    return qint32(result.contentLength);
+    return result.contentLength;
 }
 
 ClientError sizeQueryError(const QString& address, const TransferResult& result)
 {
     return ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(address.trimmed(), result.errorText()));
-}
-
-TransferRequest sizeQuery(const QString& address)
-{
-    TransferRequest request;
-    request.address = address;
-    request.method = TransferRequest::Method::Head;
-    request.followRedirects = false;
-    return request;
 }
 
 TransferRequest pictureDownload(const QString& source, const QString& dest)
@@ -161,7 +156,7 @@ QString GetWebPage(const QString& Url)
     return GetWebPage(net, Url);
 }
 
-qint32 GetUrlFileSize(const QString& aURL)
+qint64 GetUrlFileSize(const QString& aURL)
 {
     TransferSession net = oneShot();
     return GetUrlFileSize(net, aURL);

@@ -48,13 +48,14 @@ QString GetWebPage(TransferSession& net, const QString& Url);
 bool DownloadFile(const QString& Source, const QString& Dest);
 bool DownloadFile(TransferSession& net, const QString& Source, const QString& Dest);
 
-// Content-Length of a HEAD answer (redirects not followed), or -1 without one.
-// Throws ClientError on a failed connection or an error status.
-qint32 GetUrlFileSize(const QString& aURL);
-qint32 GetUrlFileSize(TransferSession& net, const QString& aURL);
+// Content-Length of a HEAD answer (redirects not followed), or -1 without one; 64 bits,
+// so a picture past 2 GiB is not a negative size. Throws ClientError on a failed
+// connection or an error status.
+qint64 GetUrlFileSize(const QString& aURL);
+qint64 GetUrlFileSize(TransferSession& net, const QString& aURL);
 
-// The requests behind GetUrlFileSize and DownloadFile, for batches of them.
-TransferRequest sizeQuery(const QString& address);
+// The request behind DownloadFile, for batches of them.
 TransferRequest pictureDownload(const QString& source, const QString& dest);
-// The error GetUrlFileSize throws for a failed size query.
+// The error GetUrlFileSize throws for a failed size query; also that of a picture's GET
+// that stands in for the size query (no answer, or an error status).
 ClientError sizeQueryError(const QString& address, const TransferResult& result);

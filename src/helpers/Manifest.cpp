@@ -5,7 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "PictureInfo.h"
 #include "Transfer.h"
@@ -35,15 +40,51 @@ QJsonObject toJson(const ManifestEntry& e)
     return o;
 }
 
-ManifestEntry fromJson(const QJsonObject& o)
+// A name in the folder itself: nothing that reaches out of it.
+bool isPlainFileName(const QString& name)
 {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// A validator goes back to the server in a request header: visible ASCII only.
+bool isHeaderValue(const QByteArray& value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool isSha256(const QByteArray& hex)
+{
+    return hex.size() == 64
+        && std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether `o[key]` is absent or of the type asked for.
+bool absentOr(const QJsonObject& o, const char* key, QJsonValue::Type type)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isUndefined() || v.type() == type;
+}
+
+// The entry a JSON value describes; none when anything in it is not as this program
+// writes it (a hand-edited or damaged manifest): a picture without an entry is fetched.
+std::optional<ManifestEntry> fromJson(const QJsonValue& value)
+{
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject o = value.toObject();
+    for (const char* key : {"stage", "source", "file", "reason", "sha256", "etag", "lastModified", "time",
+                            "freshUntil", "duplicate_of"})
+        if (!absentOr(o, key, QJsonValue::String)) return std::nullopt;
+    for (const char* key : {"bytes", "width", "height"})
+        if (!absentOr(o, key, QJsonValue::Double)) return std::nullopt;
     ManifestEntry e;
-    e.index = o.value("index").toInt(-1);
+    e.index = o.value("index").toInt(-1);   // -1 unless a whole number an int holds
     e.stage = o.value("stage").toString();
     e.source = o.value("source").toString();
     e.file = o.value("file").toString();
     e.reason = o.value("reason").toString();
-    e.bytes = qint64(o.value("bytes").toDouble(-1));
+    const double bytes = o.value("bytes").toDouble(-1);
+    e.bytes = bytes >= 0 && bytes <= 9e15 && bytes == std::floor(bytes) ? qint64(bytes) : -1;
     e.sha256 = o.value("sha256").toString().toLatin1();
     if (o.contains("width")) e.pixels = QSize(o.value("width").toInt(), o.value("height").toInt());
     e.etag = o.value("etag").toString().toLatin1();
@@ -51,6 +92,10 @@ ManifestEntry fromJson(const QJsonObject& o)
     e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
     e.freshUntil = QDateTime::fromString(o.value("freshUntil").toString(), Qt::ISODate);
     e.duplicateOf = o.value("duplicate_of").toString();
+    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString().toUtf8())
+        || !isHeaderValue(o.value("lastModified").toString().toUtf8()))
+        return std::nullopt;
+    if (!e.file.isEmpty() && (!isPlainFileName(e.file) || e.bytes < 0 || !isSha256(e.sha256))) return std::nullopt;
     return e;
 }
 
@@ -97,9 +142,14 @@ Manifest Manifest::read(const QString& folder)
     if (!file.open(QIODevice::ReadOnly) || file.size() > (64 << 20)) return manifest;
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     manifest.address = root.value("address").toString();
+    // A bad entry is passed over, not the file; of two for one picture the first counts.
+    QSet<QPair<QString, int>> seen;
     for (const QJsonValue& value : root.value("pictures").toArray()) {
-        const ManifestEntry entry = fromJson(value.toObject());
-        if (entry.index >= 0) manifest.entries << entry;
+        const std::optional<ManifestEntry> entry = fromJson(value);
+        if (entry && !seen.contains({entry->stage, entry->index})) {
+            seen.insert({entry->stage, entry->index});
+            manifest.entries << *entry;
+        }
     }
     return manifest;
 }

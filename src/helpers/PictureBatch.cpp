@@ -2,6 +2,8 @@
 
 #include "Http.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 constexpr int kLookahead = 64;
 
 struct Slot {
-    enum class Step { NotStarted, Size, Body, Done } step = Step::NotStarted;
+    enum class Step { NotStarted, Running, Done } step = Step::NotStarted;
     int transfer = 0;
     PictureResult result;
 };
@@ -23,7 +25,7 @@ public:
     ~Batch()
     {
         for (Slot& slot : m_slots)
-            if (slot.step == Slot::Step::Size || slot.step == Slot::Step::Body) m_net.drop(slot.transfer);
+            if (slot.step == Slot::Step::Running) m_net.drop(slot.transfer);
     }
 
     void run(const std::function<void(int, PictureResult&)>& commit)
@@ -45,29 +47,21 @@ public:
     }
 
 private:
-    // Moves job `i` on as far as its transfers allow without waiting.
+    // Moves job `i` on as far as its transfer allows without waiting.
     void advance(int i)
     {
         Slot& slot = m_slots[i];
         const PictureJob& job = m_jobs.at(i);
         switch (slot.step) {
         case Slot::Step::NotStarted:
-            if (job.sizeQuery) {
-                slot.transfer = m_net.add(sizeQuery(job.address));
-                slot.step = Slot::Step::Size;
-            } else {
-                startBody(slot, job);
-            }
-            break;
-        case Slot::Step::Size:
-            if (!m_net.isDone(slot.transfer)) break;
-            slot.result.size = m_net.take(slot.transfer);
-            if (slot.result.size.ok() && (!job.worthFetching || job.worthFetching(slot.result.size)))
-                startBody(slot, job);
-            else
+            if (job.cached || (job.target.isEmpty() && !job.accept)) {
                 slot.step = Slot::Step::Done;
+                break;
+            }
+            slot.transfer = m_net.add(pictureRequest(job));
+            slot.step = Slot::Step::Running;
             break;
-        case Slot::Step::Body:
+        case Slot::Step::Running:
             if (!m_net.isDone(slot.transfer)) break;
             slot.result.body = m_net.take(slot.transfer);
             slot.result.fetched = true;
@@ -78,24 +72,26 @@ private:
         }
     }
 
-    void startBody(Slot& slot, const PictureJob& job)
-    {
-        if (job.target.isEmpty() || job.cached) {
-            slot.step = Slot::Step::Done;
-            return;
-        }
-        TransferRequest request = pictureDownload(job.address, job.target);
-        request.headers = job.conditions;
-        slot.transfer = m_net.add(request);
-        slot.step = Slot::Step::Body;
-    }
-
     TransferSession& m_net;
     const QList<PictureJob>& m_jobs;
     std::vector<Slot> m_slots;
 };
 
 } // namespace
+
+TransferRequest pictureRequest(const PictureJob& job)
+{
+    TransferRequest request = pictureDownload(job.address, job.target);
+    request.headers = job.conditions;
+    request.accept = job.accept;
+    // A body with nowhere to go (no target, or its folder missing) is still asked for
+    // when its answer decides something, and never kept.
+    if (job.accept && (job.target.isEmpty() || !QFileInfo(job.target).absoluteDir().exists())) {
+        request.file.clear();
+        request.accept = [](const TransferResult&) { return false; };
+    }
+    return request;
+}
 
 void runPictureBatch(TransferSession& net, const QList<PictureJob>& jobs,
                      const std::function<void(int, PictureResult&)>& commit)

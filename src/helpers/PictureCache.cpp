@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include "Transfer.h"
@@ -23,7 +24,49 @@ QString PictureCache::fileFor(const QString& address) const
         + QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+// Beside the picture: its conditional request headers, one a line.
+QString PictureCache::validatorsFor(const QString& address) const { return fileFor(address) + QStringLiteral(".validators"); }
+
 bool PictureCache::has(const QString& address) const { return QFileInfo(fileFor(address)).isFile(); }
+
+QList<QByteArray> PictureCache::conditions(const QString& address) const
+{
+    QFile file(validatorsFor(address));
+    if (!has(address) || !file.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+bool PictureCache::keep(const QString& address, TransferResult& result) const
+{
+    const bool confirmed = result.transportOk() && result.status == 304 && has(address);
+    if (!confirmed && !commitDownload(result, fileFor(address))) {
+        forget(address);
+        return false;
+    }
+    // A 304 may leave out what did not change.
+    QList<QByteArray> kept = confirmed ? conditions(address) : QList<QByteArray>();
+    const auto take = [&kept](const QByteArray& name, const QByteArray& value) {
+        if (value.isEmpty()) return;
+        kept.removeIf([&name](const QByteArray& line) { return line.startsWith(name); });
+        kept << name + value;
+    };
+    take("If-None-Match: ", result.etag);
+    take("If-Modified-Since: ", result.lastModified);
+    QSaveFile file(validatorsFor(address));
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QByteArray& line : kept) file.write(line + '\n');
+        file.commit();
+    }
+    return true;
+}
+
+void PictureCache::forget(const QString& address) const
+{
+    QFile::remove(fileFor(address));
+    QFile::remove(validatorsFor(address));
+}
 
 bool PictureCache::copyTo(const QString& address, const QString& target) const
 {

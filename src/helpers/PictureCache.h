@@ -1,12 +1,17 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
-// Pictures already fetched in this session, one file per address, so that a picture
-// measured by ②解析 is not fetched again by ③保存. The window keeps one folder for its
-// whole life and deletes it when it closes; without a folder, the cache lives in a
-// temporary folder as long as the object.
+struct TransferResult;
+
+// Pictures already fetched in this session, one file per address, with the validators
+// the server gave, so that a picture measured by ②解析 is not fetched again by ③保存 and
+// a second ②解析 asks only whether it changed. The window keeps one folder for its whole
+// life and deletes it when it closes; without a folder, the cache lives in a temporary
+// folder as long as the object.
 class PictureCache {
 public:
     explicit PictureCache(const QString& folder);
@@ -14,10 +19,19 @@ public:
     // Where the picture of `address` is (or would be) kept.
     QString fileFor(const QString& address) const;
     bool has(const QString& address) const;
+    // The request headers that ask for the kept picture of `address` only when it changed.
+    QList<QByteArray> conditions(const QString& address) const;
+    // Keeps what `result` fetched for `address` in place of the kept copy, or confirms the
+    // kept copy (a 304). False when the picture could not be fetched or kept: the kept
+    // copy, if any, is gone then, so nothing stale stands in for it.
+    bool keep(const QString& address, TransferResult& result) const;
     // Copies the kept picture of `address` to `target`, replacing it in one step.
     bool copyTo(const QString& address, const QString& target) const;
 
 private:
+    QString validatorsFor(const QString& address) const;
+    void forget(const QString& address) const;
+
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;
 };

@@ -13,13 +13,14 @@ void measurePictures(TransferSession& net, const PictureCache& cache, const QStr
     for (const QString& address : addresses) {
         PictureJob job;
         job.address = address;
-        if (!cache.has(address)) job.target = cache.fileFor(address);
+        job.target = cache.fileFor(address);
+        job.conditions = cache.conditions(address);   // a picture fetched before: only if it changed
         jobs << job;
     }
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
         const QString& address = jobs.at(i).address;
         const QString file = cache.fileFor(address);
-        if (result.fetched && !commitDownload(result.body, file)) outcome.failed(pictureFailure(address, result.body, file));
+        if (!cache.keep(address, result.body)) outcome.failed(pictureFailure(address, result.body, file));
         MeasuredPicture picture;
         const QFileInfo info(file);
         if (info.isFile()) {

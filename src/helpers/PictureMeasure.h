@@ -16,8 +16,9 @@ struct MeasuredPicture {
     QSize pixels;        // invalid when the bytes are no picture Qt can read
 };
 
-// Downloads each address into `cache` (an address fetched before in the session is not
-// fetched again) on the session's parallel transfers and hands each measurement to
-// `measured` in index order. A failed download is counted in `outcome`.
+// Downloads each address into `cache` on the session's parallel transfers and hands each
+// measurement to `measured` in index order. An address fetched before in the session is
+// asked for again, conditionally where the server gave validators, so a picture that
+// changed is measured as it is now. A failed download is counted in `outcome`.
 void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
                      RunOutcome& outcome, const std::function<void(int index, const MeasuredPicture&)>& measured);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSize>
 #include <QString>
+#include <optional>
 
 #include "BuildSettings.h"
 #include "Outcome.h"
@@ -12,13 +13,15 @@
 
 // One row of the image list: caption ("NO." + number), the columns "  图片地址",
 // "商品信息", "网站", and the picture's pixel size ("尺寸"), invalid where the row's
-// picture was never downloaded.
+// picture was never downloaded. Where the row stands for a thumbnail's original (原图):
+// whether the original is the one listed, or the thumbnail as found.
 struct ImageRow {
     QString caption;
     QString address;
     QString info;
     QString site;
     QSize pixels;
+    std::optional<bool> original;
     bool operator==(const ImageRow&) const = default;
 };
 

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kPollMs = 30;
 constexpr long kMaxRedirects = 15;
+// A body not wanted is read to its end when no more than this remains: cheaper than a new
+// connection.
+constexpr qint64 kDrainBytes = 64 * 1024;
 
 // The address as curl takes it: blanks at the ends dropped, spaces and non-ASCII bytes
 // percent-encoded (curl refuses them raw). Only http and https: curl would guess
@@ -132,6 +135,8 @@ NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
     limits.total = std::max(1, s.networkTotal);
     limits.connectTimeoutMs = std::max(1, s.networkConnectTimeoutSeconds) * 1000;
     limits.stallSeconds = std::max(1, s.networkStallSeconds);
+    limits.minRate = std::max(1, s.networkMinRate);
+    limits.maxTransferSeconds = std::max(1, s.networkMaxTransferSeconds);
     limits.maxPageBytes = qint64(std::max(1, s.networkMaxPageMb)) << 20;
     limits.maxPictureBytes = qint64(std::max(1, s.networkMaxPictureMb)) << 20;
     limits.retries = std::max(0, s.networkRetries);
@@ -153,6 +158,9 @@ QString TransferResult::errorText() const
 {
     if (stopped) return QStringLiteral("已停止采集");
     if (tooLarge) return QStringLiteral("超过大小上限");
+    if (declined) return QStringLiteral("未下载");
+    if (timeLimit == TimeLimit::Stalled) return QStringLiteral("传输过慢，已中止");
+    if (timeLimit == TimeLimit::Ceiling) return QStringLiteral("超过传输时间上限");
     switch (curlCode) {
     case CURLE_OK:
     case CURLE_HTTP_RETURNED_ERROR: {
@@ -181,6 +189,29 @@ QString TransferResult::errorText() const
 }
 
 RunStopped::RunStopped() : KorvaneError(QStringLiteral("已停止采集")) {}
+
+namespace {
+
+// The time bounds of every transfer: a connect time-out, the stall rule (fewer than
+// minRate bytes a second over stallSeconds) and a ceiling on the whole.
+void boundInTime(CURL* easy, const NetworkLimits& limits, qint64 ceilingMs)
+{
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(limits.minRate));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, ceilingMs)));
+}
+
+// A transfer that never reached the network, for the reason given.
+TransferResult neverRan(const QString& why)
+{
+    TransferResult result;
+    result.curlCode = CURLE_FAILED_INIT;
+    result.clientError = why;
+    return result;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ one transfer
 
@@ -218,9 +249,7 @@ public:
         set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         set(CURLOPT_WRITEDATA, this);
         set(CURLOPT_COOKIEFILE, "");   // the session's cookie store, nothing read from disk
-        set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set(CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);   // a proxy's answer is not the server's
         if (!request.userAgent.isEmpty()) set(CURLOPT_USERAGENT, request.userAgent.constData());
         if (request.followRedirects) {
             set(CURLOPT_FOLLOWLOCATION, 1L);
@@ -229,7 +258,9 @@ public:
         if (request.method == TransferRequest::Method::Head) {
             set(CURLOPT_NOBODY, 1L);
         } else {
-            set(CURLOPT_ACCEPT_ENCODING, "");   // whatever curl decodes; the cap counts decoded bytes
+            // Whatever curl decodes (the cap counts decoded bytes); a body decided on its
+            // length is asked for as it is, so the length is the body's own.
+            if (!request.accept) set(CURLOPT_ACCEPT_ENCODING, "");
             set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxBytes));   // a declared length past the cap ends it early
         }
         if (request.failOnError) set(CURLOPT_FAILONERROR, 1L);
@@ -254,21 +285,26 @@ public:
     // Ready for (another) attempt; false when it already failed before any request.
     bool prepare()
     {
-        ++m_attempts;
+        if (m_attempts++ == 0) m_startedMs = nowMs();
         m_result = TransferResult();
         m_error[0] = 0;
         m_fileOk = true;
         m_tooLarge = false;
+        m_draining = false;
         m_file.reset();
         if (!init()) {
-            m_result.curlCode = CURLE_FAILED_INIT;
+            m_result = neverRan(QStringLiteral("无法创建传输"));
             return false;
         }
         m_hash.reset();
-        m_cacheControl.clear();
-        m_expires.clear();
-        m_age.clear();
-        m_date.clear();
+        newAnswer();   // nothing of the last attempt's answers, its Retry-After included
+        const qint64 left = m_limits.maxTransferSeconds * 1000LL - (nowMs() - m_startedMs);
+        if (left <= 0) {
+            m_result.curlCode = CURLE_OPERATION_TIMEDOUT;
+            m_result.timeLimit = TransferResult::TimeLimit::Ceiling;
+            return false;
+        }
+        boundInTime(m_easy, m_limits, left);
         if (!m_easy || m_url.isEmpty()) {
             m_result.curlCode = m_easy ? CURLE_URL_MALFORMAT : CURLE_FAILED_INIT;
             m_result.clientError = m_url.isEmpty() ? QStringLiteral("URL using bad/illegal format or missing URL")
@@ -302,24 +338,38 @@ public:
 
     void scheduleRetry(qint64 delayMs) { m_notBefore = nowMs() + delayMs; }
 
+    // The multi handle would not take the transfer.
+    void refused(CURLMcode code) { m_result = neverRan(QString::fromUtf8(curl_multi_strerror(code))); }
+
     // Called when curl is done with the attempt.
     void finish(CURLcode code)
     {
+        // A body not wanted was ended on purpose: not a failure of the transport.
+        if (m_result.declined) code = CURLE_OK;
         m_result.curlCode = code;
         if (code != CURLE_OK) m_result.clientError = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(code)).trimmed();
         if (m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) m_result.tooLarge = true;
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            // At the ceiling it is the ceiling's; after the answer came, the stall rule's;
+            // before, the server's silence.
+            if (nowMs() - m_startedMs >= m_limits.maxTransferSeconds * 1000LL - kPollMs)
+                m_result.timeLimit = TransferResult::TimeLimit::Ceiling;
+            else if (m_result.answered)
+                m_result.timeLimit = TransferResult::TimeLimit::Stalled;
+        }
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         m_result.status = status;
         curl_off_t length = -1;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        m_result.contentLength = length;
+        m_result.contentLength = m_result.answered ? m_answerLength : length;
         char* type = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) m_result.contentType = type;
         char* effective = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             m_result.finalAddress = QString::fromUtf8(effective);
-        if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300) openFile();   // an empty body
+        if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300 && !m_result.declined)
+            openFile();   // an empty body
         if (m_file && !m_file->flush()) {
             m_fileOk = false;
             m_fileError = m_file->errorString();
@@ -333,7 +383,11 @@ public:
         m_result.freshSeconds = freshSeconds();
     }
 
-    bool wantsRetry() const { return retryable(m_result) && m_attempts <= m_limits.retries; }
+    bool wantsRetry() const
+    {
+        return retryable(m_result) && m_result.timeLimit != TransferResult::TimeLimit::Ceiling
+            && m_attempts <= m_limits.retries;
+    }
 
     qint64 retryDelay() const
     {
@@ -368,17 +422,23 @@ private:
         const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
         if (line.startsWith("HTTP/")) {
             // A new response (after a redirect or a 100): its headers replace the last ones.
+            self->newAnswer();
             self->m_result.statusLine = line;
-            self->m_result.etag.clear();
-            self->m_result.lastModified.clear();
-            self->m_retryAfter.clear();
+            self->m_answerStatus = line.split(' ').value(1).toInt();
             return n;
         }
+        if (line.isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
         const int colon = line.indexOf(':');
         if (colon <= 0) return n;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "etag") self->m_result.etag = value;
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            self->m_answerLength = ok && length >= 0 ? length : -1;
+        }
+        else if (name == "location") self->m_location = !value.isEmpty();
+        else if (name == "etag") self->m_result.etag = value;
         else if (name == "last-modified") self->m_result.lastModified = value;
         else if (name == "retry-after") self->m_retryAfter = value;
         else if (name == "cache-control") self->m_cacheControl = value.toLower();
@@ -386,6 +446,45 @@ private:
         else if (name == "age") self->m_age = value;
         else if (name == "date") self->m_date = value;
         return n;
+    }
+
+    // Each answer's headers are its own: those of a redirect or a 100 do not carry over.
+    void newAnswer()
+    {
+        m_result.statusLine.clear();
+        m_result.etag.clear();
+        m_result.lastModified.clear();
+        m_cacheControl.clear();
+        m_expires.clear();
+        m_age.clear();
+        m_date.clear();
+        m_retryAfter.clear();
+        m_answerStatus = 0;
+        m_answerLength = -1;
+        m_location = false;
+    }
+
+    // The end of an answer's headers. The final answer (not a 1xx, not a redirect
+    // curl follows) is decided on here; false ends the transfer.
+    bool headersDone()
+    {
+        const int status = m_answerStatus;
+        if (status == 0 || m_result.answered) return true;   // trailers, or not an answer
+        if (status < 200 || (m_request.followRedirects && status >= 300 && status < 400 && m_location)) return true;
+        m_result.answered = true;
+        if (!m_request.accept || status >= 300) return true;
+        m_result.status = status;
+        m_result.contentLength = m_answerLength;
+        bool wanted = true;
+        try {
+            wanted = m_request.accept(m_result);
+        } catch (...) {
+            // No exception may cross curl: the commit decides again.
+        }
+        if (wanted) return true;
+        m_result.declined = true;
+        m_draining = m_answerLength >= 0 && m_answerLength <= kDrainBytes;
+        return m_draining;
     }
 
     // How long the answer stays fresh by its own headers (Cache-Control max-age, else
@@ -410,6 +509,7 @@ private:
     {
         auto* self = static_cast<Transfer*>(user);
         const qint64 n = qint64(size * count);
+        if (self->m_draining) return size_t(n);
         if (self->m_result.bytes + n > self->m_maxBytes) {
             self->m_tooLarge = true;
             return 0;
@@ -448,8 +548,13 @@ private:
     QByteArray m_date;
     bool m_fileOk = true;
     bool m_tooLarge = false;
+    bool m_draining = false;     // a body not wanted, read to its end and dropped
     QByteArray m_retryAfter;
+    int m_answerStatus = 0;      // the status of the answer whose headers are arriving
+    qint64 m_answerLength = -1;  // its Content-Length
+    bool m_location = false;     // it names another address
     int m_attempts = 0;
+    qint64 m_startedMs = 0;      // when the first attempt started
     qint64 m_notBefore = 0;
     char m_error[CURL_ERROR_SIZE] = {};
 };
@@ -496,7 +601,12 @@ struct TransferSession::Impl {
     void start(Entry& entry)
     {
         Transfer& t = *entry.transfer;
-        if (!t.prepare() || curl_multi_add_handle(multi, t.easy()) != CURLM_OK) {
+        if (!t.prepare()) {
+            complete(entry);
+            return;
+        }
+        if (const CURLMcode refused = curl_multi_add_handle(multi, t.easy()); refused != CURLM_OK) {
+            t.refused(refused);
             complete(entry);
             return;
         }
@@ -620,7 +730,7 @@ bool TransferSession::isDone(int id) const
 TransferResult TransferSession::take(int id)
 {
     const auto it = d->entries.find(id);
-    if (it == d->entries.end()) return TransferResult();
+    if (it == d->entries.end()) return neverRan(QStringLiteral("没有这个传输"));
     TransferResult result = std::move(it->second.result);
     d->entries.erase(it);
     return result;
@@ -674,9 +784,7 @@ int TransferSession::perform(void* handle)
 {
     CURL* easy = handle;
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(d->limits.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(d->limits.stallSeconds));
+    boundInTime(easy, d->limits, d->limits.maxTransferSeconds * 1000LL);
     if (d->foreign || curl_multi_add_handle(d->multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
     d->foreign = easy;
     d->foreignResult.reset();

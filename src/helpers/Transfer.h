@@ -16,7 +16,9 @@ struct NetworkLimits {
     int perHost = 6;                         // transfers at once to one host
     int total = 16;                          // transfers at once in all
     int connectTimeoutMs = 15000;
-    int stallSeconds = 30;                   // a transfer that receives nothing this long fails
+    int stallSeconds = 30;                   // the window over which minRate is averaged
+    int minRate = 1024;                      // bytes a second; slower over stallSeconds: stalled
+    int maxTransferSeconds = 600;            // a transfer ends by then in any case, retries included
     qint64 maxPageBytes = 64LL << 20;        // page text, decoded bytes
     qint64 maxPictureBytes = 256LL << 20;    // a picture, decoded bytes
     int retries = 2;                         // after a reset, a time-out, 5xx or 429
@@ -28,6 +30,8 @@ struct NetworkLimits {
     NetworkLimits withParallel(int n) const;
 };
 
+struct TransferResult;
+
 struct TransferRequest {
     enum class Method { Get, Head };
     QString address;
@@ -38,17 +42,28 @@ struct TransferRequest {
     QString file;                  // the body goes to a temporary file beside this path
     qint64 maxBytes = -1;          // -1: the page cap (memory) or the picture cap (file)
     QList<QByteArray> headers;     // extra request headers, "Name: value"
+    // Decides on the final answer's headers (a 2xx status; `status`, `contentLength`,
+    // validators filled) whether its body is wanted. A body not wanted is not kept: the
+    // transfer ends there, or, when little of it remains, is read to its end (so its
+    // connection stays usable) and dropped. Called inside the transfer core: it must not
+    // wait or pump. Asks for the body's own length (no compressed encoding) like a HEAD.
+    std::function<bool(const TransferResult& headers)> accept;
 };
 
 // What one transfer ended with. `ok()` means the whole body arrived with a status below
 // 400 (a HEAD: the headers arrived).
 struct TransferResult {
+    enum class TimeLimit { None, Stalled, Ceiling };
+
     int curlCode = 0;              // 0: the transport succeeded
     long status = 0;               // the last response's status, 0 when none came
     QByteArray statusLine;         // "HTTP/1.1 404 Not Found"
     QString clientError;           // the client's own text for a failed transport
     bool tooLarge = false;         // stopped at the size cap
     bool stopped = false;          // ended by a stop request
+    bool answered = false;         // the final answer's status line and headers arrived
+    bool declined = false;         // its body was not wanted (the request's `accept`)
+    TimeLimit timeLimit = TimeLimit::None;   // ended as too slow, or at the time ceiling
     qint64 contentLength = -1;     // as declared by the last response
     qint64 bytes = 0;              // body bytes received (decoded)
     QByteArray contentType;
@@ -62,7 +77,7 @@ struct TransferResult {
                                             // (none for an answer without a body: a 304)
 
     bool transportOk() const { return curlCode == 0; }
-    bool ok() const { return transportOk() && status < 400; }
+    bool ok() const { return transportOk() && status < 400 && !declined; }
     // What went wrong, in a few Chinese words, for error boxes and failure lists:
     // "HTTP 404 Not Found", "无法连接服务器", …; empty when nothing did.
     QString errorText() const;

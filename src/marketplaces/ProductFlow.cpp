@@ -275,24 +275,25 @@ private:
     }
 
     // The picture an earlier run saved as stage `stage`, index `index` from `source`, when
-    // its file is still there with the same bytes: only a change needs fetching.
-    const ManifestEntry* keptPicture(const QString& stage, int index, const QString& source, const QString& target) const
+    // its file is still there with the same bytes: only a change needs fetching. A copy:
+    // the manifest's entries change as the stage goes.
+    std::optional<ManifestEntry> keptPicture(const QString& stage, int index, const QString& source,
+                                             const QString& target) const
     {
         const ManifestEntry* kept = m_manifest.find(stage, index);
         if (!kept || kept->file.isEmpty() || kept->source != source || target.isEmpty()
             || QFileInfo(target).fileName() != kept->file || kept->sha256.isEmpty())
-            return nullptr;
-        return sha256OfFile(target) == kept->sha256 ? kept : nullptr;
+            return std::nullopt;
+        if (sha256OfFile(target) != kept->sha256) return std::nullopt;
+        return *kept;
     }
 
-    // Whether the size query says the kept picture did not change: the same validator,
-    // or, where the server gives none, the same length.
-    static bool unchangedBy(const TransferResult& head, const ManifestEntry& kept)
+    // Whether the answer says the kept picture did not change: a 304 to the conditional
+    // request, or, where the server vouches for nothing, the same bytes again.
+    static bool unchangedBy(const TransferResult& answer, const ManifestEntry& kept)
     {
-        if (!head.ok()) return false;
-        if (!kept.etag.isEmpty() || !head.etag.isEmpty()) return head.etag == kept.etag;
-        if (!kept.lastModified.isEmpty() || !head.lastModified.isEmpty()) return head.lastModified == kept.lastModified;
-        return head.contentLength >= 0 && head.contentLength == kept.bytes;
+        if (answer.transportOk() && answer.status == 304) return true;
+        return answer.ok() && answer.file && answer.sha256 == kept.sha256;
     }
 
     // Where a picture that was to be saved went, in the outcome and the manifest entry.
@@ -314,19 +315,21 @@ private:
     }
 
     // The size test: whole kilobytes strictly above the threshold; an unknown size never passes.
-    static bool passesSizeTest(qint32 size, int threshold) { return size >= 0 && size / 1024 > threshold; }
+    static bool passesSizeTest(qint64 size, int threshold) { return size >= 0 && size / 1024 > threshold; }
 
     // One download stage: index i names the file whether or not it is saved. The
-    // pictures travel in parallel; each is decided and committed in index order. A
-    // picture an earlier run left unchanged is asked for only if it changed, or not at
-    // all while the server's own headers call it fresh.
+    // pictures travel in parallel; each is decided and committed in index order. Where
+    // the rules ask for a size test, the picture's own answer decides it: a picture too
+    // small ends at its headers. A picture an earlier run left unchanged is asked for
+    // only if it changed, or not at all while the server's own headers call it fresh;
+    // fetched again with the same bytes, its file is not touched.
     void download(const QStringList& lines, const PictureList& list)
     {
         m_surface.setGaugePosition(0);
         const QString stage = list.folder.mid(1, list.folder.size() - 2);   // "/主图/" → "主图"
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<PictureJob> jobs;
-        QList<const ManifestEntry*> kept;
+        QList<std::optional<ManifestEntry>> kept;
         for (int i = 0; i < lines.size(); ++i) {
             QString source = lines.at(i);
             if (!list.prefix.isEmpty() && (list.prefixUnless.isEmpty() || !source.contains(list.prefixUnless)))
@@ -335,16 +338,14 @@ private:
             PictureJob job;
             job.address = source;
             if (!extension.isEmpty()) job.target = m_baocun + list.folder + QString::number(i) + extension;
-            const ManifestEntry* earlier = keptPicture(stage, i, source, job.target);
+            const std::optional<ManifestEntry> earlier = keptPicture(stage, i, source, job.target);
             job.cached = earlier && earlier->freshUntil.isValid() && earlier->freshUntil > now;
             if (earlier && !job.cached) job.conditions = earlier->conditions();
-            job.sizeQuery = list.sizeTest && !job.cached;
-            if (job.sizeQuery) {
-                job.worthFetching = [this, earlier](const TransferResult& head) {
-                    if (earlier && unchangedBy(head, *earlier)) return false;
+            if (list.sizeTest && !job.cached) {
+                job.accept = [this](const TransferResult& answer) {
                     bool ok = false;
                     const int threshold = m_surface.sizeThreshold().trimmed().toInt(&ok);
-                    return !ok || passesSizeTest(qint32(head.contentLength), threshold);
+                    return !ok || passesSizeTest(answer.contentLength, threshold);
                 };
             }
             jobs << job;
@@ -354,7 +355,7 @@ private:
         const int count = int(lines.size());
         runPictureBatch(m_net, jobs, [&](int i, PictureResult& result) {
             const PictureJob& job = jobs.at(i);
-            const ManifestEntry* earlier = kept.at(i);
+            const std::optional<ManifestEntry>& earlier = kept.at(i);
             ManifestEntry entry;
             entry.index = i;
             entry.stage = stage;
@@ -362,27 +363,30 @@ private:
             entry.time = QDateTime::currentDateTimeUtc();
             bool wanted = true;
             if (list.sizeTest) {
-                if (job.sizeQuery && !result.size.ok()) throw sizeQueryError(job.address, result.size);
-                const qint32 size = job.sizeQuery ? qint32(result.size.contentLength) : qint32(earlier->bytes);
+                // The picture's answer stands in for the size query: none at all, or an
+                // error status, ends the run as a failed size query does.
+                if (result.fetched && (!result.body.answered || result.body.status >= 400))
+                    throw sizeQueryError(job.address, result.body);
+                const bool asKept = earlier && (job.cached || result.body.status == 304);
+                const qint64 size = asKept ? earlier->bytes : result.body.contentLength;
                 // Read afresh for every picture, as the box may change during a run.
                 wanted = passesSizeTest(size, StrToInt(m_surface.sizeThreshold()));
+                if (wanted && result.body.declined && !job.target.isEmpty()) {
+                    // Declined ahead of time by a threshold changed since: fetch it now.
+                    PictureJob again = job;
+                    again.accept = nullptr;
+                    result.body = m_net.run(pictureRequest(again));
+                }
             }
-            const bool unchanged = earlier
-                && (job.cached || (result.fetched && result.body.status == 304)
-                    || (job.sizeQuery && !result.fetched && unchangedBy(result.size, *earlier)));
             if (!wanted || job.target.isEmpty()) {
                 entry.reason = wanted ? QStringLiteral("地址中没有图片扩展名") : QStringLiteral("没有超过大小阈值");
                 m_outcome.passedOver();
-            } else if (unchanged) {
-                // The file stands as this run would have left it.
+            } else if (earlier && (job.cached || (result.fetched && unchangedBy(result.body, *earlier)))) {
+                // The file stands as this run would have left it, untouched.
                 entry = *earlier;
-                if (!job.cached) entry.takeValidators(result.fetched ? result.body : result.size);
+                if (!job.cached) entry.takeValidators(result.body);
                 m_outcome.saved();
             } else {
-                if (!result.fetched) {   // guessed wrong ahead of time: fetch it now
-                    result.body = m_net.run(pictureDownload(job.address, job.target));
-                    result.fetched = true;
-                }
                 account(job, result, entry);
             }
             if (!entry.file.isEmpty()) entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);

@@ -82,6 +82,7 @@ public:
     QLabel* lblchicun = nullptr;     // "且宽高不小于 [edtkuan] × [edtgao] px"
     QLineEdit* edtkuan = nullptr;
     QLineEdit* edtgao = nullptr;
+    QCheckBox* chkdtyuantu = nullptr;   // "原图": list the thumbnails' originals
     QPushButton* btngunping = nullptr;
     QPushButton* btn7 = nullptr;
     QPushButton* btn3 = nullptr;
@@ -94,6 +95,7 @@ public:
     QCheckBox* chk4 = nullptr;
     QCheckBox* chk5 = nullptr;
     QCheckBox* chk6 = nullptr;
+    QCheckBox* chkjtyuantu = nullptr;   // "原图": rows carry the thumbnails' originals
     QLineEdit* edtweb = nullptr;
     QLineEdit* edtgeshi = nullptr;
     QPushButton* btn8 = nullptr;

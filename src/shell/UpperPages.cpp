@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int kBarHeight = 27;
+const QString kOriginalsHint = QStringLiteral("勾选后列出缩略图的原图（大图），\r\n取不到原图的仍列出缩略图");
 }
 
 void Tfrmzurn::createUpperPages()
@@ -71,6 +72,8 @@ void Tfrmzurn::createDynamicPage()
     edtgao = make<QLineEdit>("edtgao", QStringLiteral("0"));
     placeInGap(lblchicun, edtkuan, widthBefore, int(gap.size()) - 2);
     placeInGap(lblchicun, edtgao, heightBefore, int(gap.size()) - 2);
+    chkdtyuantu = make<QCheckBox>("chkdtyuantu", QStringLiteral("原图"));
+    setHint(chkdtyuantu, kOriginalsHint);
 
     btngunping = make<QPushButton>("btngunping", QStringLiteral("自动滚屏"));
     setHint(btngunping, QStringLiteral("打开网页后点击本按钮\r\n可以实现自动滚屏"));
@@ -105,6 +108,7 @@ void Tfrmzurn::createDynamicPage()
 
     auto* address = new QHBoxLayout;
     address->addWidget(edturl, 1);
+    address->addWidget(chkdtyuantu);
     address->addWidget(btn1);
 
     auto* page = new QVBoxLayout(tsdongtai);
@@ -129,6 +133,8 @@ void Tfrmzurn::createStaticPage()
     chk4 = make<QCheckBox>("chk4", QStringLiteral("JPEG"));
     chk5 = make<QCheckBox>("chk5", QStringLiteral("GIF"));
     chk6 = make<QCheckBox>("chk6", QStringLiteral("PNG"));
+    chkjtyuantu = make<QCheckBox>("chkjtyuantu", QStringLiteral("原图"));
+    setHint(chkjtyuantu, kOriginalsHint);
     edtweb = make<QLineEdit>("edtweb", QStringLiteral("http://www.nipic.com/photo/jianzhu/index.html"));
     edtgeshi = make<QLineEdit>("edtgeshi", QStringLiteral(".jpg,"), tsjingtai);
     edtgeshi->hide();
@@ -149,6 +155,8 @@ void Tfrmzurn::createStaticPage()
     auto* formats = new QHBoxLayout;
     formats->addWidget(lbl16);
     for (QCheckBox* box : {chk3, chk4, chk5, chk6}) formats->addWidget(box);
+    formats->addSpacing(24);
+    formats->addWidget(chkjtyuantu);
     formats->addStretch(1);
 
     auto* page = new QVBoxLayout(tsjingtai);

@@ -1,5 +1,6 @@
 #include "UserChoices.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QSettings>
@@ -20,6 +21,13 @@ QSettings store()
 
 const QString kSaveRoot = QStringLiteral("saveRoot");
 const QString kGeometry = QStringLiteral("geometry");
+
+// A box that starts as it was left, and is kept whenever it changes.
+void keepBox(QCheckBox* box, const QString& key, const QSettings& settings)
+{
+    if (settings.contains(key)) box->setChecked(settings.value(key).toBool());
+    QObject::connect(box, &QCheckBox::toggled, box, [key](bool on) { store().setValue(key, on); });
+}
 
 // A window manager ignores a maximise asked for before the window is first mapped: the
 // window opens at its normal geometry and is maximised once it is on the screen, so that
@@ -67,6 +75,8 @@ void restore(Tfrmzurn& window)
             window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
             new MaximiseWhenShown(&window);
         }
+        keepBox(window.chkdtyuantu, QStringLiteral("dynamicOriginals"), settings);
+        keepBox(window.chkjtyuantu, QStringLiteral("staticOriginals"), settings);
     }
     QObject::connect(edtdir, &QLineEdit::textChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });

@@ -3,12 +3,12 @@
 class Tfrmzurn;
 
 // What the user chose, kept between starts in the user's own settings (never in the
-// build settings file): the save root and the collector window's size, place and
-// maximised state. korvane-cli keeps none of it.
+// build settings file): the save root, the two 原图 boxes and the collector window's
+// size, place and maximised state. korvane-cli keeps none of it.
 namespace UserChoices {
 
 // Gives a new collector window the kept choices (a first start keeps its defaults), and
-// from then on keeps the save root whenever it changes, typed or chosen.
+// from then on keeps the save root and the boxes whenever they change.
 void restore(Tfrmzurn& window);
 
 // Keeps the window's size, place and state; called when it closes.

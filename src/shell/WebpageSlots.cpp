@@ -29,6 +29,7 @@ public:
     void setSiteRoot(const QString& root) override { m_w->edtjiucuo->setText(root); }
     QStringList memoLines() const override { return splitLines(m_w->mmoweb->toPlainText()); }
     void setMemoLines(const QStringList& lines) override { m_w->mmoweb->setPlainText(lines.join(QLatin1Char('\n'))); }
+    bool originals() const override { return m_w->chkjtyuantu->isChecked(); }
     void showImageListTab() override { m_w->pgc2->setCurrentWidget(m_w->ts3); }
 
 private:
@@ -47,6 +48,7 @@ public:
     QString minWidth() const override { return m_w->edtkuan->text(); }
     QString minHeight() const override { return m_w->edtgao->text(); }
     QString previewHeight() const override { return m_w->edt3->text(); }
+    bool originals() const override { return m_w->chkdtyuantu->isChecked(); }
     void setScrollTimerEnabled(bool on) override
     {
         if (!on) m_w->tmr1->stop();

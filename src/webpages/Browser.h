@@ -1,12 +1,21 @@
 #pragma once
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
-// A picture element of the browser's document: its `name` attribute and its `src` as the
-// browser resolved it (absolute).
+// A picture element of the browser's document (or of a same-origin frame in it): its
+// `name` attribute, its `src` as the browser resolved it (absolute), and what modern
+// markup says beside it (PageImages.h picks the address from all of it).
 struct PageImage {
     QString name;
     QString src;
+    QStringList lazy;         // the lazy attributes it has, in the order of lazyAttributes()
+    QStringList srcsets;      // the srcset of each <source> of its <picture>, then its own
+    QString base;             // what the attributes' relative addresses resolve against
+    QString current;          // the address loaded now (currentSrc)
+    QSize natural;            // the pixel size of what is loaded; invalid when nothing is
+    QSize declared{-1, -1};   // its width and height attributes; -1 where absent
     bool operator==(const PageImage&) const = default;
 };
 
@@ -23,9 +32,10 @@ public:
     virtual void setSilent(bool on) = 0;
     // Characters of the text of the document's root element; -1 when there is no document.
     virtual int rootTextLength() = 0;
-    // The picture elements in document order, as loaded so far (none without a document).
+    // The picture elements in document order, those of same-origin frames at their
+    // frame's place, as loaded so far (none without a document).
     virtual QList<PageImage> images() = 0;
-    // The number of picture elements now.
+    // The number of those picture elements now.
     virtual int imageCount() = 0;
     // Scrolls the document's view; past the end is harmless, no document does nothing.
     virtual void scrollBy(int dx, int dy) = 0;

@@ -4,7 +4,9 @@
 #include "CodePage.h"
 #include "FileHelpers.h"
 #include "Http.h"
+#include "OriginalPictures.h"
 #include "PageHelpers.h"
+#include "PageImages.h"
 #include "PictureCache.h"
 #include "PictureInfo.h"
 #include "PictureMeasure.h"
@@ -78,6 +80,7 @@ struct Measured {
     QString address;
     QString sizeText;
     QSize pixels;
+    std::optional<bool> original;
 };
 
 // The pixel floor of ②解析 in words, as its boxes' label puts it; empty when none is set.
@@ -180,19 +183,39 @@ void stopScrolling(Surface& surface, DynamicPageSurface& page)
     surface.showMessage(QStringLiteral("滚屏结束，点击解析吧！"));
 }
 
-RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser)
+RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser, const OriginalRules& rules)
 {
     surface.setGaugePosition(0);
-    const QList<PageImage> images = browser.images();
-    if (images.isEmpty()) return RunOutcome();
+    // Placeholders and trackers are no pictures of the page: never fetched, never counted.
+    QStringList addresses;
+    for (const PageImage& image : browser.images()) {
+        const QString address = pictureAddressOf(image);
+        if (!address.isEmpty()) addresses << image.name + address;
+    }
+    if (addresses.isEmpty()) return RunOutcome();
 
     // Each picture is downloaded once, into the session's cache, where ③保存 finds it
     // again; its size, size text and pixel size come from that file.
     const QString scratch = scratchPicture(surface);
     TransferSession net(surface);
     const PictureCache cache(surface.pictureCacheFolder());
-    QStringList addresses;
-    for (const PageImage& image : images) addresses << image.name + image.src;
+    QList<std::optional<bool>> originals(addresses.size());
+    if (page.originals()) {
+        // The originals land in the cache, so measuring them below fetches nothing more.
+        const QList<OriginalChoice> choices =
+            chooseOriginals(net, cache, addresses, rules, [&surface](int done, int total) {
+                surface.setGaugeMaximum(total);
+                surface.setGaugePosition(done);
+                surface.pumpMessages();
+            });
+        addresses.clear();
+        originals.clear();
+        for (const OriginalChoice& choice : choices) {
+            addresses << choice.address;
+            originals << choice.original;
+        }
+        surface.setGaugePosition(0);
+    }
     RunOutcome outcome;
     QList<Measured> measured;
     QString lastMeasured;   // the address of the last picture measured
@@ -200,8 +223,10 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         const QString& address = addresses.at(i);
         const bool ok = !picture.file.isEmpty();
         if (ok) lastMeasured = address;
-        measured.append({picture.bytes, address, ok ? GetFileSizeStr(picture.file) : QString(), picture.pixels});
-        surface.setGaugeMaximum(browser.imageCount());
+        QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+        if (originals.at(i) == false) sizeText = withoutOriginal(sizeText);
+        measured.append({picture.bytes, address, sizeText, picture.pixels, originals.at(i)});
+        surface.setGaugeMaximum(int(addresses.size()));
         surface.stepGauge();
         surface.pumpMessages();
     });
@@ -227,7 +252,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     surface.setGaugePosition(0);
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
-        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels});
+        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original});
         pumpOrStop(surface);
         surface.setGaugeMaximum(int(kept.size()));
         surface.stepGauge();

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Browser.h"
+#include "OriginalRules.h"
 #include "Surface.h"
 #include "WebpageSurfaces.h"
 
@@ -17,8 +18,10 @@ void scrollStep(DynamicPageSurface& page, Browser& browser);
 void stopScrolling(Surface& surface, DynamicPageSurface& page);
 
 // "②解析": every picture of the document measured by downloading it; those above the
-// threshold fill the image list and a preview page shown in the preview browser.
-RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser);
+// threshold fill the image list and a preview page shown in the preview browser. With
+// 原图, each picture's original by `rules` stands in for it where it can be fetched.
+RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser,
+                         const OriginalRules& rules = OriginalRules::standard());
 
 // The marketplace cut of "①打开", exposed for tests: the candidate picture lines of a
 // page text for an address (the marketplace domains of `settings`), and the site name

@@ -16,6 +16,7 @@ public:
     void setSiteRoot(const QString& r) override { root = r; }
     QStringList memoLines() const override { return memo; }
     void setMemoLines(const QStringList& lines) override { memo = lines; }
+    bool originals() const override { return yuantu; }
     void showImageListTab() override { ++imageListShown; }
 
     QString address;
@@ -23,6 +24,7 @@ public:
     QString geshi = QStringLiteral(".jpg,");
     QString root;
     QStringList memo;
+    bool yuantu = false;
     int imageListShown = 0;
 };
 
@@ -36,6 +38,7 @@ public:
     QString minWidth() const override { return kuan; }
     QString minHeight() const override { return gao; }
     QString previewHeight() const override { return height; }
+    bool originals() const override { return yuantu; }
     void setScrollTimerEnabled(bool on) override { timerEnabled = on; }
     void setScrollTimerPeriod(int ms) override { timerPeriod = ms; }
     void showPreviewFile(const QString& path) override { previewShown = path; }
@@ -50,6 +53,7 @@ public:
     QString kuan = QStringLiteral("0");
     QString gao = QStringLiteral("0");
     QString height = QStringLiteral("200");
+    bool yuantu = false;
     bool timerEnabled = false;
     int timerPeriod = 0;
     QString previewShown;

@@ -1,7 +1,11 @@
 #include "StaticCollector.h"
 
+#include <QRegularExpression>
+
 #include "Http.h"
+#include "OriginalPictures.h"
 #include "PageHelpers.h"
+#include "PictureCache.h"
 #include "TextRules.h"
 
 namespace {
@@ -35,6 +39,26 @@ QString stripRelativePrefix(const QString& piece)
     return piece;
 }
 
+// The rows, each with its original where the rules name one that can be fetched (its
+// pixel size then known), a row whose original could not be used marked so, and a row
+// whose address came out as an earlier one's dropped.
+void addOriginalRows(Surface& surface, const QList<ImageRow>& rows, const OriginalRules& rules)
+{
+    QStringList addresses;
+    for (const ImageRow& row : rows) addresses << row.address;
+    TransferSession net(surface);
+    const PictureCache cache(surface.pictureCacheFolder());
+    for (const OriginalChoice& choice : chooseOriginals(net, cache, addresses, rules)) {
+        ImageRow row = rows.at(choice.index);
+        row.address = choice.address;
+        row.original = choice.original;
+        row.pixels = choice.picture.pixels;
+        if (choice.original == false) row.info = withoutOriginal(row.info);
+        surface.addRow(row);
+    }
+    surface.setCounter(QString::number(surface.rowCount()));
+}
+
 } // namespace
 
 QString siteRootOf(const QString& address)
@@ -55,6 +79,9 @@ QStringList pageLinesOf(const QString& pageText)
 QString cleanPiece(const QString& piece)
 {
     QString text = removed(removed(piece, QStringLiteral("background:")), QStringLiteral("background-image:"));
+    // In a srcset, the candidate before this one leaves its descriptor and comma in front.
+    static const QRegularExpression descriptor(QStringLiteral("^\\d+(?:\\.\\d+)?[wxh]\\s*,\\s*"));
+    text = trimText(text).remove(descriptor);
     text = trimText(text).replace(QStringLiteral("url("), QStringLiteral("\r\n"));
     text = removed(trimText(text), QStringLiteral(".."));
     text = removed(trimText(text), QStringLiteral("http://"));
@@ -87,7 +114,7 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
     return QStringLiteral("http://") + root + QLatin1Char('/') + line;
 }
 
-void collectStaticPage(Surface& surface, StaticPageSurface& page)
+void collectStaticPage(Surface& surface, StaticPageSurface& page, const OriginalRules& rules)
 {
     TransferSession net(surface);
     const QString pageText = UrlGetStr(net, page.webAddress(), surface.settings().codePage);
@@ -107,17 +134,22 @@ void collectStaticPage(Surface& surface, StaticPageSurface& page)
     }
     removeDuplicates(candidates, [&surface] { surface.pumpMessages(); });
 
+    const bool originals = page.originals();
+    QList<ImageRow> rows;   // with 原图 they wait for their originals
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn"), QStringLiteral(".net")};
     for (int i = 0; i < candidates.size(); ++i) {
         const QString& line = candidates.at(i);
         if (line.size() <= 12) continue;
-        surface.addRow({QStringLiteral("NO.") + QString::number(i + 1),
-                        rowAddress(line, page.siteRoot(), hostMarks), kInfo, kSite});
+        const ImageRow row{QStringLiteral("NO.") + QString::number(i + 1),
+                           rowAddress(line, page.siteRoot(), hostMarks), kInfo, kSite};
+        if (originals) rows << row;
+        else surface.addRow(row);
         surface.stepGauge();
         surface.setGaugeMaximum(int(candidates.size()));
         surface.setCounter(QString::number(surface.gauge().position()));
         surface.pumpMessages();
     }
+    if (originals) addOriginalRows(surface, rows, rules);
 
     surface.showMessage(QStringLiteral("页面主图采集完毕！"));
     page.showImageListTab();

@@ -3,12 +3,15 @@
 #include <QStringList>
 #include <functional>
 
+#include "OriginalRules.h"
 #include "Surface.h"
 #include "WebpageSurfaces.h"
 
 // "开始": lists the pictures of a page from its text, against the site root derived from
-// the typed address; leaves the pieces in mmoweb and the root in edtjiucuo.
-void collectStaticPage(Surface& surface, StaticPageSurface& page);
+// the typed address; leaves the pieces in mmoweb and the root in edtjiucuo. With 原图,
+// the rows carry the originals `rules` name wherever they can be fetched.
+void collectStaticPage(Surface& surface, StaticPageSurface& page,
+                       const OriginalRules& rules = OriginalRules::standard());
 
 // A format box clicked: its entry (".jpg," …) appended when checked, every occurrence
 // removed when unchecked.

@@ -18,6 +18,7 @@ public:
     virtual void setSiteRoot(const QString& root) = 0;
     virtual QStringList memoLines() const = 0;           // mmoweb
     virtual void setMemoLines(const QStringList& lines) = 0;
+    virtual bool originals() const = 0;                  // 原图: rows carry the originals' addresses
     virtual void showImageListTab() = 0;                 // ts3 "图片编辑" to the front
 };
 
@@ -33,6 +34,7 @@ public:
     virtual QString minWidth() const = 0;                // edtkuan: pixels, "0" no limit
     virtual QString minHeight() const = 0;               // edtgao: pixels, "0" no limit
     virtual QString previewHeight() const = 0;           // edt3
+    virtual bool originals() const = 0;                  // 原图: the originals are measured and listed
     virtual void setScrollTimerEnabled(bool on) = 0;     // tmr1
     virtual void setScrollTimerPeriod(int ms) = 0;
     virtual void showPreviewFile(const QString& path) = 0;  // wb2 navigates to the file

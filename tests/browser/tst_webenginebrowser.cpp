@@ -8,8 +8,10 @@
 #include "BrowserTestMain.h"
 #include "DynamicCollector.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "RecordingSurface.h"
 #include "MemoryWebpageSurfaces.h"
+#include "PageImages.h"
 #include "SilentPage.h"
 #include "WebEngineBrowser.h"
 
@@ -31,6 +33,44 @@ window.addEventListener('scroll', function () {
 });
 </script></body></html>)";
 
+// A product page as marketplaces build them today: a gallery of thumbnails that a
+// script fills in behind data: placeholders when the page is scrolled, a main view and a
+// larger view offered as WebP through <picture>, colour swatches as thumbnails, and a
+// description loaded into a same-origin frame after scrolling. Beside them a logo and a
+// tracking pixel.
+const char* kProductPage = R"(<html><head><title>商品</title></head><body style="margin:0">
+<img src="/tps/logo.png">
+<img src="/t/p.gif" width="1" height="1">
+<ul id="gallery"></ul>
+<picture><source type="image/webp" srcset="/bao/O1CN01m1.jpg_400x400.jpg_.webp 1x, /bao/O1CN01m1.jpg_800x800.jpg_.webp 2x">
+<img src="/bao/O1CN01m1.jpg_400x400.jpg"></picture>
+<picture><source type="image/webp" srcset="/bao/O1CN01m4.jpg_.webp"><img src="data:image/gif;base64,R0lGODlhAQABAAAAACw="></picture>
+<dl id="colours"><dd><img src="/bao/O1CN01red.jpg_30x30.jpg"></dd><dd><img src="/bao/O1CN01blue.jpg_30x30.jpg"></dd></dl>
+<div style="height:3000px"></div>
+<div id="description"></div>
+<script>
+var blank = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
+['O1CN01m1', 'O1CN01m2', 'O1CN01m3'].forEach(function (name) {
+  var img = document.createElement('img');
+  img.src = blank;
+  img.setAttribute('data-src', '/bao/' + name + '.jpg_60x60q90.jpg');
+  document.getElementById('gallery').appendChild(document.createElement('li')).appendChild(img);
+});
+window.addEventListener('scroll', function () {
+  document.querySelectorAll('#gallery img').forEach(function (img) { img.src = img.getAttribute('data-src'); });
+  if (window.described || window.scrollY + window.innerHeight < document.body.scrollHeight - 20) return;
+  window.described = true;
+  var frame = document.createElement('iframe');
+  frame.src = '/desc.html';
+  document.getElementById('description').appendChild(frame);
+});
+</script></body></html>)";
+
+const char* kDescription = R"(<html><body>
+<img src="/desc/O1CN01d1.webp">
+<img src="data:image/gif;base64,R0lGODlhAQABAAAAACw=" data-ks-lazyload="/desc/O1CN01d2.jpg_.webp">
+</body></html>)";
+
 const char* kRudePage = R"(<html><body><p>rude</p>
 <script>alert('hello'); confirm('sure?'); window.pastDialogs = true; window.open('/popup.html');</script>
 </body></html>)";
@@ -48,6 +88,7 @@ private slots:
     void lazyPicturesAfterScrolling();
     void dialogsAndNewWindowsOpenNothing();
     void pageStillLoadingAnswers();
+    void productPageOriginals();
 
 private:
     bool openAndWait(const QString& path);
@@ -64,7 +105,10 @@ void TestWebEngineBrowser::initTestCase()
     m_server.serve(QStringLiteral("/rude.html"), kRudePage);
     m_server.serve(QStringLiteral("/popup.html"), "<p>popup</p>");
     m_server.serve(QStringLiteral("/text.html"),
-                   "<html><body><p>hello</p><img name=\"n1\" src=\"pic/a.jpg\"><img src=\"/pic/b.jpg\"></body></html>");
+                   "<html><body><p>hello</p><img name=\"n1\" src=\"pic/a.jpg\" width=\"1\" height=\"1\">"
+                   "<img src=\"/pic/b.jpg\"><picture><source srcset=\"/s/1.webp 2x\">"
+                   "<img src=\"\" data-original=\"/lazy.jpg\" data-src=\"\" srcset=\"/s/2.jpg 1x\" width=\"10\"></picture>"
+                   "</body></html>");
     // A page whose second picture arrives only after the test has looked: it keeps loading.
     m_server.serve(QStringLiteral("/slow.html"),
                    "<html><body><img src=\"/pic/early.jpg\"><img src=\"/hang.jpg\"></body></html>");
@@ -105,8 +149,21 @@ void TestWebEngineBrowser::readsTheDocument()
     QVERIFY(openAndWait(QStringLiteral("/text.html")));
     WebEngineBrowser browser(m_page);
     QVERIFY(browser.rootTextLength() >= 5);
-    QCOMPARE(browser.images(), (QList<PageImage>{{"n1", m_server.url("/pic/a.jpg")}, {"", m_server.url("/pic/b.jpg")}}));
-    QCOMPARE(browser.imageCount(), 2);
+    const QList<PageImage> images = browser.images();
+    QCOMPARE(images.size(), 3);
+    QCOMPARE(images.at(0).name, QStringLiteral("n1"));
+    QCOMPARE(images.at(0).src, m_server.url("/pic/a.jpg"));
+    QCOMPARE(images.at(0).declared, QSize(1, 1));
+    QCOMPARE(images.at(1).src, m_server.url("/pic/b.jpg"));
+    QCOMPARE(images.at(1).declared, QSize(-1, -1));
+    // What modern markup says beside src, as written; pictureAddressOf() resolves it.
+    const PageImage& lazy = images.at(2);
+    QCOMPARE(lazy.lazy, (QStringList{"", "/lazy.jpg"}));
+    QCOMPARE(lazy.srcsets, (QStringList{"/s/1.webp 2x", "/s/2.jpg 1x"}));
+    QCOMPARE(lazy.base, m_server.url("/text.html"));
+    QCOMPARE(lazy.declared, QSize(10, -1));
+    QCOMPARE(pictureAddressOf(lazy), m_server.url("/lazy.jpg"));
+    QCOMPARE(browser.imageCount(), 3);
 }
 
 void TestWebEngineBrowser::lazyPicturesAfterScrolling()
@@ -166,6 +223,55 @@ void TestWebEngineBrowser::pageStillLoadingAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(browser.imageCount(), 2, 5000);
     QCOMPARE(browser.images().value(0).src, m_server.url("/pic/early.jpg"));
     QVERIFY(!browser.waitForLoad(100));
+}
+
+// With 原图 and a pixel minimum, the list holds exactly the product's originals: each
+// once, in the order the page shows them, the description's included; no logo, no
+// tracker, no placeholder, no thumbnail whose original is out of reach.
+void TestWebEngineBrowser::productPageOriginals()
+{
+    m_server.serve(QStringLiteral("/item.htm"), kProductPage);
+    m_server.serve(QStringLiteral("/desc.html"), kDescription);
+    m_server.serve(QStringLiteral("/tps/logo.png"), pictureBytes("PNG", {120, 40}), "image/png");
+    m_server.serve(QStringLiteral("/t/p.gif"), pictureBytes("GIF", {1, 1}), "image/gif");
+    const QByteArray thumb = pictureBytes("JPEG", {60, 60});
+    for (const char* name : {"m1.jpg_60x60q90.jpg", "m2.jpg_60x60q90.jpg", "m3.jpg_60x60q90.jpg", "m1.jpg_400x400.jpg",
+                             "m1.jpg_400x400.jpg_.webp", "m1.jpg_800x800.jpg_.webp", "m4.jpg_.webp",
+                             "red.jpg_30x30.jpg", "blue.jpg_30x30.jpg"})
+        m_server.serve(QStringLiteral("/bao/O1CN01") + QLatin1String(name), thumb, "image/jpeg");
+    for (const char* name : {"m1", "m2", "m3", "m4", "red"})
+        m_server.serve(QStringLiteral("/bao/O1CN01%1.jpg").arg(QLatin1String(name)),
+                       pictureBytes("JPEG", {800, 800}), "image/jpeg");
+    m_server.serve(QStringLiteral("/desc/O1CN01d1.webp"), pictureBytes("WEBP", {750, 1000}), "image/webp");
+    m_server.serve(QStringLiteral("/desc/O1CN01d2.jpg"), pictureBytes("JPEG", {750, 1000}), "image/jpeg");
+
+    QVERIFY(openAndWait(QStringLiteral("/item.htm")));
+    WebEngineBrowser browser(m_page);
+    RecordingSurface surface;
+    surface.path = m_scratch.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    tab.kuan = QStringLiteral("400");
+    tab.gao = QStringLiteral("400");
+    tab.yuantu = true;
+    for (int tick = 0; tick < 60 && browser.imageCount() < 11; ++tick) {
+        scrollStep(tab, browser);
+        QTest::qWait(100);
+    }
+    QCOMPARE(browser.imageCount(), 11);
+
+    // The loopback host stands in for Alibaba's picture host.
+    const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
+    const RunOutcome outcome = parsePictures(surface, tab, browser, rules);
+    QVERIFY(outcome.failures().isEmpty());
+    QStringList addresses;
+    for (const ImageRow& row : surface.rows) addresses << row.address;
+    QCOMPARE(addresses, (QStringList{m_server.url("/bao/O1CN01m1.jpg"), m_server.url("/bao/O1CN01m2.jpg"),
+                                     m_server.url("/bao/O1CN01m3.jpg"), m_server.url("/bao/O1CN01m4.jpg"),
+                                     m_server.url("/bao/O1CN01red.jpg"), m_server.url("/desc/O1CN01d1.webp"),
+                                     m_server.url("/desc/O1CN01d2.jpg")}));
+    QCOMPARE(surface.rows.at(5).pixels, QSize(750, 1000));
+    QCOMPARE(surface.rows.at(6).original, std::optional<bool>(true));
 }
 
 KORVANE_BROWSER_TEST_MAIN(TestWebEngineBrowser)

@@ -40,10 +40,11 @@ private slots:
         QTest::newRow("save") << QStringList{"save", "--help"}
                               << QStringList{"--help", "--folder NAME", "--save-root DIR", "--parallel N", "--quiet"};
         QTest::newRow("static") << QStringList{"static", "--help"}
-                                << QStringList{"--help", "--formats LIST", "--measure", "--browser-cookies", "--json", "--quiet"};
+                                << QStringList{"--help", "--formats LIST", "--measure", "--originals", "--browser-cookies",
+                                               "--json", "--quiet"};
         QTest::newRow("page") << QStringList{"page", "--help"}
                               << QStringList{"--help", "--threshold KB", "--min-width W", "--min-height H",
-                                             "--scroll PX", "--period MS", "--json", "--quiet"};
+                                             "--scroll PX", "--period MS", "--originals", "--json", "--quiet"};
     }
     void helpNamesEveryOption()
     {

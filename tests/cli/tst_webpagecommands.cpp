@@ -27,6 +27,14 @@ const char* kPixelsPage = R"html(<html><head><title>Pixels</title></head><body>
 <img src="/px/wide-one.png"><img src="/px/small-one.gif"><img src="/px/broken-one.jpg">
 </body></html>)html";
 
+// Thumbnails named by an object store's image query and by an "@" rendition, one of
+// whose originals is missing, and a lazy placeholder.
+const char* kThumbsPage = R"html(<html><head><title>Thumbs</title></head><body>
+<img src="/px/big-one.png?x-oss-process=image/resize,w_60">
+<img src="data:image/gif;base64,R0lGODlhAQABAAAAACw=">
+<img src="/px/gone.jpg@60w_60h">
+</body></html>)html";
+
 } // namespace
 
 class TestWebpageCommands : public QObject {
@@ -38,6 +46,7 @@ private slots:
     void staticMeasure();
     void pageJson();
     void pagePixelMinimum();
+    void pageOriginals();
     void pageNotLoaded();
     void badArguments_data();
     void badArguments();
@@ -58,6 +67,9 @@ void TestWebpageCommands::initTestCase()
     m_server.serve(QStringLiteral("/px/wide-one.png"), pictureBytes("PNG", {800, 600}), "image/png");
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
     m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/thumbs.html"), kThumbsPage);
+    m_server.serve(QStringLiteral("/px/big-one.png"), pictureBytes("PNG", {800, 600}, 5120), "image/png");
+    m_server.serve(QStringLiteral("/px/gone.jpg@60w_60h"), pictureBytes("GIF", {60, 60}), "image/gif");
     QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
 }
 
@@ -88,6 +100,9 @@ void TestWebpageCommands::staticJson()
     QCOMPARE(rows.at(1).toObject().value("address").toString(), "http://" + root + "/bg/pattern-1.png");
     QCOMPARE(rows.at(2).toObject().value("caption").toString(), QStringLiteral("NO.4"));
     QVERIFY(run.err.contains("页面主图采集完毕！"));
+
+    // No rule rewrites these rows: --originals leaves them as they are.
+    QCOMPARE(cli({"static", m_server.url("/index.html"), "--formats", "jpg,png", "--json", "--originals"}).out, run.out);
 }
 
 void TestWebpageCommands::staticText()
@@ -143,6 +158,22 @@ void TestWebpageCommands::pagePixelMinimum()
         QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/px/small-one.gif")}, {"info", "34B"},
                     {"site", "图片"}, {"width", 1000}, {"height", 200}},
     }));
+}
+
+// --originals lists the originals where they can be fetched, the thumbnail as found
+// ("original": false) where not; the placeholder is no failure.
+void TestWebpageCommands::pageOriginals()
+{
+    const ProgramRun run = cli({"page", m_server.url("/thumbs.html"), "--threshold", "0", "--period", "100",
+                                "--originals", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray(), QJsonArray({
+        QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/px/big-one.png")}, {"info", "5K"},
+                    {"site", "图片"}, {"width", 800}, {"height", 600}, {"original", true}},
+        QJsonObject{{"caption", "NO.02"}, {"address", m_server.url("/px/gone.jpg@60w_60h")},
+                    {"info", "34B（原图不可用）"}, {"site", "图片"}, {"width", 60}, {"height", 60}, {"original", false}},
+    }));
+    QCOMPARE(m_server.hits(QStringLiteral("/px/gone.jpg")), 1);
 }
 
 void TestWebpageCommands::pageNotLoaded()

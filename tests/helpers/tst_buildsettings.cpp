@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "CodePage.h"
+#include "Transfer.h"
 
 Q_DECLARE_METATYPE(MailTls)
 
@@ -41,6 +42,7 @@ private slots:
         const QString path = writeIni(
             "[addresses]\nannouncement=http://a.test/notice.html\nhome=http://h.test/\n"
             "[system]\ncode_page=1252\n"
+            "[network]\nmin_rate=2048\nmax_transfer_s=90\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\ntls=none\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
@@ -49,6 +51,10 @@ private slots:
         QCOMPARE(s.homeUrl, QString("http://h.test/"));
         QCOMPARE(s.downloadUrl, BuildSettings().downloadUrl);
         QCOMPARE(s.codePage, 1252);
+        const NetworkLimits limits = NetworkLimits::fromSettings(s);
+        QCOMPARE(limits.minRate, 2048);
+        QCOMPARE(limits.maxTransferSeconds, 90);
+        QCOMPARE(limits.stallSeconds, 30);
         QCOMPARE(s.tmallDomain, QString("tmall.test"));
         QCOMPARE(s.taobaoDomain, QString("taobao.com"));
         QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));

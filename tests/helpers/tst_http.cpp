@@ -201,14 +201,20 @@ private slots:
     void getUrlFileSize()
     {
         m_server.serve("/pic.jpg", QByteArray(52224, 'x'), "image/jpeg");
-        QCOMPARE(GetUrlFileSize(m_server.url("/pic.jpg")), 52224);
+        QCOMPARE(GetUrlFileSize(m_server.url("/pic.jpg")), qint64(52224));
         QCOMPARE(m_server.requests().last().method, QByteArray("HEAD"));
 
         LoopbackServer::Answer chunked;
         chunked.body = "abc";
         chunked.chunked = true;
         m_server.answer("/chunked.jpg", chunked);
-        QCOMPARE(GetUrlFileSize(m_server.url("/chunked.jpg")), -1);
+        QCOMPARE(GetUrlFileSize(m_server.url("/chunked.jpg")), qint64(-1));
+
+        // Past 2 GiB the length is not a negative size.
+        LoopbackServer::Answer huge;
+        huge.declaredLength = 3LL << 30;
+        m_server.answer("/huge.jpg", huge);
+        QCOMPARE(GetUrlFileSize(m_server.url("/huge.jpg")), qint64(3LL << 30));
     }
 
     void getUrlFileSizeDoesNotFollowRedirects()
@@ -216,7 +222,7 @@ private slots:
         m_server.serve("/big.jpg", QByteArray(9000, 'x'), "image/jpeg");
         m_server.redirect("/to-big", "/big.jpg");
         const int before = m_server.hits("/big.jpg");
-        QCOMPARE(GetUrlFileSize(m_server.url("/to-big")), 5);   // the redirect's own "moved"
+        QCOMPARE(GetUrlFileSize(m_server.url("/to-big")), qint64(5));   // the redirect's own "moved"
         QCOMPARE(m_server.hits("/big.jpg"), before);
     }
 

@@ -230,36 +230,150 @@ private slots:
         }
     }
 
-    // The size query runs ahead with the downloads; a picture is fetched only when its
-    // size was worth it.
-    void sizeQueriesRunAhead()
+    // A picture's GET is decided on its answer's headers: one that passes streams into
+    // its file; one that does not leaves no file, read to its end when little remains
+    // (its connection serves the next picture) and ended at once otherwise. One request
+    // per picture.
+    void decidedOnTheAnswer_data()
     {
-        m_server.fallback([](const QByteArray& path) {
-            return status(200, QByteArray(path.contains("big") ? 60000 : 100, 'z'));
-        });
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<qint64>("above");         // the picture is wanted above this length
+        QTest::addColumn<qint64>("length");        // what the decision saw
+        QTest::addColumn<bool>("sameConnection");  // the next request came on the same connection
+        QTest::newRow("passes") << 60000 << false << qint64(50000) << qint64(60000) << true;
+        QTest::newRow("fails, little left: read to its end") << 30000 << false << qint64(50000) << qint64(30000) << true;
+        QTest::newRow("fails, much left: ended there") << 100000 << false << qint64(200000) << qint64(100000) << false;
+        QTest::newRow("no length: -1, ended there") << 60000 << true << qint64(50000) << qint64(-1) << false;
+    }
+    void decidedOnTheAnswer()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, chunked);
+        QFETCH(qint64, above);
+        QFETCH(qint64, length);
+        QFETCH(bool, sameConnection);
+        Answer picture = status(200, QByteArray(bytes, 'z'));
+        picture.chunked = chunked;
+        m_server.answer("/decided.jpg", picture);
+        QTemporaryDir dir;
+        NetworkLimits limits = quick();
+        limits.perHost = 1;
+        TransferSession net(limits);
+        TransferRequest request = pictureDownload(m_server.url("/decided.jpg"), dir.filePath("d.jpg"));
+        qint64 seen = -2;
+        request.accept = [&seen, above](const TransferResult& headers) {
+            seen = headers.contentLength;
+            return headers.contentLength > above;
+        };
+        TransferResult result = net.run(request);
+        const bool saved = length > above;
+        QCOMPARE(seen, length);
+        QVERIFY(result.answered);
+        QCOMPARE(result.declined, !saved);
+        QCOMPARE(result.ok(), saved);
+        QCOMPARE(commitDownload(result, dir.filePath("d.jpg")), saved);
+        QCOMPARE(filesIn(dir.path()), saved ? QStringList{"d.jpg"} : QStringList{});
+        QVERIFY(DownloadFile(net, m_server.url("/next.jpg"), dir.filePath("n.jpg")));
+        QCOMPARE(m_server.hits("/decided.jpg"), 1);
+        QCOMPARE(m_server.connections() == 1, sameConnection);
+    }
+
+    // Each answer's headers are its own: a redirect's freshness does not carry over to
+    // the answer it leads to.
+    void freshnessOfTheLastAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("Cache-Control") << QByteArray("Cache-Control") << QByteArray("max-age=3600");
+        QTest::newRow("Expires") << QByteArray("Expires") << QByteArray("Fri, 01 Jan 2100 00:00:00 GMT");
+    }
+    void freshnessOfTheLastAnswer()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        Answer moved = status(301, "moved");
+        moved.headers << qMakePair(QByteArray("Location"), QByteArray("/target.jpg"))
+                      << qMakePair(name, value);
+        m_server.answer("/moved.jpg", moved);
+        m_server.answer("/target.jpg", status(200, "picture"));
+        TransferSession net(quick());
+        TransferRequest request;
+        request.address = m_server.url("/moved.jpg");
+        const TransferResult result = net.run(request);
+        QVERIFY(result.ok());
+        QCOMPARE(result.body, QByteArray("picture"));
+        QCOMPARE(result.freshSeconds, qint64(0));
+    }
+
+    // A Retry-After belongs to the attempt that got it: the attempt after it, failing
+    // without an answer, waits the plain backoff.
+    void retryAfterIsClearedBetweenAttempts()
+    {
+        Answer busy = status(503);
+        busy.headers << qMakePair(QByteArray("Retry-After"), QByteArray("2"));
+        Answer silent = status(200);
+        silent.delayMs = 3000;   // past the one-second stall limit: no answer at all
+        m_server.answerInTurn("/again.jpg", {busy, silent, status(200, "picture")});
         QTemporaryDir dir;
         TransferSession net(quick());
-        QList<PictureJob> jobs;
-        for (const char* name : {"/big0.jpg", "/small1.jpg", "/big2.jpg"}) {
-            PictureJob job;
-            job.address = m_server.url(QLatin1String(name));
-            job.target = dir.filePath(QLatin1String(name).mid(1));
-            job.sizeQuery = true;
-            job.worthFetching = [](const TransferResult& head) { return head.contentLength > 50000; };
-            jobs << job;
-        }
-        QList<qint64> sizes;
-        runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-            sizes << result.size.contentLength;
-            if (result.fetched) QVERIFY(commitDownload(result.body, jobs.at(i).target));
-        });
-        QCOMPARE(sizes, (QList<qint64>{60000, 100, 60000}));
-        QCOMPARE(filesIn(dir.path()), (QStringList{"big0.jpg", "big2.jpg"}));
-        QStringList made;
-        for (const auto& r : m_server.requests()) made << QString::fromLatin1(r.method + ' ' + r.path);
-        made.sort();
-        QCOMPARE(made, (QStringList{"GET /big0.jpg", "GET /big2.jpg", "HEAD /big0.jpg", "HEAD /big2.jpg",
-                                    "HEAD /small1.jpg"}));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(DownloadFile(net, m_server.url("/again.jpg"), dir.filePath("a.jpg")));
+        // 2 s asked for, 1 s of silence, then the 40 ms backoff (not another 2 s).
+        QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 4500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_server.hits("/again.jpg"), 3);
+    }
+
+    // A transfer that never ran is a failure with a reason.
+    void unknownTransferIsAFailure()
+    {
+        TransferSession net(quick());
+        const TransferResult result = net.take(4711);
+        QVERIFY(!result.ok());
+        QVERIFY(!result.errorText().isEmpty());
+        const int id = net.add(pictureDownload(m_server.url("/p/x.jpg"), QString()));
+        net.drop(id);
+        QVERIFY(!net.take(id).ok());
+    }
+
+    // Every transfer ends: below min_rate (averaged over the stall window) it has
+    // stalled; faster, it still ends at the ceiling, retries included. Neither leaves a file.
+    void slowTransfersEnd_data()
+    {
+        QTest::addColumn<int>("rate");         // bytes a second the server sends
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<int>("ceiling");      // max_transfer_s
+        QTest::addColumn<int>("within");       // ms the transfer must end in
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("10 B/s stalls") << 10 << 0 << 30 << 2500 << "传输过慢，已中止";
+        QTest::newRow("10 B/s, retried, ends at the ceiling") << 10 << 5 << 2 << 3000 << "超过传输时间上限";
+        QTest::newRow("2 KiB/s ends at the ceiling") << 2048 << 2 << 2 << 3000 << "超过传输时间上限";
+    }
+    void slowTransfersEnd()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, retries);
+        QFETCH(int, ceiling);
+        QFETCH(int, within);
+        QFETCH(QString, reason);
+        Answer drip = status(200, QByteArray(rate * 20, 'd'));   // twenty seconds' worth
+        drip.bytesPerSecond = rate;
+        m_server.answer("/drip.jpg", drip);
+        NetworkLimits limits = quick();
+        limits.minRate = 1024;
+        limits.retries = retries;
+        limits.maxTransferSeconds = ceiling;
+        QTemporaryDir dir;
+        TransferSession net(limits);
+        QElapsedTimer clock;
+        clock.start();
+        const TransferResult result = net.run(pictureDownload(m_server.url("/drip.jpg"), dir.filePath("d.jpg")));
+        QVERIFY2(clock.elapsed() < within, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.errorText(), reason);
+        QVERIFY(!result.file);
+        QCOMPARE(filesIn(dir.path()), QStringList{});
     }
 };
 

@@ -88,7 +88,7 @@ private slots:
             << QStringList{"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/[源描述].txt"} << ""
             << QStringList{"GET /dsc/e.js"} << 0;
         row("main box unchecked", {}, {"/e/shoe.html"}) << T << false << false << "50" << QStringList{}
-            << QStringList{"Shoe/"} << "" << QStringList{"HEAD /size/60000/a.jpg"} << 0;
+            << QStringList{"Shoe/"} << "" << QStringList{"GET /size/60000/a.jpg"} << 0;
         row("51,200 bytes is not above 50 KB, 52,224 is",
             {"/a.html|" + taobaoPage("Shoe", {"/size/51200/a.jpg", "/size/52224/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/52224/b.jpg", kColour}
@@ -96,7 +96,7 @@ private slots:
         row("size unknown without Content-Length",
             {"/a.html|" + taobaoPage("Shoe", {"/nolen/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"HEAD /nolen/a.jpg"} << 0;
+            << "" << QStringList{"GET /nolen/a.jpg"} << 0;
         row("duplicate main address leaves no gap",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{}
@@ -105,7 +105,7 @@ private slots:
         row("address without extension uses up its index",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.webp", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"HEAD /size/60000/a.webp"} << 0;
+            << "" << QStringList{"GET /size/60000/a.webp"} << 0;
         row("jpg only in the query", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.png?fmt=jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.png", kColour}
             << "" << QStringList{} << 0;
@@ -143,9 +143,9 @@ private slots:
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
             {"/a.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
-            << "ClientError" << QStringList{"HEAD /404/c.jpg"} << 0;
+            << "ClientError" << QStringList{"GET /404/c.jpg"} << 0;
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
-            << "ConvertError" << QStringList{"HEAD /size/60000/a.jpg"} << 0;
+            << "ConvertError" << QStringList{"GET /size/60000/a.jpg"} << 0;
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
             << "FileError" << QStringList{} << 0;
@@ -214,6 +214,8 @@ private slots:
         QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
         const QStringList made = m_server.requests();
         for (const QString& request : requests) QVERIFY2(made.contains(request), qPrintable(request));
+        // The size test is decided on the picture's own GET: one request per picture.
+        QVERIFY2(made.filter(QRegularExpression("^HEAD ")).isEmpty(), qPrintable(made.join(", ")));
         if (lines.isEmpty()) QVERIFY(made.isEmpty());
         if (lines.contains("/e/shoe.html") && error.isEmpty())
             QCOMPARE(made.count("GET /e/shoe.html"), lines.count("/e/shoe.html"));

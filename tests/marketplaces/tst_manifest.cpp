@@ -3,12 +3,17 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
 
 #include "CodePage.h"
+#include "FileContents.h"
 #include "Manifest.h"
 #include "MarketFixtures.h"
 #include "ProductFlow.h"
@@ -38,6 +43,55 @@ QPair<quint64, qint64> identity(const QString& path)
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return {quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QByteArray json(const QJsonObject& root) { return QJsonDocument(root).toJson(QJsonDocument::Compact); }
+
+// The manifest `root` with its pictures changed by `change`.
+QByteArray withPictures(QJsonObject root, const std::function<void(QJsonArray&)>& change)
+{
+    QJsonArray pictures = root.value("pictures").toArray();
+    change(pictures);
+    root.insert("pictures", pictures);
+    return json(root);
+}
+
+QJsonObject withField(QJsonObject entry, const QString& key, const QJsonValue& value)
+{
+    entry.insert(key, value);
+    return entry;
+}
+
+// Values no field of a manifest should hold, or not there.
+const QList<QJsonValue>& oddValues()
+{
+    static const QList<QJsonValue> values = {
+        -1, 1e300, 2147483648.0, 0.5, QJsonValue(), true, QJsonArray{1}, QJsonObject{{"a", 1}}, "0", "",
+        "../escape.jpg", "/tmp/escape.jpg", "..", "\"e\"\r\nX-Injected: 1", "bad\nvalue", 12345};
+    return values;
+}
+
+// `root` changed at random: entries dropped, doubled, re-indexed, fields given odd
+// values; now and then the text cut short.
+QByteArray mutated(const QJsonObject& root, QRandomGenerator& random)
+{
+    static const QStringList keys = {"index", "stage", "source", "file", "bytes", "sha256", "etag",
+                                     "lastModified", "time", "freshUntil", "width", "duplicate_of"};
+    QByteArray bytes = withPictures(root, [&random](QJsonArray& pictures) {
+        const int changes = 1 + random.bounded(4);
+        for (int c = 0; c < changes && !pictures.isEmpty(); ++c) {
+            const int at = random.bounded(int(pictures.size()));
+            const QJsonValue odd = oddValues().at(random.bounded(int(oddValues().size())));
+            switch (random.bounded(4)) {
+            case 0: pictures.removeAt(at); break;
+            case 1: pictures.insert(random.bounded(int(pictures.size())), pictures.at(at)); break;
+            case 2: pictures[at] = withField(pictures.at(at).toObject(), keys.at(random.bounded(int(keys.size()))), odd); break;
+            default: pictures[at] = odd; break;   // not an entry at all
+            }
+        }
+    });
+    if (random.bounded(5) == 0) bytes.truncate(random.bounded(int(bytes.size())));
+    return bytes;
 }
 
 } // namespace
@@ -151,8 +205,9 @@ private slots:
     }
 
     // A second run over unchanged pictures leaves the same tree, writes no picture file
-    // and asks once per picture at most: a conditional request answered 304, the size
-    // query alone, or nothing while the server's headers call the picture fresh.
+    // and asks once per picture at most: a conditional request answered 304, a plain GET
+    // whose bytes are compared where the server gives no validators, or nothing while the
+    // server's headers call the picture fresh.
     void reRunAsksOnlyForChanges_data()
     {
         QTest::addColumn<QString>("market");
@@ -166,10 +221,12 @@ private slots:
                                                          << QStringList{};
         QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArray("no-cache")
                                                << QStringList{"GET 304", "GET 304", "GET 304"};
-        QTest::newRow("size test, same ETag: HEAD only") << "taobao" << true << QByteArray()
-                                                         << QStringList{"HEAD 200", "HEAD 200"};
-        QTest::newRow("size test, no validators, same length: HEAD only") << "taobao" << false << QByteArray()
-                                                                          << QStringList{"HEAD 200", "HEAD 200"};
+        QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArray()
+                                                                << QStringList{"GET 304", "GET 304"};
+        QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArray()
+                                                                   << QStringList{"GET 200", "GET 200"};
+        QTest::newRow("no validators: GET, same bytes") << "tmall" << false << QByteArray()
+                                                        << QStringList{"GET 200", "GET 200", "GET 200"};
     }
     void reRunAsksOnlyForChanges()
     {
@@ -256,6 +313,130 @@ private slots:
         QStringList files;
         for (const ManifestEntry& entry : manifest.entries) files << entry.stage + "/" + entry.file;
         QCOMPARE(files, (QStringList{"主图/0.jpg", "主图/1.jpg"}));
+    }
+
+    // Without validators or freshness a re-run compares the bytes: a picture that changed
+    // (even to the same length) is replaced, one that did not is left untouched.
+    void reRunWithoutValidatorsComparesBytes_data()
+    {
+        QTest::addColumn<QString>("market");
+        QTest::newRow("size test") << "taobao";
+        QTest::newRow("no size test") << "tmall";
+    }
+    void reRunWithoutValidatorsComparesBytes()
+    {
+        QFETCH(QString, market);
+        const QStringList mains = {"/size/60000/a.jpg", "/size/61000/b.jpg"};
+        const QString page = market == "tmall" ? tmallPage("Bytes", mains, "/p/k.jpg") : taobaoPage("Bytes", mains);
+        QTemporaryDir dir;
+        collect(market, {page}, dir.path());
+        const QString changed = dir.filePath("Bytes/主图/0.jpg");
+        const QString same = dir.filePath("Bytes/主图/1.jpg");
+        const auto before = identity(same);
+
+        QByteArray newBytes = pictureBytes("/size/60000/a.jpg");
+        newBytes[100] = '#';   // other bytes, the same length
+        Answer answer;
+        answer.contentType = "image/jpeg";
+        answer.body = newBytes;
+        m_server.answer("/size/60000/a.jpg", answer);
+        const RunOutcome outcome = collect(market, {page}, dir.path());
+
+        QCOMPARE(readFile(changed), newBytes);
+        QCOMPARE(identity(same), before);
+        QCOMPARE(outcome.savedCount(), market == "tmall" ? 3 : 2);
+        QVERIFY(outcome.failures().isEmpty());
+        const Manifest manifest = Manifest::read(dir.filePath("Bytes"));
+        QCOMPARE(manifest.find("主图", 0)->sha256, sha256(newBytes));
+        QCOMPARE(manifest.find("主图", 1)->sha256, sha256(pictureBytes("/size/61000/b.jpg")));
+        m_server.answerInTurn("/size/60000/a.jpg", {});
+    }
+
+    // Whatever the manifest holds (hand-edited, damaged, hostile), a run over it saves
+    // every picture whole, makes and names no file outside the product folder and sends
+    // no header the manifest slipped in: a bad entry is passed over, not the run.
+    void anyManifest_data()
+    {
+        QTest::addColumn<QString>("market");
+        QTest::addColumn<bool>("etags");
+        QTest::newRow("size test, no validators") << "taobao" << false;
+        QTest::newRow("no size test, ETags") << "tmall" << true;
+    }
+    void anyManifest()
+    {
+        QFETCH(QString, market);
+        QFETCH(bool, etags);
+        m_etags = etags;
+        QStringList mains;
+        for (int i = 0; i < 8; ++i) mains << QString("/size/%1/%2.jpg").arg(60000 + i).arg(i);
+        const QString page = market == "tmall" ? tmallPage("Any", mains, "/p/k.jpg") : taobaoPage("Any", mains);
+        QTemporaryDir dir;
+        collect(market, {page}, dir.path());
+        const QStringList tree = treeOf(dir.path());
+        const QString product = dir.filePath("Any");
+        const QString manifestFile = product + "/.korvane.json";
+        const QJsonObject root = QJsonDocument::fromJson(readFile(manifestFile)).object();
+        QCOMPARE(root.value("pictures").toArray().size(), market == "tmall" ? 9 : 8);
+        const QJsonObject first = root.value("pictures").toArray().first().toObject();
+
+        QList<QByteArray> manifests = {
+            // Gaps: only the last main picture's entry left, or the second one gone.
+            withPictures(root, [&mains](QJsonArray& p) {
+                QJsonArray last;
+                for (const QJsonValue& v : p)
+                    if (v.toObject().value("stage").toString() == QString("主图")
+                        && v.toObject().value("index").toInt() == int(mains.size()) - 1)
+                        last.append(v);
+                p = last;
+            }),
+            withPictures(root, [](QJsonArray& p) { p.removeAt(1); }),
+            // Duplicates, the same and with other bytes.
+            withPictures(root, [](QJsonArray& p) { for (const QJsonValue& v : QJsonArray(p)) p.append(v); }),
+            withPictures(root, [&first](QJsonArray& p) { p.prepend(withField(first, "sha256", QString(64, 'a'))); }),
+            // Odd indexes and types, file names reaching out, a header slipped into a validator.
+            withPictures(root, [&first](QJsonArray& p) {
+                for (const QJsonValue& odd : oddValues()) {
+                    p.append(withField(first, "index", odd));
+                    p.append(withField(first, "file", odd));
+                    p.append(withField(first, "etag", odd));
+                    p.append(withField(first, "bytes", odd));
+                }
+                for (const QJsonValue& odd : oddValues()) p.append(odd);   // not entries at all
+            }),
+            json(QJsonObject{{"pictures", QJsonObject{{"0", first}}}}),
+            QJsonDocument(QJsonArray{first}).toJson(),
+            // Cut short.
+            json(root).left(json(root).size() / 3),
+            json(root).chopped(1),
+            // Ten megabytes: of entries, and of one text.
+            withPictures(root, [&first](QJsonArray& p) {
+                for (int i = 0; i < 2000; ++i)
+                    p.append(withField(withField(first, "index", 1000 + i), "source", QString(5000, QChar('a' + i % 26))));
+            }),
+            withPictures(root, [&first](QJsonArray& p) { p.append(withField(first, "reason", QString(10 << 20, 'x'))); }),
+        };
+        QRandomGenerator random(20260114);
+        for (int round = 0; round < 60; ++round) manifests << mutated(root, random);
+
+        for (int m = 0; m < manifests.size(); ++m) {
+            const QByteArray& manifest = manifests.at(m);
+            QFile file(manifestFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(manifest), manifest.size());
+            file.close();
+            m_server.clearRequests();
+            const RunOutcome outcome = collect(market, {page}, dir.path());
+            const QString which = QString::number(m) + ": " + QString::fromUtf8(manifest.left(300));
+            QVERIFY2(outcome.failures().isEmpty(), qPrintable(which));
+            QVERIFY2(treeOf(dir.path()) == tree, qPrintable(which));
+            for (const auto& r : m_server.requests()) QVERIFY2(r.header("X-Injected").isEmpty(), qPrintable(which));
+            const QJsonArray written = QJsonDocument::fromJson(readFile(manifestFile)).object().value("pictures").toArray();
+            QVERIFY2(!written.isEmpty(), qPrintable(which));
+            for (const QJsonValue& entry : written) {
+                const QString name = entry.toObject().value("file").toString();
+                QVERIFY2(!name.contains('/') && !name.contains('\\') && name != "..", qPrintable(which));
+            }
+        }
     }
 
     // Pictures with the same bytes across the products of a run are named, not deleted.

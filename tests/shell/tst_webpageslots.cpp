@@ -68,6 +68,9 @@ private slots:
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
         m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
+        m_server.serve(QStringLiteral("/thumbs.html"), "<html><head><title>Thumbs</title></head><body>"
+                                                       "<img src=\"/pic/real.png?x-oss-process=image/resize,w_60\">"
+                                                       "</body></html>");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
         LoopbackServer::Answer login;
@@ -206,6 +209,30 @@ private slots:
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
         QCOMPARE(m_boxes.value(0), QStringLiteral("成功解析大于 0 KB 且宽高不小于 160 × 120 px, 的图片为 1 张！"));
+    }
+
+    // The 原图 boxes start unticked and are kept for the next start; ②解析 lists the
+    // originals while its box is ticked.
+    void originalsBoxes()
+    {
+        auto* dynamicBox = find<QCheckBox>("chkdtyuantu");
+        QVERIFY(!dynamicBox->isChecked());
+        QVERIFY(!find<QCheckBox>("chkjtyuantu")->isChecked());
+        dynamicBox->click();
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/thumbs.html"));
+        find<QPushButton>("btn1")->click();
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Thumbs"), 10000);
+        find<QPushButton>("btn3")->click();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
+
+        find<QCheckBox>("chkjtyuantu")->click();
+        m_window->close();
+        QVERIFY(showWindow(false));
+        QVERIFY(find<QCheckBox>("chkdtyuantu")->isChecked());
+        QVERIFY(find<QCheckBox>("chkjtyuantu")->isChecked());
     }
 
     // Titles come from remote pages: markup in them is shown as written.

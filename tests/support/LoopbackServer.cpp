@@ -79,13 +79,21 @@ struct LoopbackServer::Impl {
                 sink.done();
                 return true;
             });
-        } else if (a.cutAfter >= 0) {
-            const size_t cut = std::min(size_t(a.cutAfter), body.size());
-            res.set_content_provider(body.size(), type,
-                                     [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset < cut)
-                                             sink.write(body.data() + offset, cut - offset);
-                                         return offset < cut;   // false drops the connection
+        } else if (a.cutAfter >= 0 || a.declaredLength >= 0 || a.bytesPerSecond > 0) {
+            const size_t cut = std::min(size_t(a.cutAfter >= 0 ? a.cutAfter : a.declaredLength >= 0 ? a.declaredLength : qint64(body.size())),
+                                        body.size());
+            const size_t length = a.declaredLength >= 0 ? size_t(a.declaredLength) : body.size();
+            const int rate = a.bytesPerSecond;
+            res.set_content_provider(length, type,
+                                     [body, cut, rate](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= cut)
+                                             return false;   // drops the connection
+                                         size_t n = cut - offset;
+                                         if (rate > 0) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                             n = std::min(n, size_t(std::max(1, rate / 10)));
+                                         }
+                                         return sink.write(body.data() + offset, n);   // false: the client left
                                      });
         } else {
             res.set_content(body, type);

@@ -30,6 +30,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;   // extra response headers
         bool chunked = false;    // chunked transfer: no Content-Length, also on HEAD
         qint64 cutAfter = -1;    // >= 0: declare the whole length, send this many bytes, drop
+        qint64 declaredLength = -1;   // >= 0: the Content-Length sent instead of the body's
+                                      // (a shorter body is sent whole, then the connection drops)
+        int bytesPerSecond = 0;  // > 0: the body trickles out at this rate, a tenth a second's worth at a time
         int delayMs = 0;         // wait this long before answering
     };
 

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "DynamicCollector.h"
 #include "Errors.h"
+#include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "PreviewActions.h"
@@ -72,6 +73,9 @@ private slots:
     void scratchHoldsTheLastKeptPicture();
     void stopEndsTheParse_data();
     void stopEndsTheParse();
+    void parseSkipsPlaceholders();
+    void parseOriginals();
+    void parseAgainRechecksCachedPictures();
 
 private:
     // A picture of exactly `bytes` bytes.
@@ -481,6 +485,130 @@ void TestDynamicCollector::stopEndsTheParse()
     QVERIFY(!surface.messages.contains(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")));
     QVERIFY(tab.previewShown.isEmpty());
     QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("Preview.html"))));
+}
+
+// data: addresses, empty and about:blank sources and tracking pixels are no pictures of
+// the page: not fetched, not listed, not counted as failures.
+void TestDynamicCollector::parseSkipsPlaceholders()
+{
+    const QString blank = QStringLiteral("data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    PageImage tracker{"", m_server.url(QStringLiteral("/t/p.gif"))};
+    tracker.declared = QSize(1, 1);
+    const PageImage lazy{"", blank, {picture(4000)}};
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    browser.pictures = {{"", blank}, {"", ""}, {"", "about:blank"}, tracker, lazy};
+    m_server.clearRequests();
+    const RunOutcome outcome = parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(4000), "4K", "图片"}}));
+    QVERIFY(outcome.failures().isEmpty());
+    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(surface.gauge().position(), surface.gauge().maximum());
+
+    // Nothing but placeholders: a document without pictures, nothing changes.
+    browser.pictures = {{"", blank}, tracker};
+    surface.messages.clear();
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.size(), 1);
+    QVERIFY(surface.messages.isEmpty());
+    QCOMPARE(m_server.requests().size(), 1);
+}
+
+// With 原图, each thumbnail's original is measured, listed and saved in its place; one
+// that cannot be fetched, or is no picture, leaves the thumbnail, marked.
+void TestDynamicCollector::parseOriginals()
+{
+    const QByteArray big = pictureBytes("JPEG", {800, 800}, 60000);
+    const QByteArray thumb = pictureBytes("JPEG", {60, 60}, 3072);
+    for (const char* path : {"/bao/a.jpg_60x60q90.jpg", "/bao/a.jpg_400x400.jpg_.webp", "/bao/gone.jpg_60x60.jpg",
+                             "/bao/page.jpg_60x60.jpg"})
+        m_server.serve(QString::fromLatin1(path), thumb, "image/jpeg");
+    m_server.serve(QStringLiteral("/bao/a.jpg"), big, "image/jpeg");
+    m_server.serve(QStringLiteral("/bao/page.jpg"), "<html>login first</html>");
+    m_server.serve(QStringLiteral("/oss/b.png"), pictureBytes("PNG", {640, 480}, 5120), "image/png");
+    m_server.serve(QStringLiteral("/plain/c.jpg"), thumb, "image/jpeg");
+    const QStringList found = {
+        m_server.url("/bao/a.jpg_60x60q90.jpg"), m_server.url("/oss/b.png?x-oss-process=image/resize,w_60"),
+        m_server.url("/bao/a.jpg_400x400.jpg_.webp"), m_server.url("/bao/gone.jpg_60x60.jpg"),
+        m_server.url("/bao/page.jpg_60x60.jpg"), m_server.url("/plain/c.jpg")};
+    // The loopback host stands in for Alibaba's picture host.
+    const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
+
+    QTemporaryDir root;
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = root.filePath(QStringLiteral("cache"));
+    surface.root = root.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    for (const QString& address : found) browser.pictures.append({"", address});
+
+    // Off: the pictures as found, repeats and all.
+    parsePictures(surface, tab, browser, rules);
+    QStringList addresses;
+    for (const ImageRow& row : surface.rows) addresses << row.address;
+    QCOMPARE(addresses, found);
+
+    tab.yuantu = true;
+    m_server.clearRequests();
+    const RunOutcome outcome = parsePictures(surface, tab, browser, rules);
+    const auto rowOf = [](const QString& caption, const QString& address, const QString& info, QSize pixels,
+                          std::optional<bool> original) {
+        return ImageRow{caption, address, info, QStringLiteral("图片"), pixels, original};
+    };
+    QCOMPARE(surface.rows, (QList<ImageRow>{
+        rowOf("NO.01", m_server.url("/bao/a.jpg"), "59K", {800, 800}, true),
+        rowOf("NO.02", m_server.url("/oss/b.png"), "5K", {640, 480}, true),
+        rowOf("NO.03", found.at(3), "3K（原图不可用）", {60, 60}, false),
+        rowOf("NO.04", found.at(4), "3K（原图不可用）", {60, 60}, false),
+        rowOf("NO.05", found.at(5), "3K", {60, 60}, std::nullopt)}));
+    QVERIFY(outcome.failures().isEmpty());
+    // Thumbnails whose original came are not asked for (the cache holds the rest).
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg_60x60q90.jpg")), 0);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/gone.jpg")), 1);
+
+    MemoryPreviewSurface preview;
+    preview.answer = QStringLiteral("saved");
+    saveImageList(surface, preview);
+    QCOMPARE(readFile(root.filePath(QStringLiteral("saved/NO.01.jpg"))), big);
+    QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
+}
+
+void TestDynamicCollector::parseAgainRechecksCachedPictures()
+{
+    // A second ②解析 in the session asks whether each cached picture changed: with the
+    // ETag it was given (answered 304, the copy stays), or afresh without one.
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = m_scratch.filePath(QStringLiteral("recheck-cache"));
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    LoopbackServer::Answer tagged;
+    tagged.contentType = "image/jpeg";
+    tagged.body = QByteArray(4000, 't');
+    tagged.headers << qMakePair(QByteArray("ETag"), QByteArray("\"t1\""));
+    m_server.answer(QStringLiteral("/recheck/tagged.jpg"), tagged);
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(3000, 'p'), "image/jpeg");
+    FakeBrowser browser;
+    browser.pictures = {{"", m_server.url(QStringLiteral("/recheck/tagged.jpg"))},
+                        {"", m_server.url(QStringLiteral("/recheck/plain.jpg"))}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("3K"));
+
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(9000, 'p'), "image/jpeg");
+    m_server.clearRequests();
+    parsePictures(surface, tab, browser);
+    QCOMPARE(surface.rows.at(0).info, QStringLiteral("4K"));
+    QCOMPARE(surface.rows.at(1).info, QStringLiteral("9K"));
+    const QList<LoopbackServer::Request> asked = m_server.requests();
+    QCOMPARE(asked.size(), 2);
+    for (const LoopbackServer::Request& r : asked)
+        QCOMPARE(r.header("If-None-Match"), r.path.endsWith("tagged.jpg") ? QByteArray("\"t1\"") : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestDynamicCollector)

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "RecordingSurface.h"
 #include "MemoryWebpageSurfaces.h"
 #include "StaticCollector.h"
@@ -43,6 +44,7 @@ private slots:
     void correction_data();
     void correction();
     void messageAndTabOrder();
+    void collectOriginals();
 
 private:
     LoopbackServer m_server;
@@ -82,6 +84,9 @@ void TestStaticCollector::cleaning_data()
     // Only the leading prefix goes, never a later piece of the path.
     QTest::newRow("repeated folder") << "/pics/pics/a1.jpg" << "pics/pics/a1.jpg";
     QTest::newRow("text before url(") << "a url(/x.png" << "a \r\n/x.png";
+    // A srcset's later candidates come with the descriptor of the one before.
+    QTest::newRow("srcset candidate") << " 640w, /img/b-large.jpg" << "img/b-large.jpg";
+    QTest::newRow("srcset density") << "1.5x,//cdn.example.net/b.jpg" << "cdn.example.net/b.jpg";
 }
 
 void TestStaticCollector::cleaning()
@@ -264,6 +269,37 @@ void TestStaticCollector::messageAndTabOrder()
     log.clear();
     correctAddresses(surface, tab);
     QCOMPARE(log, (QStringList{"tab", "message"}));
+}
+
+// With 原图, rows carry the originals the rules name where they can be fetched; a row
+// whose original is out of reach keeps its address and says so; rows whose addresses
+// come out the same are one row.
+void TestStaticCollector::collectOriginals()
+{
+    m_server.serve(QStringLiteral("/index.html"),
+                   "<img src=\"/n5/s54x54_jfs/t1/a.jpg\"><img src=\"/n1/jfs/t1/a.jpg\">"
+                   "<img src=\"/n5/jfs/t1/gone.jpg\"><img src=\"/p/plain-one.jpg\">");
+    m_server.serve(QStringLiteral("/n0/jfs/t1/a.jpg"), pictureBytes("JPEG", {800, 800}), "image/jpeg");
+    const QString root = m_server.url(QStringLiteral("/"));
+    // The loopback host stands in for JD's picture host.
+    const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img10.360buyimg.com");
+
+    RecordingSurface surface;
+    MemoryStaticPage tab;
+    tab.address = m_server.url(QStringLiteral("/index.html"));
+    tab.yuantu = true;
+    collectStaticPage(surface, tab, rules);
+
+    ImageRow original = row("NO.1", root + "n0/jfs/t1/a.jpg");
+    original.pixels = QSize(800, 800);
+    original.original = true;
+    ImageRow gone = row("NO.3", root + "n5/jfs/t1/gone.jpg");
+    gone.info = QStringLiteral("图片（原图不可用）");
+    gone.original = false;
+    QCOMPARE(surface.rows, (QList<ImageRow>{original, gone, row("NO.4", root + "p/plain-one.jpg")}));
+    QCOMPARE(surface.counter(), QStringLiteral("3"));
+    QCOMPARE(m_server.hits(QStringLiteral("/p/plain-one.jpg")), 0);
+    QCOMPARE(tab.memo.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestStaticCollector)

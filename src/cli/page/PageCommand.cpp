@@ -76,6 +76,7 @@ int collectPage(const QCommandLineParser& parser)
     tab.gao = parser.value(QStringLiteral("min-height"));
     tab.distance = parser.value(QStringLiteral("scroll"));
     tab.period = parser.value(QStringLiteral("period"));
+    tab.yuantu = parser.isSet(QStringLiteral("originals"));
 
     QWebEngineView view;
     auto* page = new SilentPage(&view);

@@ -299,6 +299,10 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <translation>下载列出的图片，给每一行填上宽和高</translation>
     </message>
     <message>
+        <source>list each thumbnail&apos;s original (the full picture) where it can be fetched</source>
+        <translation>列出缩略图的原图（大图），取不到原图时仍列出缩略图</translation>
+    </message>
+    <message>
         <source>and at least W pixels wide (default: 0, any width)</source>
         <translation>且宽度不小于 W 像素（默认 0，宽度不限）</translation>
     </message>

@@ -1,0 +1,33 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "OriginalRules.h"
+#include "PictureMeasure.h"
+
+class PictureCache;
+class TransferSession;
+
+// What a listed address became when its original was asked for.
+struct OriginalChoice {
+    int index = 0;                  // its first address among those asked about
+    QString address;                // the original's where it could be used, else the address as found
+    std::optional<bool> original;   // where a rule rewrote the address: whether its original is used
+    MeasuredPicture picture;        // the original's, where it is used; empty otherwise
+};
+
+// For each address, the original that `rules` name, fetched into `cache` (each original
+// once, on the session's parallel transfers; `progress` after each). An original that
+// cannot be fetched, or whose bytes are no picture, leaves the address as found; neither
+// is a failure of the run. Addresses no rule rewrites are not fetched. Addresses that come
+// out the same (a thumbnail and the big picture of one original) give one choice, the
+// first, so the choices are in the order of their first address.
+QList<OriginalChoice> chooseOriginals(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
+                                      const OriginalRules& rules,
+                                      const std::function<void(int done, int total)>& progress = {});
+
+// A row's 商品信息 when its original could not be used.
+QString withoutOriginal(const QString& info);
