@@ -44,6 +44,9 @@ QString failureWord(const TransferResult& result)
 {
     if (result.stopped) return QStringLiteral("stopped");
     if (result.tooLarge) return QStringLiteral("too_large");
+    if (result.declined) return QStringLiteral("declined");
+    // Too slow, or past the ceiling: a time-out either way, the reason tells which.
+    if (result.timeLimit != TransferResult::TimeLimit::None) return QStringLiteral("timeout");
     switch (result.curlCode) {
     case CURLE_OK:
     case CURLE_HTTP_RETURNED_ERROR:

@@ -19,17 +19,22 @@ private slots:
         QTest::addColumn<bool>("tooLarge");
         QTest::addColumn<QString>("clientError");
         QTest::addColumn<QString>("word");
-        QTest::newRow("error status") << int(CURLE_HTTP_RETURNED_ERROR) << 503 << false << "" << "http_503";
-        QTest::newRow("error page kept") << int(CURLE_OK) << 410 << false << "" << "http_410";
-        QTest::newRow("stalled") << int(CURLE_OPERATION_TIMEDOUT) << 200 << false << "" << "timeout";
-        QTest::newRow("past the size cap") << int(CURLE_WRITE_ERROR) << 200 << true << "" << "too_large";
-        QTest::newRow("declared past the cap") << int(CURLE_FILESIZE_EXCEEDED) << 200 << false << "" << "too_large";
+        QTest::addColumn<int>("timeLimit");   // TransferResult::TimeLimit
+        QTest::newRow("error status") << int(CURLE_HTTP_RETURNED_ERROR) << 503 << false << "" << "http_503" << 0;
+        QTest::newRow("error page kept") << int(CURLE_OK) << 410 << false << "" << "http_410" << 0;
+        QTest::newRow("no answer in time") << int(CURLE_OPERATION_TIMEDOUT) << 0 << false << "" << "timeout" << 0;
+        QTest::newRow("past the size cap") << int(CURLE_WRITE_ERROR) << 200 << true << "" << "too_large" << 0;
+        QTest::newRow("declared past the cap") << int(CURLE_FILESIZE_EXCEEDED) << 200 << false << "" << "too_large" << 0;
         QTest::newRow("disk full") << int(CURLE_WRITE_ERROR) << 200 << false
-                                   << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）" << "no_space";
+                                   << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）" << "no_space" << 0;
         QTest::newRow("file not writable") << int(CURLE_WRITE_ERROR) << 200 << false
-                                           << "无法写入文件 /x/0.jpg（" + qt_error_string(EACCES) + "）" << "cannot_write";
-        QTest::newRow("reset") << int(CURLE_RECV_ERROR) << 0 << false << "" << "connection_lost";
-        QTest::newRow("certificate") << int(CURLE_PEER_FAILED_VERIFICATION) << 0 << false << "" << "tls_failed";
+                                           << "无法写入文件 /x/0.jpg（" + qt_error_string(EACCES) + "）" << "cannot_write" << 0;
+        QTest::newRow("too slow") << int(CURLE_ABORTED_BY_CALLBACK) << 200 << false << ""
+                                  << "timeout" << int(TransferResult::TimeLimit::Stalled);
+        QTest::newRow("past the time ceiling") << int(CURLE_ABORTED_BY_CALLBACK) << 200 << false << ""
+                                               << "timeout" << int(TransferResult::TimeLimit::Ceiling);
+        QTest::newRow("reset") << int(CURLE_RECV_ERROR) << 0 << false << "" << "connection_lost" << 0;
+        QTest::newRow("certificate") << int(CURLE_PEER_FAILED_VERIFICATION) << 0 << false << "" << "tls_failed" << 0;
     }
     void failureWords()
     {
@@ -38,7 +43,9 @@ private slots:
         QFETCH(bool, tooLarge);
         QFETCH(QString, clientError);
         QFETCH(QString, word);
+        QFETCH(int, timeLimit);
         TransferResult result;
+        result.timeLimit = TransferResult::TimeLimit(timeLimit);
         result.curlCode = curlCode;
         result.status = status;
         result.tooLarge = tooLarge;
