@@ -9,7 +9,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n qt6-image-formats-plugins \
 	qt6-tools-dev qt6-l10n-tools \
-	libcurl4-openssl-dev libssl-dev libcpp-httplib-dev freetds-dev \
+	libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev freetds-dev \
 	xvfb xauth x11-utils openbox fonts-noto-cjk nodejs npm \
 	help2man librsvg2-bin dpkg-dev file lintian bash-completion
 

@@ -1,6 +1,10 @@
 // Serves 20 product pages of 30 pictures each on 127.0.0.1 for timing korvane-cli
 // collect against curl fetching the same addresses (see bench_collect.sh).
 //
+//   bench_collect --site DIR
+//       writes the same product pages and pictures as files under DIR for the HTTPS
+//       server of bench_h2.sh (tests/support/h2/server.js): "{origin}" stands for its
+//       address in the pages, every picture is a link to one JPEG.
 //   bench_collect DIR [LATENCY_MS [fresh]]
 //       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
 //       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
@@ -17,6 +21,7 @@
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <httplib.h>
@@ -32,15 +37,26 @@ namespace {
 constexpr int kProducts = 20;
 constexpr int kPictures = 30;
 
-QString pictureAddress(const QString& host, int product, int picture)
+QString pictureAddress(const QString& origin, int product, int picture)
 {
-    return QStringLiteral("http://%1/p/%2/%3_800x800.jpg").arg(host).arg(product).arg(picture);
+    return QStringLiteral("%1/p/%2/%3_800x800.jpg").arg(origin).arg(product).arg(picture);
+}
+
+// A product page in the Suning form: one main block of "800x800.jpg" addresses.
+QByteArray productPage(const QString& origin, int product)
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
+                                  "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
+    for (int i = 0; i < kPictures; ++i)
+        html += QStringLiteral("<li><img src2=\"%1\"></li>").arg(pictureAddress(origin, product, i));
+    html += QStringLiteral("</ul></div></body></html>");
+    return html.toUtf8();
 }
 
 // A Taobao main picture: above the default size threshold (50 KB), as most are.
-QString taobaoPictureAddress(const QString& host, int product, int picture)
+QString taobaoPictureAddress(const QString& origin, int product, int picture)
 {
-    return QStringLiteral("http://%1/p/%2/%3_big.jpg").arg(host).arg(product).arg(picture);
+    return QStringLiteral("%1/p/%2/%3_big.jpg").arg(origin).arg(product).arg(picture);
 }
 
 // A real JPEG of about 30 KB at 230 pixels a side (noise compresses poorly), as
@@ -74,13 +90,35 @@ bool writeLists(const QString& listFile, const QStringList& listed, const QStrin
     return l.status() == QTextStream::Ok && c.status() == QTextStream::Ok;
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+int writeSite(const QDir& dir)
+{
+    const QString picture = QFileInfo(dir.filePath(QStringLiteral("picture.jpg"))).absoluteFilePath();
+    if (!writeFile(picture, QByteArray::fromStdString(jpegPicture()))) return 1;
+    for (int p = 0; p < kProducts; ++p) {
+        if (!writeFile(dir.filePath(QStringLiteral("item/%1.html").arg(p)), productPage(QStringLiteral("{origin}"), p)))
+            return 1;
+        QDir().mkpath(dir.filePath(QStringLiteral("p/%1").arg(p)));
+        for (int i = 0; i < kPictures; ++i)
+            if (!QFile::link(picture, dir.filePath(QStringLiteral("p/%1/%2_800x800.jpg").arg(p).arg(i)))) return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--site") return writeSite(QDir(QString::fromLocal8Bit(argv[2])));
     if (argc < 2 || argc > 4) {
-        std::cerr << "usage: bench_collect DIR [LATENCY_MS [fresh]]\n";
+        std::cerr << "usage: bench_collect DIR [LATENCY_MS [fresh]]\n       bench_collect --site DIR\n";
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -97,17 +135,11 @@ int main(int argc, char** argv)
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int port = server.bind_to_any_port("127.0.0.1");
     const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QString origin = QStringLiteral("http://") + host;
 
-    // Product pages in the Suning form: one main block of "800x800.jpg" addresses.
     server.Get(R"(/item/(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
         wait();
-        const int product = std::stoi(req.matches[1]);
-        QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>商品 %1</title></head><body>"
-                                      "<div class=\"imgzoom-thumb-main\"><ul>").arg(product);
-        for (int i = 0; i < kPictures; ++i)
-            html += QStringLiteral("<li><img src2=\"%1\"></li>").arg(pictureAddress(host, product, i));
-        html += QStringLiteral("</ul></div></body></html>");
-        res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
+        res.set_content(productPage(origin, std::stoi(req.matches[1])).toStdString(), "text/html; charset=utf-8");
     });
     // The same products as Taobao pages: thumbnails whose full pictures are the addresses
     // without "_50x50.jpg".
@@ -118,7 +150,7 @@ int main(int argc, char** argv)
                                       "<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">").arg(product);
         for (int i = 0; i < kPictures; ++i)
             html += QStringLiteral("<li><img src=\"%1_50x50.jpg\"></li>")
-                        .arg(taobaoPictureAddress(host, product, i).mid(5));   // protocol-relative
+                        .arg(taobaoPictureAddress(origin, product, i).mid(5));   // protocol-relative
         html += QStringLiteral("</ul><script>var g_config={};</script></body></html>");
         res.set_content(html.toUtf8().toStdString(), "text/html; charset=utf-8");
     });
@@ -151,14 +183,14 @@ int main(int argc, char** argv)
             pages << QStringLiteral("http://%1/%2/%3.html").arg(host, QLatin1String(form)).arg(p);
             fetched << qMakePair(pages.last(), QStringLiteral("%1%2.html").arg(prefix).arg(p));
             for (int i = 0; i < kPictures; ++i)
-                fetched << qMakePair(pictureOf(host, p, i), QStringLiteral("%1%2_%3.jpg").arg(prefix).arg(p).arg(i));
+                fetched << qMakePair(pictureOf(origin, p, i), QStringLiteral("%1%2_%3.jpg").arg(prefix).arg(p).arg(i));
         }
         return writeLists(dir.filePath("urls" + name + ".txt"), pages, dir.filePath("curl" + name + ".cfg"), fetched, out);
     };
     QStringList first;
     QList<QPair<QString, QString>> firstFetched;
     for (int n = 0; n < 200; ++n) {
-        first << pictureAddress(host, n / kPictures, n % kPictures);
+        first << pictureAddress(origin, n / kPictures, n % kPictures);
         firstFetched << qMakePair(first.last(), QStringLiteral("picture_%1.jpg").arg(n));
     }
     if (!products("item", pictureAddress, QString(), QString()) || !products("taobao", taobaoPictureAddress, "-taobao", "t")

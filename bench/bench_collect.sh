@@ -13,6 +13,7 @@
 #      --parallel-max 6 on its own addresses.
 #   bench/bench_collect.sh [BUILD_DIR] [LATENCIES]
 set -eu
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 latencies=${2:-"0 20 50"}
 work=$(mktemp -d)
@@ -29,15 +30,6 @@ start_server() {   # LATENCY [fresh]
     while [ ! -s "$work/host" ]; do sleep 0.1; done
     host=$(cat "$work/host")
 }
-stop_server() {
-    [ -n "$server" ] || return 0
-    exec 3>&-
-    wait "$server" 2>/dev/null || true
-    server=
-}
-medians() {   # hyperfine's JSON → the medians, one a line
-    python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
-}
 collect="$build/bin/korvane-cli collect suning --quiet --save-root $work/out/ -i $work/urls.txt"
 
 echo "1. collect: 20 products x 30 JPEG pictures"
@@ -49,10 +41,7 @@ for latency in $latencies; do
     hyperfine -N --style none --runs 3 --warmup 1 --export-json "$work/times.json" \
         --prepare "rm -rf $work/out" --prepare true --prepare true \
         "$collect" "curl -s -Z --parallel-max 6 -K $work/curl.cfg" "curl -s -K $work/curl.cfg" >/dev/null
-    medians "$work/times.json" | {
-        read -r k; read -r z; read -r s
-        python3 -c "import sys; k,z,s=map(float,sys.argv[2:]); print(f'| {sys.argv[1]} ms | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k/z:.2f} | {k/s:.2f} |')" "$latency" "$k" "$z" "$s"
-    }
+    ratio_row "$latency ms" "$work/times.json"
     stop_server
 done
 

@@ -1,12 +1,32 @@
 #include "SilentPage.h"
 
+#include <QSslCertificate>
 #include <QWebEngineCertificateError>
 
-SilentPage::SilentPage(QObject* parent) : QWebEnginePage(parent)
+#include "ExtraCa.h"
+
+SilentPage::SilentPage(QObject* parent) : SilentPage(QString(), parent) {}
+
+SilentPage::SilentPage(const QString& caFile, QObject* parent) : QWebEnginePage(parent)
 {
-    connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
-        if (m_silent) error.rejectCertificate();
-    });
+    if (!caFile.isEmpty()) m_extraCa = ExtraCa::load(caFile);
+    connect(this, &QWebEnginePage::certificateError, this, &SilentPage::onCertificateError);
+}
+
+void SilentPage::onCertificateError(QWebEngineCertificateError error)
+{
+    // Only an unknown issuer is this CA's to vouch for; the chain is checked in full
+    // (issuer, dates, purpose, the host's name) before the page may load.
+    if (m_extraCa && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
+        && error.isOverridable()) {
+        QList<QByteArray> chain;
+        for (const QSslCertificate& certificate : error.certificateChain()) chain << certificate.toDer();
+        if (m_extraCa->verifies(chain, error.url().host())) {
+            error.acceptCertificate();
+            return;
+        }
+    }
+    if (m_silent) error.rejectCertificate();
 }
 
 QWebEnginePage* SilentPage::createWindow(WebWindowType)

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 
 #include "CodePage.h"
+#include "ExtraCa.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,6 +165,15 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.read("max_picture_mb", s.networkMaxPictureMb);
     ini.read("retries", s.networkRetries);
     ini.read("retry_delay_ms", s.networkRetryDelayMs);
+    ini.read("h2_streams", s.networkH2Streams);
+    ini.read("ca_file", s.networkCaFile);
+    if (!s.networkCaFile.trimmed().isEmpty()) {
+        QString problem;
+        if (!ExtraCa::load(s.networkCaFile, &problem)) {
+            ini.warn("ca_file", s.networkCaFile, problem, QStringLiteral("（空：只信任系统的证书）"));
+            s.networkCaFile.clear();
+        }
+    }
 
     ini.group("marketplaces");
     ini.read("taobao_domain", s.taobaoDomain);

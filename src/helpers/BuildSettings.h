@@ -31,6 +31,8 @@ struct BuildSettings {
     int networkMaxPictureMb = 256;
     int networkRetries = 2;
     int networkRetryDelayMs = 1000;
+    int networkH2Streams = 50;          // transfers at once to one host over HTTP/2 (one connection)
+    QString networkCaFile;              // extra CAs (PEM) trusted besides the system's; empty: none
 
     // [marketplaces]
     QString taobaoDomain = QStringLiteral("taobao.com");

@@ -2,6 +2,7 @@
 #include "Transfer.h"
 
 #include "BuildSettings.h"
+#include "ExtraCa.h"
 #include "Sha256.h"
 #include "Surface.h"
 #include "TransferStore.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -118,6 +120,8 @@ bool retryable(const TransferResult& r)
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:          // an HTTP/2 connection or stream reset: as a reset
+    case CURLE_HTTP2_STREAM:
         return !r.tooLarge && !r.stopped;
     default:
         return false;
@@ -132,6 +136,7 @@ NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
 {
     NetworkLimits limits;
     limits.perHost = std::max(1, s.networkPerHost);
+    limits.h2Streams = std::max(1, s.networkH2Streams);
     limits.total = std::max(1, s.networkTotal);
     limits.connectTimeoutMs = std::max(1, s.networkConnectTimeoutSeconds) * 1000;
     limits.stallSeconds = std::max(1, s.networkStallSeconds);
@@ -141,6 +146,7 @@ NetworkLimits NetworkLimits::fromSettings(const BuildSettings& s)
     limits.maxPictureBytes = qint64(std::max(1, s.networkMaxPictureMb)) << 20;
     limits.retries = std::max(0, s.networkRetries);
     limits.retryDelayMs = std::max(0, s.networkRetryDelayMs);
+    limits.caFile = s.networkCaFile;
     return limits;
 }
 
@@ -150,6 +156,7 @@ NetworkLimits NetworkLimits::withParallel(int n) const
     if (n > 0) {
         limits.total = n;
         limits.perHost = n;
+        limits.h2Streams = n;
     }
     return limits;
 }
@@ -179,8 +186,10 @@ QString TransferResult::errorText() const
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING: return QStringLiteral("连接中断，数据不完整");
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return QStringLiteral("连接中断，数据不完整");
+    case CURLE_PEER_FAILED_VERIFICATION: return QStringLiteral("服务器证书不受信任（%1）").arg(clientError);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("安全连接失败");
     case CURLE_WRITE_ERROR: return clientError.isEmpty() ? QStringLiteral("无法写入文件") : clientError;
@@ -217,10 +226,23 @@ TransferResult neverRan(const QString& why)
 
 namespace {
 
+// What every transfer of a session is set up with besides its request.
+struct SessionTies {
+    CURLSH* share = nullptr;             // the process's cookies, names, TLS sessions and connections
+    const ExtraCa* extraCa = nullptr;    // trusted besides the system's CAs
+    bool pipewait = false;               // wait for a connection that may carry it as an HTTP/2 stream
+};
+
+CURLcode addExtraCa(CURL*, void* sslContext, void* extraCa)
+{
+    static_cast<const ExtraCa*>(extraCa)->addTo(sslContext);
+    return CURLE_OK;
+}
+
 class Transfer {
 public:
-    Transfer(const TransferRequest& request, const NetworkLimits& limits, CURLSH* share, int id)
-        : m_request(request), m_limits(limits), m_share(share), m_id(id)
+    Transfer(const TransferRequest& request, const NetworkLimits& limits, const SessionTies& ties, int id)
+        : m_request(request), m_limits(limits), m_ties(ties), m_id(id)
     {
         m_url = wireUrl(request.address);
         m_host = hostKey(m_url);
@@ -238,8 +260,15 @@ public:
         const TransferRequest& request = m_request;
         const NetworkLimits& limits = m_limits;
         set(CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(m_id)));
-        set(CURLOPT_SHARE, m_share);
+        set(CURLOPT_SHARE, m_ties.share);
         set(CURLOPT_URL, m_url.constData());
+        // Over TLS a server may multiplex: rather than open connections of their own, the
+        // transfers wait until the first one tells whether it can carry them all.
+        if (m_ties.pipewait && m_url.left(8).toLower() == "https://") set(CURLOPT_PIPEWAIT, 1L);
+        if (m_ties.extraCa) {
+            set(CURLOPT_SSL_CTX_FUNCTION, &addExtraCa);
+            set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
+        }
         set(CURLOPT_ERRORBUFFER, m_error);
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -531,7 +560,7 @@ private:
 
     TransferRequest m_request;
     const NetworkLimits& m_limits;
-    CURLSH* m_share;
+    const SessionTies& m_ties;
     const int m_id;
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
@@ -563,11 +592,19 @@ private:
 
 // ------------------------------------------------------------------ the session
 
+namespace {
+// Sessions alive now. More than one means runs nested in a window's pump: they share the
+// process's connection cache, but each drives only its own transfers.
+int liveSessions = 0;
+} // namespace
+
 struct TransferSession::Impl {
     NetworkLimits limits;
     Waiter waiter;
     CURLM* multi = nullptr;
     int nextId = 1;
+    std::shared_ptr<const ExtraCa> extraCa;
+    SessionTies ties;
 
     enum class State { Queued, Running, Waiting, Done };
     struct Entry {
@@ -577,7 +614,7 @@ struct TransferSession::Impl {
     };
     std::map<int, Entry> entries;          // ordered: the oldest queued starts first
     QHash<QByteArray, int> runningPerHost;
-    int running = 0;
+    QSet<QByteArray> multiplexed;          // hosts that answered over HTTP/2
     // A transfer the caller set up itself (perform()), and how it ended.
     CURL* foreign = nullptr;
     std::optional<CURLcode> foreignResult;
@@ -611,27 +648,55 @@ struct TransferSession::Impl {
             return;
         }
         entry.state = State::Running;
-        ++running;
         ++runningPerHost[t.host()];
     }
 
     void stopRunning(Entry& entry)
     {
         curl_multi_remove_handle(multi, entry.transfer->easy());
-        --running;
         if (--runningPerHost[entry.transfer->host()] <= 0) runningPerHost.remove(entry.transfer->host());
+    }
+
+    // Connections the running transfers hold: one a transfer, one a multiplexed host.
+    int connectionsInUse() const
+    {
+        int connections = 0;
+        for (auto it = runningPerHost.cbegin(); it != runningPerHost.cend(); ++it)
+            connections += multiplexed.contains(it.key()) ? 1 : it.value();
+        return connections;
     }
 
     void startWhatFits()
     {
         const qint64 now = nowMs();
+        int connections = connectionsInUse();
         for (auto& [id, entry] : entries) {
-            if (running >= limits.total) return;
             const bool ready = entry.state == State::Queued
                 || (entry.state == State::Waiting && entry.transfer->notBefore() <= now);
-            if (!ready || runningPerHost.value(entry.transfer->host()) >= limits.perHost) continue;
+            if (!ready) continue;
+            const QByteArray& host = entry.transfer->host();
+            const bool streams = multiplexed.contains(host);
+            const int onHost = runningPerHost.value(host);
+            const bool newConnection = !streams || onHost == 0;
+            if (onHost >= (streams ? limits.h2Streams : limits.perHost) || (newConnection && connections >= limits.total))
+                continue;
             start(entry);
+            if (newConnection && entry.state == State::Running) ++connections;
         }
+    }
+
+    // A host whose answer came over HTTP/2 takes h2Streams transfers at once from now on.
+    // An answer from elsewhere (after a redirect) says nothing of the host asked.
+    void learnProtocol(const Transfer& transfer)
+    {
+        long version = 0;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(transfer.easy(), CURLINFO_HTTP_VERSION, &version) != CURLE_OK
+            || (version != CURL_HTTP_VERSION_2_0 && version != CURL_HTTP_VERSION_3)
+            || curl_easy_getinfo(transfer.easy(), CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective
+            || hostKey(effective) != transfer.host())
+            return;
+        multiplexed.insert(transfer.host());
     }
 
     // Handles what curl finished; true when some transfer is done for good.
@@ -649,6 +714,7 @@ struct TransferSession::Impl {
             Entry* entry = entryOf(msg->easy_handle);
             if (!entry) continue;
             const CURLcode code = msg->data.result;
+            learnProtocol(*entry->transfer);
             stopRunning(*entry);
             entry->transfer->finish(code);
             if (entry->transfer->wantsRetry()) {
@@ -687,13 +753,24 @@ struct TransferSession::Impl {
 
 TransferSession::TransferSession(const NetworkLimits& limits, Waiter waiter) : d(std::make_unique<Impl>())
 {
-    initCurl();
     d->limits = limits;
     d->waiter = std::move(waiter);
+    d->ties.share = sharedStore();   // initialises libcurl first
+    if (!limits.caFile.isEmpty()) d->extraCa = ExtraCa::load(limits.caFile);
+    d->ties.extraCa = d->extraCa.get();
     d->multi = curl_multi_init();
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
+    curl_multi_setopt(d->multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(limits.h2Streams));
     curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(limits.total, limits.perHost)));
+    // A transfer that waits in curl for a connection (a host at its connection limit, or
+    // one whose first connection is still finding out whether it multiplexes) is woken
+    // only by its own multi handle. In a nested run the connections it waits for may
+    // belong to the paused outer run, so only the outermost session lets curl make it
+    // wait; a nested one opens connections of its own, within the same per-host limits.
+    d->ties.pipewait = liveSessions++ == 0;
+    if (d->ties.pipewait) {
+        curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
+        curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
+    }
 }
 
 TransferSession::TransferSession(Surface& surface)
@@ -709,6 +786,7 @@ TransferSession::~TransferSession()
         if (entry.transfer && entry.state == Impl::State::Running) curl_multi_remove_handle(d->multi, entry.transfer->easy());
     d->entries.clear();
     curl_multi_cleanup(d->multi);
+    --liveSessions;
 }
 
 const NetworkLimits& TransferSession::limits() const { return d->limits; }
@@ -717,7 +795,7 @@ int TransferSession::add(const TransferRequest& request)
 {
     const int id = d->nextId++;
     Impl::Entry& entry = d->entries[id];
-    entry.transfer = std::make_unique<Transfer>(request, d->limits, sharedStore(), id);
+    entry.transfer = std::make_unique<Transfer>(request, d->limits, d->ties, id);
     return id;
 }
 

@@ -11,10 +11,11 @@ class QTemporaryFile;
 class Surface;
 struct BuildSettings;
 
-// Bounds and parallelism of a run's transfers ([network] of the settings).
+// Bounds, parallelism and trust of a run's transfers ([network] of the settings).
 struct NetworkLimits {
-    int perHost = 6;                         // transfers at once to one host
-    int total = 16;                          // transfers at once in all
+    int perHost = 6;                         // transfers at once to one host over HTTP/1.1
+    int h2Streams = 50;                      // … over HTTP/2, streams of one connection
+    int total = 16;                          // connections at once in all
     int connectTimeoutMs = 15000;
     int stallSeconds = 30;                   // the window over which minRate is averaged
     int minRate = 1024;                      // bytes a second; slower over stallSeconds: stalled
@@ -24,6 +25,7 @@ struct NetworkLimits {
     int retries = 2;                         // after a reset, a time-out, 5xx or 429
     int retryDelayMs = 1000;                 // first backoff; doubled each retry
     int maxRetryAfterMs = 30000;             // a server's Retry-After is honoured up to this
+    QString caFile;                          // extra CAs (PEM) trusted besides the system's
 
     static NetworkLimits fromSettings(const BuildSettings& settings);
     // With at most `n` transfers at once (korvane-cli --parallel).
@@ -90,7 +92,8 @@ public:
 };
 
 // One run's transfers over one libcurl multi handle: connections to a host are kept
-// alive and reused, up to `perHost` transfers to a host and `total` in all run at once.
+// alive and reused, up to `perHost` transfers to a host (`h2Streams` to one that speaks
+// HTTP/2, as streams of one connection) and `total` connections in all run at once.
 // While it waits it calls `pump` at least every 30 ms and, when `stopRequested` says so,
 // aborts every transfer (their temporary files go) and throws RunStopped.
 class TransferSession {

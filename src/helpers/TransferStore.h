@@ -7,5 +7,7 @@
 // Initialises libcurl once for the process; later calls do nothing.
 void initCurl();
 
-// The cookies and resolved names every transfer of the process shares.
+// What every transfer of the process shares: cookies, resolved names, TLS sessions (a
+// new connection to a known server resumes instead of a full handshake) and the
+// connection cache (a run, or a run after it, goes on over the connections kept alive).
 CURLSH* sharedStore();

@@ -164,7 +164,9 @@ MarketRules suning()
 {
     MarketRules r = webPageShop("suning", kMainOnly);
     r.main.cut = {"<div class=\"imgzoom-thumb-main\">", "</ul>"};
-    r.main.keep = containing({"http://", "800x800.jpg"});
+    // Its pictures are served over HTTPS today: such an address counts as an http:// one.
+    r.main.split << Replacement{"https://", "\r\nhttps://"};
+    r.main.keep = KeepRule{{{"http://", "800x800.jpg"}, {"https://", "800x800.jpg"}}, {}, {}};
     r.window = {.node = "苏宁商城", .page = "tssuning", .tab = "Suning", .button = "btn5", .caption = "苏宁采集",
                 .mark = "苏", .markColour = 0xfff5a623, .mainBox = "chksnzt", .descBox = "chksnms",
                 .descEnabled = false, .label = "lblsuning", .labelText = labelText("苏宁"), .memo = "mmosuning"};

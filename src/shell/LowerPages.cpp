@@ -98,7 +98,7 @@ void Tfrmzurn::createAnnouncementPage()
     ts4 = make<QWidget>("ts4");
     pgc2->addTab(ts4, QStringLiteral("首页公告"));
     wb1 = make<QWebEngineView>("wb1");
-    wb1->setPage(new SilentPage(wb1));
+    wb1->setPage(new SilentPage(BuildSettings::current().networkCaFile, wb1));
     column(ts4)->addWidget(wb1);
     // A login made in this browser is sent by the collectors too, and kept for korvane-cli.
     m_cookies = new BrowserCookies(wb1->page()->profile()->cookieStore(), CookieJar::browserCookieFile(), this);

@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "CodePage.h"
+#include "H2TestServer.h"
 #include "Transfer.h"
 
 Q_DECLARE_METATYPE(MailTls)
@@ -106,6 +107,20 @@ private slots:
         QVERIFY(s.dbServer.isEmpty());
     }
 
+    // The HTTP/2 streams and an extra CA that is a PEM file of certificates.
+    void readsTheNetworkTrust()
+    {
+        TestCa ca;
+        if (const QString why = TestCa::unavailableReason(); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(ca.create(), qPrintable(ca.error()));
+        const BuildSettings s = BuildSettings::load(
+            writeIni("[network]\nh2_streams=64\nca_file=" + ca.certificateFile().toUtf8() + "\n"));
+        QCOMPARE(s.warnings, QStringList());
+        QCOMPARE(s.networkH2Streams, 64);
+        QCOMPARE(s.networkCaFile, ca.certificateFile());
+        QCOMPARE(BuildSettings().networkCaFile, QString());
+    }
+
     void blankSenderIsTheUser()
     {
         const BuildSettings s = BuildSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));
@@ -143,6 +158,13 @@ private slots:
             << QStringList{QString::fromUtf8("[system] code_page 的值“123456”不是可用的代码页，已使用默认值 936")};
         QTest::newRow("one warning a value") << "ini" << QByteArray("[mail]\nport=1x\n[update]\nport=2y\n")
                                              << QStringList{"[mail] port", "[update] port"};
+        // An extra CA that cannot serve: the system's CAs alone ("{ini}" is this file, "{dir}" its folder).
+        QTest::newRow("ca_file missing") << "ini" << QByteArray("[network]\nca_file=/nonexistent/korvane-ca.pem\n")
+            << QStringList{QString::fromUtf8("[network] ca_file 的值“/nonexistent/korvane-ca.pem”不存在")};
+        QTest::newRow("ca_file a folder") << "ini" << QByteArray("[network]\nca_file={dir}\n")
+            << QStringList{QString::fromUtf8("ca_file 的值“{dir}”不是可读的普通文件")};
+        QTest::newRow("ca_file not PEM") << "ini" << QByteArray("[network]\nca_file={ini}\n")
+            << QStringList{QString::fromUtf8("ca_file 的值“{ini}”不是 PEM 格式的证书文件")};
     }
     void unusableSettingsWarn()
     {
@@ -151,10 +173,11 @@ private slots:
         QFETCH(QStringList, warnings);
         QTemporaryDir dir;
         const QString path = dir.filePath("korvane.ini");
+        for (QString& warning : warnings) warning.replace("{ini}", path).replace("{dir}", dir.path());
         if (kind == "ini") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
+            file.write(QByteArray(text).replace("{ini}", path.toUtf8()).replace("{dir}", dir.path().toUtf8()));
         } else if (kind == "dir") {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == "fifo") {
@@ -175,6 +198,7 @@ private slots:
         QCOMPARE(s.dbPort, defaults.dbPort);
         QCOMPARE(s.codePage, defaults.codePage);
         QCOMPARE(s.smtpTls, defaults.smtpTls);
+        QCOMPARE(s.networkCaFile, defaults.networkCaFile);
     }
 
     void currentReadsTheEnvironmentFileOnce()

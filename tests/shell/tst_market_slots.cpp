@@ -148,7 +148,9 @@ private slots:
     // through its closing box, the outer run's closing box shows without it.
     void stopButtonGoesWithTheLastRun()
     {
-        const QString outer = suningPage("outer", 10);
+        // Long enough (six rounds of 50 ms) that the nested click comes while it runs, also
+        // over connections kept from earlier runs.
+        const QString outer = suningPage("outer", 30);
         const QString inner = suningPage("inner", 2);
         m_server.setLatency(50);
         QTemporaryDir dir;

@@ -2,7 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -12,15 +12,16 @@ QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/
 // npm writes node_modules/.package-lock.json last, so its presence means a finished install.
 bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/.package-lock.json")); }
 
-} // namespace
-
-SmtpTestServer::~SmtpTestServer()
+// The server's lines that report logins ({"auth": …}), or the others: the mails.
+QList<QJsonObject> reportsOf(const QList<QJsonObject>& lines, bool logins)
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    QList<QJsonObject> of;
+    for (const QJsonObject& line : lines)
+        if (line.contains(QStringLiteral("auth")) == logins) of << line;
+    return of;
 }
+
+} // namespace
 
 QString SmtpTestServer::unavailableReason(bool starttls)
 {
@@ -60,55 +61,21 @@ bool SmtpTestServer::start(const Options& options)
         args << QStringLiteral("--key") << key << QStringLiteral("--cert") << m_cert;
     }
 
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), args);
-    const QDeadlineTimer deadline(20000);
-    while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(200);
-        readLines();
-    }
-    if (m_port == 0)
+    if (!m_node.start(args)) {
         m_error = QStringLiteral("the SMTP test server did not start");
-    return m_port != 0;
-}
-
-void SmtpTestServer::readLines()
-{
-    m_buffer += m_process.readAllStandardOutput();
-    qsizetype end;
-    while ((end = m_buffer.indexOf('\n')) >= 0) {
-        const QJsonObject line = QJsonDocument::fromJson(m_buffer.left(end)).object();
-        m_buffer.remove(0, end + 1);
-        if (line.contains(QStringLiteral("port")))
-            m_port = line.value(QStringLiteral("port")).toInt();
-        else if (line.contains(QStringLiteral("auth")))
-            m_logins << line;
-        else
-            m_mails << line;
+        return false;
     }
+    return true;
 }
 
 QList<QJsonObject> SmtpTestServer::waitForMails(int count, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    readLines();
-    while (m_mails.size() < count && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(100);
-        readLines();
-    }
-    return m_mails;
+    while (reportsOf(m_node.read(0), false).size() < count && !deadline.hasExpired() && m_node.running())
+        m_node.read(100);
+    return reportsOf(m_node.read(0), false);
 }
 
-QList<QJsonObject> SmtpTestServer::mails()
-{
-    m_process.waitForReadyRead(300);
-    readLines();
-    return m_mails;
-}
+QList<QJsonObject> SmtpTestServer::mails() { return reportsOf(m_node.read(300), false); }
 
-QList<QJsonObject> SmtpTestServer::logins()
-{
-    m_process.waitForReadyRead(300);
-    readLines();
-    return m_logins;
-}
+QList<QJsonObject> SmtpTestServer::logins() { return reportsOf(m_node.read(300), true); }

@@ -1,9 +1,10 @@
 #pragma once
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "NodeTestProcess.h"
 
 // A real SMTP server on 127.0.0.1 for the feedback mail tests: the node script
 // tests/settings/smtp/server.js (npm packages smtp-server and mailparser). It offers and
@@ -17,11 +18,6 @@ public:
         bool starttls = false;
     };
 
-    SmtpTestServer() = default;
-    ~SmtpTestServer();
-    SmtpTestServer(const SmtpTestServer&) = delete;
-    SmtpTestServer& operator=(const SmtpTestServer&) = delete;
-
     // Why the server cannot run here (no node, or its packages not installed by
     // `make deps`; no openssl for a STARTTLS server), or empty when it can.
     static QString unavailableReason(bool starttls = false);
@@ -30,7 +26,7 @@ public:
     bool start(const Options& options);
     bool start() { return start(Options()); }
     QString error() const { return m_error; }
-    int port() const { return m_port; }
+    int port() const { return m_node.port(); }
     // The certificate the STARTTLS server presents (its own CA), or empty.
     QString certificateFile() const { return m_cert; }
 
@@ -42,14 +38,8 @@ public:
     QList<QJsonObject> logins();
 
 private:
-    void readLines();
-
-    QProcess m_process;
+    NodeTestProcess m_node;
     QTemporaryDir m_dir;
-    QByteArray m_buffer;
-    QList<QJsonObject> m_mails;
-    QList<QJsonObject> m_logins;
     QString m_error;
     QString m_cert;
-    int m_port = 0;
 };

@@ -79,7 +79,7 @@ int collectPage(const QCommandLineParser& parser)
     tab.yuantu = parser.isSet(QStringLiteral("originals"));
 
     QWebEngineView view;
-    auto* page = new SilentPage(&view);
+    auto* page = new SilentPage(surface.settings().networkCaFile, &view);
     view.setPage(page);
     view.resize(1280, 900);
     view.show();

@@ -1,0 +1,20 @@
+# What the bench scripts share; sourced by them.
+
+# Ends the server start_server started (its standard input closes).
+stop_server() {
+    [ -n "$server" ] || return 0
+    exec 3>&-
+    wait "$server" 2>/dev/null || true
+    server=
+}
+
+# hyperfine's JSON → the medians, one a line.
+medians() {
+    python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
+}
+
+# A table row from hyperfine's JSON of three commands: the label, their medians and the
+# first's ratios to the other two.
+ratio_row() {   # LABEL JSON
+    python3 -c 'import json,sys; k,z,s=[r["median"] for r in json.load(open(sys.argv[2]))["results"]]; print(f"| {sys.argv[1]} | {k:.3f} s | {z:.3f} s | {s:.3f} s | {k/z:.2f} | {k/s:.2f} |")' "$1" "$2"
+}
