@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     // kept copy (a 304). False when the picture could not be fetched or kept: the kept
     // copy, if any, is gone then, so nothing stale stands in for it.
     bool keep(const QString& address, TransferResult& result) const;
+    // Whether this object kept or confirmed the picture of `address`: it is as the server
+    // has it now, and needs no asking again.
+    bool checked(const QString& address) const { return m_checked.contains(address); }
     // Copies the kept picture of `address` to `target`, replacing it in one step.
     bool copyTo(const QString& address, const QString& target) const;
 
@@ -32,6 +36,7 @@ private:
     QString validatorsFor(const QString& address) const;
     void forget(const QString& address) const;
 
+    mutable QSet<QString> m_checked;
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;
 };

@@ -14,13 +14,16 @@ void measurePictures(TransferSession& net, const PictureCache& cache, const QStr
         PictureJob job;
         job.address = address;
         job.target = cache.fileFor(address);
-        job.conditions = cache.conditions(address);   // a picture fetched before: only if it changed
+        // Fetched or confirmed by this run already (the originals chosen): nothing to ask.
+        job.cached = cache.checked(address);
+        if (!job.cached) job.conditions = cache.conditions(address);   // fetched before: only if it changed
         jobs << job;
     }
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
         const QString& address = jobs.at(i).address;
         const QString file = cache.fileFor(address);
-        if (!cache.keep(address, result.body)) outcome.failed(pictureFailure(address, result.body, file));
+        if (!jobs.at(i).cached && !cache.keep(address, result.body))
+            outcome.failed(pictureFailure(address, result.body, file));
         MeasuredPicture picture;
         const QFileInfo info(file);
         if (info.isFile()) {
