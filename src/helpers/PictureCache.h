@@ -20,15 +20,15 @@ public:
     // Where the picture of `address` is (or would be) kept.
     QString fileFor(const QString& address) const;
     bool has(const QString& address) const;
+    // Whether this object fetched or confirmed the picture of `address` already: within
+    // one run that answer stands, so the picture is not asked for again.
+    bool checked(const QString& address) const { return m_checked.contains(address); }
     // The request headers that ask for the kept picture of `address` only when it changed.
     QList<QByteArray> conditions(const QString& address) const;
     // Keeps what `result` fetched for `address` in place of the kept copy, or confirms the
     // kept copy (a 304). False when the picture could not be fetched or kept: the kept
     // copy, if any, is gone then, so nothing stale stands in for it.
     bool keep(const QString& address, TransferResult& result) const;
-    // Whether this object kept or confirmed the picture of `address`: it is as the server
-    // has it now, and needs no asking again.
-    bool checked(const QString& address) const { return m_checked.contains(address); }
     // Copies the kept picture of `address` to `target`, replacing it in one step.
     bool copyTo(const QString& address, const QString& target) const;
 
@@ -36,7 +36,7 @@ private:
     QString validatorsFor(const QString& address) const;
     void forget(const QString& address) const;
 
-    mutable QSet<QString> m_checked;
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;
+    mutable QSet<QString> m_checked;
 };

@@ -14,8 +14,7 @@ void measurePictures(TransferSession& net, const PictureCache& cache, const QStr
         PictureJob job;
         job.address = address;
         job.target = cache.fileFor(address);
-        // Fetched or confirmed by this run already (the originals chosen): nothing to ask.
-        job.cached = cache.checked(address);
+        job.cached = cache.checked(address);           // fetched moments ago in this run
         if (!job.cached) job.conditions = cache.conditions(address);   // fetched before: only if it changed
         jobs << job;
     }
