@@ -1,6 +1,7 @@
 #include "RowOutput.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <cstdio>
 
 #include "PictureInfo.h"
@@ -36,17 +37,55 @@ void printJson(const QJsonObject& object)
     std::fflush(stdout);
 }
 
+namespace {
+
+// A failure for scripts: the Chinese reason beside its stable word, and the HTTP status
+// where an answer came.
+QJsonObject failureJson(const Failure& failure)
+{
+    QJsonObject object{{"address", failure.address}, {"reason", failure.reason}, {"error", failure.word}};
+    if (failure.status > 0) object.insert(QStringLiteral("status"), failure.status);
+    return object;
+}
+
+QJsonArray failuresJson(const ProductOutcome& product, std::initializer_list<FailureKind> kinds)
+{
+    QJsonArray array;
+    for (const Failure& failure : product.failed) {
+        if (std::find(kinds.begin(), kinds.end(), failure.kind) == kinds.end()) continue;
+        QJsonObject object = failureJson(failure);
+        if (failure.kind != FailureKind::Picture)
+            object.insert(QStringLiteral("page"), failure.kind == FailureKind::DescriptionPage ? QStringLiteral("description")
+                                                                                               : QStringLiteral("product"));
+        array.append(object);
+    }
+    return array;
+}
+
+} // namespace
+
 QJsonObject outcomeJson(const RunOutcome& outcome)
 {
     QJsonArray products;
     for (const ProductOutcome& product : outcome.products()) {
-        QJsonArray failed;
-        for (const PictureFailure& failure : product.failed)
-            failed.append(QJsonObject{{"address", failure.address}, {"reason", failure.reason}});
-        products.append(QJsonObject{{"address", product.address}, {"folder", product.folder},
-                                    {"saved", product.saved}, {"passedOver", product.passedOver}, {"failed", failed}});
+        QJsonObject object{{"address", product.address},
+                           {"folder", product.folder},
+                           {"saved", product.saved},
+                           {"passedOver", product.passedOver},
+                           {"failed", failuresJson(product, {FailureKind::Picture})},
+                           {"pages", failuresJson(product, {FailureKind::ProductPage, FailureKind::DescriptionPage,
+                                                            FailureKind::BlankLine})}};
+        const QList<Failure> manifest = product.failures(FailureKind::Manifest);
+        if (!manifest.isEmpty()) object.insert(QStringLiteral("manifest"), failureJson(manifest.first()));
+        products.append(object);
     }
-    return QJsonObject{{"saved", outcome.savedCount()}, {"passedOver", outcome.passedOverCount()},
-                       {"failed", int(outcome.failures().size())}, {"duplicates", outcome.duplicateCount()},
+    const auto count = [&](FailureKind kind) { return int(outcome.failures(kind).size()); };
+    return QJsonObject{{"saved", outcome.savedCount()},
+                       {"passedOver", outcome.passedOverCount()},
+                       {"failed", count(FailureKind::Picture)},
+                       {"pagesFailed", count(FailureKind::ProductPage) + count(FailureKind::DescriptionPage)},
+                       {"blankLines", count(FailureKind::BlankLine)},
+                       {"manifestsFailed", count(FailureKind::Manifest)},
+                       {"duplicates", outcome.duplicateCount()},
                        {"products", products}};
 }

@@ -14,8 +14,12 @@
 // or, the original out of reach, the thumbnail as found (false).
 QJsonArray rowsJson(const QList<ImageRow>& rows);
 void printRows(QTextStream& out, const QList<ImageRow>& rows);
-// A run's outcome: {"saved", "passedOver", "failed", "products": [{"address", "folder",
-// "saved", "passedOver", "failed": [{"address", "reason"}]}]}.
+// A run's outcome: {"saved", "passedOver", "failed" (pictures), "pagesFailed",
+// "blankLines", "manifestsFailed", "duplicates", "products": [{"address", "folder",
+// "saved", "passedOver", "failed": [pictures], "pages": [pages and blank lines, each with
+// "page": "product" or "description"], "manifest" (only when it could not be written)}]}.
+// Each failure is {"address", "reason", "error", "status"}: the Chinese reason, a stable
+// word ("http_404", "timeout", "no_space", …) and the HTTP status where an answer came.
 QJsonObject outcomeJson(const RunOutcome& outcome);
 // One JSON object on its own line, UTF-8.
 void printJson(const QJsonObject& object);

@@ -183,8 +183,10 @@ void TerminalSurface::reportFailures(const RunOutcome& outcome)
 {
     progress.end();
     QTextStream err(stderr);
-    for (const PictureFailure& failure : outcome.failures())
-        err << Cli::tr("failed: %1: %2").arg(failure.address, failure.reason) << '\n';
+    for (const Failure& failure : outcome.failures())
+        err << (failure.address.isEmpty() ? Cli::tr("failed: %1").arg(failure.reason)
+                                          : Cli::tr("failed: %1: %2").arg(failure.address, failure.reason))
+            << '\n';
 }
 
 void TerminalSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
@@ -192,10 +194,9 @@ void TerminalSurface::showClosingMessage(const QString& text, const RunOutcome& 
     Surface::showClosingMessage(text, outcome);   // the message, with its failure line
     reportFailures(outcome);
     QTextStream err(stderr);
-    const QList<PictureFailure> failures = outcome.failures();
     if (outcome.products().isEmpty() || progress.quiet) return;
     err << Cli::tr("%1 saved, %2 passed over, %3 failed")
-               .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(failures.size())
+               .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(outcome.failures(FailureKind::Picture).size())
         << '\n';
     if (outcome.duplicateCount() > 0) err << QStringLiteral("%1 张重复图片").arg(outcome.duplicateCount()) << '\n';
 }

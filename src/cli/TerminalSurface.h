@@ -74,7 +74,7 @@ public:
     bool askOkCancel(const QString& text) override;
     void showClosingMessage(const QString& text, const RunOutcome& outcome) override;
     void openFolder(const QString&) override {}
-    // Each failed picture of `outcome` on standard error, one a line.
+    // Each failure of `outcome` on standard error, one a line.
     void reportFailures(const RunOutcome& outcome);
 
     void gaugeChanged() override { progress.pictures(m_gauge.position(), m_gauge.maximum()); }

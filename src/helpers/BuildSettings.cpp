@@ -72,6 +72,23 @@ public:
             warn(key, raw, QStringLiteral("不是 true 或 false"), value ? QStringLiteral("true") : QStringLiteral("false"));
     }
 
+    void read(const char* key, MailTls& value)
+    {
+        static const std::pair<const char16_t*, MailTls> kNames[] = {
+            {u"required", MailTls::Required}, {u"try", MailTls::Try}, {u"none", MailTls::None}};
+        const QString raw = text(key, QString()).trimmed();
+        if (raw.isEmpty()) return;
+        for (const auto& [name, tls] : kNames) {
+            if (raw.compare(QStringView(name), Qt::CaseInsensitive) != 0) continue;
+            value = tls;
+            return;
+        }
+        QString fallback;
+        for (const auto& [name, tls] : kNames)
+            if (tls == value) fallback = QString::fromUtf16(name);
+        warn(key, raw, QStringLiteral("不是 required、try 或 none"), fallback);
+    }
+
     void warn(const char* key, const QString& raw, const QString& why, const QString& fallback)
     {
         // The key first: the status bar shows only the start of the line.
@@ -190,7 +207,11 @@ BuildSettings BuildSettings::load(const QString& path)
         s.mailFrom = s.smtpUser;
     if (s.mailTo.trimmed().isEmpty())
         s.mailTo = s.smtpUser;
-    ini.read("require_tls", s.smtpRequireTls);
+    // The older flag: true was "required", false sent in clear where the server offered no TLS.
+    bool requireTls = true;
+    ini.read("require_tls", requireTls);
+    s.smtpTls = requireTls ? MailTls::Required : MailTls::Try;
+    ini.read("tls", s.smtpTls);
     ini.read("ca_file", s.smtpCaFile);
 
     ini.group("update");

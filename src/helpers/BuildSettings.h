@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+// How the feedback mail protects its login: TLS required (STARTTLS, or implicit TLS on
+// port 465), tried where the server offers it, or never.
+enum class MailTls { Required, Try, None };
+
 // The build's fixed values that are not user choices, read from an INI file:
 // $KORVANE_CONFIG, else <user config folder>/Korvane/korvane.ini. A missing file or key
 // gives the built-in default; an unusable file or value too, with a warning (printed
@@ -45,7 +49,7 @@ struct BuildSettings {
     QString smtpPassword;
     QString mailFrom;          // default: smtpUser
     QString mailTo;            // default: smtpUser
-    bool smtpRequireTls = false;
+    MailTls smtpTls = MailTls::Required;   // "tls"; the older "require_tls" maps onto it
     QString smtpCaFile;        // extra CA certificates for the server's TLS; empty: system store
 
     // [update]

@@ -3,22 +3,51 @@
 #include <QList>
 #include <QString>
 
+struct TransferResult;
+
 // What a run did with the pictures it was asked for: saved, passed over by a rule
 // (size, extension, a subfolder the boxes did not ask for), or failed with a reason.
+// Pages, blank memo lines and manifests that failed are told apart from pictures: the
+// closing message gives each kind a line of its own.
 
-struct PictureFailure {
-    QString address;
-    QString reason;   // Chinese, for the user
-    bool operator==(const PictureFailure&) const = default;
+enum class FailureKind {
+    Picture,
+    ProductPage,       // a product page that could not be opened
+    DescriptionPage,   // a description page that could not be opened
+    BlankLine,         // a memo line without an address
+    Manifest,          // a product's ".korvane.json" that could not be written
 };
+
+struct Failure {
+    FailureKind kind = FailureKind::Picture;
+    QString address;   // the picture's or page's address, the manifest's path; empty for a blank line
+    QString reason;    // Chinese, for the user
+    QString word;      // the same for scripts, never translated: "http_404", "timeout", "no_space", …
+    int status = 0;    // the HTTP status of the answer, 0 when none came
+    bool operator==(const Failure&) const = default;
+};
+
+// The stable word for why a transfer failed: "http_<status>", "timeout", "too_large",
+// "refused", "unknown_host", "connection_lost", "tls_failed", "no_space", …
+QString failureWord(const TransferResult& result);
+// A transfer of `kind` that failed, its reason and word taken from the result.
+Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result);
+// A picture fetched but not saved at `target`: its transfer's failure, or the file that
+// could not be put in place.
+Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target);
+// A file or folder at `path` that could not be written: "no_space" when its file system
+// is full, "cannot_write" otherwise.
+Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path);
 
 // One product of a marketplace run, or the one folder of a save.
 struct ProductOutcome {
     QString address;
-    QString folder;
+    QString folder;   // empty when nothing was made for the product
     int saved = 0;
     int passedOver = 0;
-    QList<PictureFailure> failed;
+    QList<Failure> failed;   // every kind, in the order they happened
+
+    QList<Failure> failures(FailureKind kind) const;
 };
 
 class RunOutcome {
@@ -29,21 +58,28 @@ public:
 
     void saved();
     void passedOver();
+    void failed(const Failure& failure);
+    // A picture that failed for a reason with no finer word.
     void failed(const QString& address, const QString& reason);
 
     const QList<ProductOutcome>& products() const { return m_products; }
     int savedCount() const;
     int passedOverCount() const;
-    QList<PictureFailure> failures() const;
+    // Every failure of the run, of every kind.
+    QList<Failure> failures() const;
+    QList<Failure> failures(FailureKind kind) const;
 
     // The first picture of the run with these bytes; empty when this one is the first
     // (it is then remembered as `path`). Every later one counts as a duplicate.
     QString firstWithSameBytes(const QByteArray& sha256, const QString& path);
     int duplicateCount() const { return m_duplicates; }
 
-    // "其中 N 张图片下载失败", or empty when nothing failed.
-    QString failureLine() const;
-    // One line per failure: the address, then the reason.
+    // One line per kind of failure, pictures first: "其中 N 张图片下载失败", "其中 N 个网页无法
+    // 打开", …; empty when nothing failed.
+    QString failureLines() const;
+    // A closing message followed by the failure lines.
+    QString closingText(const QString& message) const;
+    // One entry per failure: the address, then the reason.
     QString failureDetails() const;
 
 private:

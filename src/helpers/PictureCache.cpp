@@ -59,11 +59,13 @@ bool PictureCache::keep(const QString& address, TransferResult& result) const
         for (const QByteArray& line : kept) file.write(line + '\n');
         file.commit();
     }
+    m_checked.insert(address);
     return true;
 }
 
 void PictureCache::forget(const QString& address) const
 {
+    m_checked.remove(address);
     QFile::remove(fileFor(address));
     QFile::remove(validatorsFor(address));
 }

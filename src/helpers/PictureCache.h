@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -19,6 +20,9 @@ public:
     // Where the picture of `address` is (or would be) kept.
     QString fileFor(const QString& address) const;
     bool has(const QString& address) const;
+    // Whether this object fetched or confirmed the picture of `address` already: within
+    // one run that answer stands, so the picture is not asked for again.
+    bool checked(const QString& address) const { return m_checked.contains(address); }
     // The request headers that ask for the kept picture of `address` only when it changed.
     QList<QByteArray> conditions(const QString& address) const;
     // Keeps what `result` fetched for `address` in place of the kept copy, or confirms the
@@ -34,4 +38,5 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;
+    mutable QSet<QString> m_checked;
 };

@@ -14,13 +14,15 @@ void measurePictures(TransferSession& net, const PictureCache& cache, const QStr
         PictureJob job;
         job.address = address;
         job.target = cache.fileFor(address);
-        job.conditions = cache.conditions(address);   // a picture fetched before: only if it changed
+        job.cached = cache.checked(address);           // fetched moments ago in this run
+        if (!job.cached) job.conditions = cache.conditions(address);   // fetched before: only if it changed
         jobs << job;
     }
     runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
         const QString& address = jobs.at(i).address;
         const QString file = cache.fileFor(address);
-        if (!cache.keep(address, result.body)) outcome.failed(address, result.body.errorText());
+        if (!jobs.at(i).cached && !cache.keep(address, result.body))
+            outcome.failed(pictureFailure(address, result.body, file));
         MeasuredPicture picture;
         const QFileInfo info(file);
         if (info.isFile()) {

@@ -19,6 +19,6 @@ struct MeasuredPicture {
 // Downloads each address into `cache` on the session's parallel transfers and hands each
 // measurement to `measured` in index order. An address fetched before in the session is
 // asked for again, conditionally where the server gave validators, so a picture that
-// changed is measured as it is now. A failed download is counted in `outcome`.
+// changed is measured as it is now; one `cache` fetched in this run already is not. A failed download is counted in `outcome`.
 void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
                      RunOutcome& outcome, const std::function<void(int index, const MeasuredPicture&)>& measured);

@@ -12,17 +12,21 @@ Sha256::Sha256() : m_context(EVP_MD_CTX_new()) { reset(); }
 
 Sha256::~Sha256() { EVP_MD_CTX_free(context(m_context)); }
 
-void Sha256::reset() { EVP_DigestInit_ex(context(m_context), EVP_sha256(), nullptr); }
+void Sha256::reset() { m_ok = m_context && EVP_DigestInit_ex(context(m_context), EVP_sha256(), nullptr) == 1; }
 
-void Sha256::add(QByteArrayView bytes) { EVP_DigestUpdate(context(m_context), bytes.data(), size_t(bytes.size())); }
+void Sha256::add(QByteArrayView bytes)
+{
+    if (m_ok && EVP_DigestUpdate(context(m_context), bytes.data(), size_t(bytes.size())) != 1) m_ok = false;
+}
 
 QByteArray Sha256::hex()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context(m_context), digest, &length);
+    const bool ok = m_ok && EVP_DigestFinal_ex(context(m_context), digest, &length) == 1;
     reset();
-    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+    // No digest rather than a wrong one: an empty hash matches no file.
+    return ok ? QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex() : QByteArray();
 }
 
 QByteArray Sha256::ofFile(const QString& path)

@@ -14,7 +14,8 @@ public:
 
     void reset();
     void add(QByteArrayView bytes);
-    // The digest as lower-case hex; the hash starts over.
+    // The digest as lower-case hex, or empty when OpenSSL failed at any step; the hash
+    // starts over.
     QByteArray hex();
 
     // The hex digest of a file's bytes; empty when it cannot be read.
@@ -22,4 +23,5 @@ public:
 
 private:
     void* m_context;
+    bool m_ok = false;   // every OpenSSL call since the last reset succeeded
 };

@@ -68,12 +68,11 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // Modal box titled "提示信息" with OK and Cancel; true for OK.
     virtual bool askOkCancel(const QString& text) = 0;
-    // A run's closing message: when pictures failed, one more line, and their list
-    // where the front end can show it.
+    // A run's closing message: a line more for each kind of failure (pictures, pages,
+    // blank memo lines, manifests), and their list where the front end can show it.
     virtual void showClosingMessage(const QString& text, const RunOutcome& outcome)
     {
-        const QString line = outcome.failureLine();
-        showMessage(line.isEmpty() ? text : text + QLatin1Char('\n') + line);
+        showMessage(outcome.closingText(text));
     }
     // The shell's default action on a folder (the file manager opens it).
     virtual void openFolder(const QString& path) = 0;

@@ -60,12 +60,28 @@ QByteArray hostKey(const QByteArray& url)
             + QString::number(parsed.port(parsed.scheme() == QLatin1String("https") ? 443 : 80))).toLatin1();
 }
 
-mode_t newFileMode()
+// The process's umask, without changing it where the kernel tells (Linux 4.7 on);
+// elsewhere by setting it and back, which is safe only before any other thread runs.
+mode_t startUmask()
 {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return mode_t(mask & 0777);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
+
+// What a newly created file would get, read once while the program starts: the umask is
+// process-wide, and WebEngine's threads create files of their own.
+const mode_t kNewFileMode = 0666 & ~startUmask();
+
+mode_t newFileMode() { return kNewFileMode; }
 
 mode_t modeOf(const QString& path)
 {

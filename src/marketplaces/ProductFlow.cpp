@@ -106,21 +106,39 @@ public:
 
     void run(const QString& address)
     {
-        const DescriptionRule& desc = m_rules.description;
-
         m_outcome.startProduct(address);
-        m_html = fetchProductPage(address);
+        if (address.trimmed().isEmpty())
+            m_outcome.failed(Failure{FailureKind::BlankLine, QString(),
+                                     QStringLiteral("第 %1 行网址为空").arg(m_index + 1), QStringLiteral("blank_address"), 0});
+        const std::optional<QString> html = fetchProductPage(address);
         m_surface.pumpMessages();
+        if (!html) return;   // an error page is no product: nothing is made for it
+        m_html = *html;
 
         m_page.setTitle(SubString(m_html, QStringLiteral("<title>"), QStringLiteral("</title>")));
         m_page.setTitle(cleanTitle(m_page.title()));
         makeFolders();
         m_baocun = productFolder();
+        // Without a title the product folder is the save root itself, which holds no
+        // manifest of its own.
+        m_ownFolder = !productFolderName(m_page.title()).isEmpty();
         m_outcome.setFolder(m_baocun);
         m_address = address;
-        m_manifest = Manifest::read(m_baocun);
+        m_manifest = m_ownFolder ? Manifest::read(m_baocun) : Manifest();
         m_des.clear();
+        try {
+            collectPictures(address);
+        } catch (const RunStopped&) {
+            writeManifest();   // what was committed before the stop
+            throw;
+        }
+    }
 
+private:
+    // S4 to S8: the lists cut, cleaned and downloaded, the description's among them.
+    void collectPictures(const QString& address)
+    {
+        const DescriptionRule& desc = m_rules.description;
         QStringList strzhutu = cutAndSplit(m_rules.main);
         QStringList stryansetu = m_rules.colour.isNone() ? QStringList() : cutAndSplit(m_rules.colour);
         QStringList strmiaoshu;
@@ -142,7 +160,6 @@ public:
         download(strmiaoshu, desc.pictures);
     }
 
-private:
     // The save root (read afresh) followed by the folder name from the title label.
     QString productFolder() const { return m_surface.saveRoot() + productFolderName(m_page.title()); }
 
@@ -223,20 +240,38 @@ private:
 
     // UrlGetStr, with a page that did not load counted as failed: the run goes on with
     // what came, as always.
-    QString fetchText(const QString& address) { return countFailure(address, fetchPageText(m_net, address, m_settings.codePage)); }
-
-    QString countFailure(const QString& address, const PageText& page)
+    QString fetchText(const QString& address)
     {
-        if (!page.failure.isEmpty()) m_outcome.failed(address, QStringLiteral("无法打开网页（%1）").arg(page.failure));
+        const std::optional<TransferResult> fetched = requestPage(address);
+        return fetched ? pageText(FailureKind::DescriptionPage, address, *fetched) : QString();
+    }
+
+    // UrlGetStr's request; a blank address is not asked for.
+    std::optional<TransferResult> requestPage(const QString& address)
+    {
+        if (address.trimmed().isEmpty()) return std::nullopt;
+        return m_net.run(pageTextRequest(address));
+    }
+
+    // What a fetched page reads as; one that did not load whole and well counts as failed.
+    QString pageText(FailureKind kind, const QString& address, const TransferResult& fetched)
+    {
+        const PageText page = pageTextOf(fetched, m_settings.codePage);
+        if (!page.failure.isEmpty()) m_outcome.failed(transferFailure(kind, address, fetched));
         return page.text;
     }
 
-    // The product page, fetched now or already ahead of its turn.
-    QString fetchProductPage(const QString& address)
+    // The product page, fetched now or already ahead of its turn; nothing when the server
+    // answered with an error status (GetWebPage's shops end the run there instead).
+    std::optional<QString> fetchProductPage(const QString& address)
     {
-        const std::optional<TransferResult> ahead = m_pages.take(m_index, address);
-        if (m_rules.fetch == PageFetch::GetWebPage) return ahead ? webPageOf(address, *ahead) : GetWebPage(m_net, address);
-        return ahead ? countFailure(address, pageTextOf(*ahead, m_settings.codePage)) : fetchText(address);
+        std::optional<TransferResult> fetched = m_pages.take(m_index, address);
+        if (m_rules.fetch == PageFetch::GetWebPage) return fetched ? webPageOf(address, *fetched) : GetWebPage(m_net, address);
+        if (!fetched) fetched = requestPage(address);
+        if (!fetched) return QString();
+        const QString text = pageText(FailureKind::ProductPage, address, *fetched);
+        if (fetched->status >= 400) return std::nullopt;
+        return text;
     }
 
     // The picture an earlier run saved as stage `stage`, index `index` from `source`, when
@@ -271,10 +306,11 @@ private:
             // No subfolder: the boxes did not ask for it, or the product folder was refused.
             entry.reason = m_folderFailure.isEmpty() ? QStringLiteral("没有这个文件夹") : m_folderFailure;
             if (m_folderFailure.isEmpty()) m_outcome.passedOver();
-            else m_outcome.failed(job.address, m_folderFailure);
+            else m_outcome.failed(fileFailure(FailureKind::Picture, job.address, m_folderFailure, m_baocun));
         } else {
-            entry.reason = result.body.errorText();
-            m_outcome.failed(job.address, entry.reason);
+            const Failure failure = pictureFailure(job.address, result.body, job.target);
+            entry.reason = failure.reason;
+            m_outcome.failed(failure);
         }
     }
 
@@ -366,14 +402,15 @@ private:
         writeManifest();
     }
 
-    // After each stage, when the product folder exists.
+    // After each stage and at a stop, when the product has a folder of its own.
     void writeManifest()
     {
-        if (!QFileInfo(m_baocun).isDir()) return;
+        if (!m_ownFolder || !QFileInfo(m_baocun).isDir()) return;
         m_manifest.address = m_address;
-        if (!m_manifest.write(m_baocun))
-            m_outcome.failed(m_baocun + QLatin1Char('/') + QLatin1String(Manifest::kFileName),
-                             QStringLiteral("无法写入文件"));
+        if (m_manifest.write(m_baocun) || m_manifestFailed) return;
+        m_manifestFailed = true;   // once a product, however many stages try
+        const QString path = m_baocun + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
+        m_outcome.failed(fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path));
     }
 
     const MarketRules& m_rules;
@@ -385,6 +422,8 @@ private:
     PagesAhead& m_pages;
     const int m_index;
     QString m_folderFailure;   // why the product folder could not be made
+    bool m_ownFolder = false;  // the product folder is not the save root itself
+    bool m_manifestFailed = false;
     QString m_address;         // the memo line of this product
     Manifest m_manifest;       // what the product folder holds, and where it came from
     QString m_html;

@@ -127,9 +127,12 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
                 entry.duplicateOf = outcome.firstWithSameBytes(entry.sha256, job.target);
                 outcome.saved();
             } else {
-                entry.reason = job.cached ? QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target))
-                                          : result.body.errorText();
-                outcome.failed(job.address, entry.reason);
+                const Failure failure = job.cached
+                    ? fileFailure(FailureKind::Picture, job.address,
+                                  QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target)), job.target)
+                    : pictureFailure(job.address, result.body, job.target);
+                entry.reason = failure.reason;
+                outcome.failed(failure);
             }
             manifest.set(entry);
             surface.pictureHandled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
@@ -138,8 +141,10 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
         surface.stepGauge();
         surface.setGaugeMaximum(surface.rowCount());
     });
-    if (QFileInfo(target).isDir() && !manifest.write(target))
-        outcome.failed(target + QLatin1Char('/') + QLatin1String(Manifest::kFileName), QStringLiteral("无法写入文件"));
+    if (QFileInfo(target).isDir() && !manifest.write(target)) {
+        const QString path = target + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
+        outcome.failed(fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path));
+    }
     surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
     surface.openFolder(target);
 }

@@ -15,6 +15,17 @@
 namespace {
 
 const QString kSubject = QStringLiteral("Korvane问题反馈");
+constexpr int kImplicitTlsPort = 465;
+
+curl_usessl useSsl(MailTls tls)
+{
+    switch (tls) {
+    case MailTls::Required: return CURLUSESSL_ALL;
+    case MailTls::Try: return CURLUSESSL_TRY;
+    case MailTls::None: return CURLUSESSL_NONE;
+    }
+    return CURLUSESSL_ALL;
+}
 
 // The memo's line breaks, whatever their form, as CR LF.
 QString crlfLines(QString text)
@@ -85,7 +96,7 @@ MailAccount MailAccount::fromSettings(const BuildSettings& settings)
     account.password = settings.smtpPassword;
     account.from = settings.mailFrom.isEmpty() ? settings.smtpUser : settings.mailFrom;
     account.to = settings.mailTo.isEmpty() ? settings.smtpUser : settings.mailTo;
-    account.requireTls = settings.smtpRequireTls;
+    account.tls = settings.smtpTls;
     account.caFile = settings.smtpCaFile;
     account.codePage = settings.codePage;
     account.limits = NetworkLimits::fromSettings(settings);
@@ -127,7 +138,10 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
         throw ClientError(QStringLiteral("Out of memory"));
     CURL* c = easy.get();
 
-    const QByteArray url = "smtp://" + account.host.toUtf8() + ":" + QByteArray::number(account.port);
+    // Port 465 speaks TLS from its first byte (SMTPS); the others upgrade with STARTTLS.
+    const bool implicitTls = account.port == kImplicitTlsPort;
+    const QByteArray url = (implicitTls ? "smtps://" : "smtp://") + account.host.toUtf8() + ":"
+        + QByteArray::number(account.port);
     const QByteArray user = account.user.toUtf8();
     const QByteArray password = account.password.toUtf8();
     const QByteArray from = "<" + account.from.toUtf8() + ">";
@@ -139,7 +153,7 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
     QByteArray serverReply;
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(account.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(implicitTls ? CURLUSESSL_ALL : useSsl(account.tls)));
     if (!caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -167,6 +181,9 @@ void sendFeedbackMail(const MailAccount& account, const QString& body, const std
     if (result == CURLE_OK)
         return;
 
+    if (result == CURLE_USE_SSL_FAILED)
+        throw ClientError(QStringLiteral("邮件服务器不支持加密连接（STARTTLS），为保护登录密码，反馈邮件没有发送。"
+                                         "服务器确实不支持加密时，可在设置文件的 [mail] 中写 tls = try。"));
     QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     long code = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);

@@ -4,9 +4,9 @@
 #include <QString>
 #include <functional>
 
+#include "BuildSettings.h"
 #include "Transfer.h"
 
-struct BuildSettings;
 
 // The mail account the problem feedback goes through, with the body's code page and the
 // bounds of the send, taken from the build settings at the moment of sending. The
@@ -18,7 +18,7 @@ struct MailAccount {
     QString password;
     QString from;
     QString to;
-    bool requireTls = false;   // refuse to send unless the connection is upgraded to TLS
+    MailTls tls = MailTls::Required;   // the login only over TLS, unless the settings say otherwise
     QString caFile;            // extra CA certificates to trust; empty: the system store
     int codePage = 936;        // the body's ANSI code page
     NetworkLimits limits;
@@ -31,10 +31,11 @@ struct MailAccount {
 QByteArray feedbackMessage(const MailAccount& account, const QString& body,
                            const QDateTime& date = QDateTime::currentDateTime());
 
-// Sends one feedback mail over a fresh connection: STARTTLS whenever the server offers
-// it (required when the account says so), then AUTH LOGIN. `pump` is called while the
-// exchange waits, so a window stays responsive. Throws ClientError with the client's
-// text on any failure.
+// Sends one feedback mail over a fresh connection, then AUTH LOGIN: on port 465 inside
+// TLS from the start; elsewhere after STARTTLS, which `tls` requires (a server without it
+// gets no login, and the send fails with a message saying why), tries, or leaves out.
+// `pump` is called while the exchange waits, so a window stays responsive. Throws
+// ClientError with the client's text on any failure.
 void sendFeedbackMail(const MailAccount& account, const QString& body,
                       const std::function<void()>& pump = {});
 

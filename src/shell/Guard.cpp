@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 #include "Errors.h"
 #include "MessageBoxes.h"
 #include "Transfer.h"
@@ -9,6 +11,7 @@
 namespace {
 
 int g_depth = 0;
+bool g_stopped = false;
 std::function<void(const QString&)> g_errorHook;
 
 void showError(QWidget* owner, const QString& text)
@@ -36,6 +39,7 @@ void run(QWidget* owner, const std::function<void()>& handler)
         handler();
     } catch (const RunStopped&) {
         // Asked for: the window says so once every stopped run has unwound.
+        g_stopped = true;
     } catch (const KorvaneError& e) {
         showError(owner, e.text());
     } catch (const std::exception& e) {
@@ -46,6 +50,8 @@ void run(QWidget* owner, const std::function<void()>& handler)
 }
 
 int depth() { return g_depth; }
+
+bool takeStopped() { return std::exchange(g_stopped, false); }
 
 void setErrorHook(std::function<void(const QString&)> hook) { g_errorHook = std::move(hook); }
 

@@ -14,6 +14,9 @@ void run(QWidget* owner, const std::function<void()>& handler);
 // Handlers running at this moment; nested runs (started while another waits) count too.
 int depth();
 
+// Whether a handler ended by a stop (RunStopped) since the last call.
+bool takeStopped();
+
 // When set, receives the error text instead of the error box (tests).
 void setErrorHook(std::function<void(const QString&)> hook);
 

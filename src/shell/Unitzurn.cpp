@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "BrowserCookies.h"
 #include "BuildSettings.h"
 #include "FileHelpers.h"
@@ -112,14 +114,16 @@ void Tfrmzurn::runHandler(const std::function<void()>& handler)
 {
     Guard::run(this, handler);
     if (Guard::depth() > 0) return;
+    // A stop that came after every run had done its work stopped nothing: their closing
+    // messages stand alone.
+    const bool stopped = Guard::takeStopped();
     if (m_endAfterRun) {
         m_endAfterRun = false;
         m_stopRequested = false;
         if (endProgram) endProgram();
         return;
     }
-    if (m_stopRequested) {   // every stopped run has unwound: one message for them all
-        m_stopRequested = false;
+    if (std::exchange(m_stopRequested, false) && stopped) {   // every stopped run has unwound: one message for them all
         // What the stopped runs had counted means nothing now.
         g1->setPosition(0);
         g1->setMaximum(100);

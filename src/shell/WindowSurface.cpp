@@ -33,8 +33,7 @@ bool WindowSurface::box(const QString& text, bool withCancel, const QString& det
 void WindowSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
 {
     m_window->runClosing();
-    const QString line = outcome.failureLine();
-    box(line.isEmpty() ? text : text + QLatin1Char('\n') + line, false, outcome.failureDetails());
+    box(outcome.closingText(text), false, outcome.failureDetails());
 }
 
 bool WindowSurface::stopRequested() const { return m_window->stopRequested(); }

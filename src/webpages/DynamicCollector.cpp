@@ -13,6 +13,7 @@
 #include "PreviewPages.h"
 #include "TextFile.h"
 #include "TextRules.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ QString scratchPicture(const Surface& surface) { return surface.currentPath() + 
 QString parsedCaption(int k)
 {
     return QStringLiteral("NO.") + (k < 10 ? QStringLiteral("0") : QString()) + QString::number(k);
+}
+
+// The pump of ②解析's own loops: a stop asked for meanwhile ends the parse there.
+void pumpOrStop(Surface& surface)
+{
+    surface.pumpMessages();
+    if (surface.stopRequested()) throw RunStopped();
 }
 
 struct Measured {
@@ -222,7 +230,8 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         surface.stepGauge();
         surface.pumpMessages();
     });
-    // The scratch picture holds the last picture measured, as it always has.
+    // The scratch picture holds the last picture measured, until the listing below
+    // downloads each kept picture to it again.
     if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
@@ -236,7 +245,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         pixelFloor = pixelFloorText(minWidth, minHeight);
         if (m.size >= 0) ++found;
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
-        surface.pumpMessages();
+        pumpOrStop(surface);
     }
 
     surface.clearRows();
@@ -244,12 +253,13 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
         surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original});
-        surface.pumpMessages();
+        pumpOrStop(surface);
         surface.setGaugeMaximum(int(kept.size()));
         surface.stepGauge();
         surface.setCounter(QString::number(surface.rowCount()));
     }
     surface.setCounter(QString::number(kept.size()));
+    if (!kept.isEmpty()) cache.copyTo(kept.last().address, scratch);
 
     if (surface.counter() == QLatin1String("0")) {
         surface.showClosingMessage(found > 0 ? allBelowFloorsText(found, page.threshold(), pixelFloor)
@@ -266,7 +276,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     for (int i = 0; i < surface.rowCount(); ++i) {
         tiles << dynamicTileLine(surface.rowAt(i));
         surface.setGaugeMaximum(int(kept.size()));
-        surface.pumpMessages();
+        pumpOrStop(surface);
         surface.stepGauge();
     }
 

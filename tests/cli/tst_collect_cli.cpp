@@ -279,6 +279,44 @@ private slots:
         QCOMPARE(failed.value("reason").toString(), QString("HTTP 404 Not Found"));
     }
 
+    // --json names each failure by a stable word beside its reason, with the HTTP status
+    // where an answer came; pages apart from pictures. A product page answering 404 is
+    // no product: no folder is made for it.
+    void jsonFailureWords()
+    {
+        QString html = "<title>词</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\"><img src=\"//{H}/p/w1.jpg\">"
+                       "<img src=\"//{H}/404/w2.jpg\"></ul><dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">"
+                       "url(//{H}/p/wc.jpg)</dl>";
+        m_server.setGbkPage("/item/words.html", html.replace("{H}", m_server.host()));
+        const QString page = "http://" + m_server.host() + "/item/words.html";
+        m_server.set("/gone.html", "<title>404 页面不存在</title>", "text/html; charset=utf-8", 404);
+        const QString missing = "http://" + m_server.host() + "/gone.html";
+        const QString refused = "http://127.0.0.1:1/item.html";
+        QTemporaryDir dir;
+        const ProgramRun result = cli({"tmall", "--json", "--save-root", dir.path() + "/", page, missing, refused});
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains("采集完毕！\n其中 1 张图片下载失败\n其中 2 个网页无法打开\n"), qPrintable(result.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"词"});
+
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(summary.value("saved").toInt(), 2);
+        QCOMPARE(summary.value("failed").toInt(), 1);
+        QCOMPARE(summary.value("pagesFailed").toInt(), 2);
+        const QJsonArray products = summary.value("products").toArray();
+        QCOMPARE(products.size(), 3);
+        QCOMPARE(products.at(0)["failed"].toArray(),
+                 (QJsonArray{QJsonObject{{"address", "http://" + m_server.host() + "/404/w2.jpg"},
+                                         {"reason", "HTTP 404 Not Found"}, {"error", "http_404"}, {"status", 404}}}));
+        QCOMPARE(products.at(0)["pages"].toArray(), QJsonArray{});
+        QCOMPARE(products.at(1)["folder"].toString(), QString());
+        QCOMPARE(products.at(1)["pages"].toArray(),
+                 (QJsonArray{QJsonObject{{"address", missing}, {"reason", "无法打开网页（HTTP 404 Not Found）"},
+                                         {"error", "http_404"}, {"status", 404}, {"page", "product"}}}));
+        QCOMPARE(products.at(2)["pages"].toArray(),
+                 (QJsonArray{QJsonObject{{"address", refused}, {"reason", "无法打开网页（无法连接服务器）"},
+                                         {"error", "refused"}, {"page", "product"}}}));
+    }
+
     // SIGINT ends the run within moments: exit status 130, every file left is whole and
     // no temporary file stays. The stop is reported on a line of its own, after the
     // progress line of a terminal; with --json the outcome so far comes first.

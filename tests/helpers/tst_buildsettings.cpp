@@ -8,6 +8,8 @@
 #include "H2TestServer.h"
 #include "Transfer.h"
 
+Q_DECLARE_METATYPE(MailTls)
+
 class TestBuildSettings : public QObject {
     Q_OBJECT
 
@@ -43,7 +45,7 @@ private slots:
             "[system]\ncode_page=1252\n"
             "[network]\nmin_rate=2048\nmax_transfer_s=90\nuser_agent=\"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
-            "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\nrequire_tls=true\nca_file=/etc/korvane/mail-ca.pem\n"
+            "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\ntls=none\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
         const BuildSettings s = BuildSettings::load(path);
         QCOMPARE(s.announcementUrl, QString("http://a.test/notice.html"));
@@ -63,12 +65,35 @@ private slots:
         QCOMPARE(s.smtpPassword, QString("a,b;c"));
         QCOMPARE(s.mailFrom, QString("me@test"));   // from and to default to the user
         QCOMPARE(s.mailTo, QString("me@test"));
-        QVERIFY(s.smtpRequireTls);
+        QCOMPARE(s.smtpTls, MailTls::None);
         QCOMPARE(s.smtpCaFile, QString("/etc/korvane/mail-ca.pem"));
         QCOMPARE(s.dbServer, QString("db.test"));
         QCOMPARE(s.dbPort, 1433);
         QCOMPARE(s.dbName, QString("ver"));
         QCOMPARE(s.dbPassword, QString("p,q"));
+    }
+
+    // The mail login goes over TLS unless the file says otherwise; the older flag maps
+    // onto the mode, and the mode wins over it.
+    void mailTls_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<MailTls>("tls");
+        QTest::newRow("nothing said") << QByteArray("[mail]\nhost=smtp.test\n") << MailTls::Required;
+        QTest::newRow("require_tls=true") << QByteArray("[mail]\nrequire_tls=true\n") << MailTls::Required;
+        QTest::newRow("require_tls=false") << QByteArray("[mail]\nrequire_tls=false\n") << MailTls::Try;
+        QTest::newRow("tls=try") << QByteArray("[mail]\ntls=try\n") << MailTls::Try;
+        QTest::newRow("tls=None") << QByteArray("[mail]\ntls=None\n") << MailTls::None;
+        QTest::newRow("tls over require_tls") << QByteArray("[mail]\nrequire_tls=false\ntls=required\n")
+                                              << MailTls::Required;
+    }
+    void mailTls()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(MailTls, tls);
+        const BuildSettings s = BuildSettings::load(writeIni(text));
+        QCOMPARE(s.smtpTls, tls);
+        QVERIFY(s.warnings.isEmpty());
     }
 
     void theSampleFileLoads()
@@ -128,6 +153,8 @@ private slots:
         QTest::newRow("blank number is unset") << "ini" << QByteArray("[update]\nport=\n") << QStringList{};
         QTest::newRow("flag") << "ini" << QByteArray("[mail]\nrequire_tls=maybe\n")
                               << QStringList{QString::fromUtf8("[mail] require_tls 的值“maybe”")};
+        QTest::newRow("mail TLS mode") << "ini" << QByteArray("[mail]\ntls=sometimes\n")
+                                       << QStringList{QString::fromUtf8("[mail] tls 的值“sometimes”不是 required、try 或 none，已使用默认值 required")};
         QTest::newRow("code page the converter lacks") << "ini" << QByteArray("[system]\ncode_page=123456\n")
             << QStringList{QString::fromUtf8("[system] code_page 的值“123456”不是可用的代码页，已使用默认值 936")};
         // A line break would end the header and begin another.
@@ -174,7 +201,7 @@ private slots:
         QCOMPARE(s.smtpPort, defaults.smtpPort);
         QCOMPARE(s.dbPort, defaults.dbPort);
         QCOMPARE(s.codePage, defaults.codePage);
-        QCOMPARE(s.smtpRequireTls, defaults.smtpRequireTls);
+        QCOMPARE(s.smtpTls, defaults.smtpTls);
         QCOMPARE(s.networkUserAgent, defaults.networkUserAgent);
         QCOMPARE(s.networkCaFile, defaults.networkCaFile);
     }

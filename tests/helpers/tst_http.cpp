@@ -254,16 +254,19 @@ private slots:
     }
 
     // The picture is written through a private temporary file, but ends up with the
-    // mode of an ordinary new file, or keeps the mode of the file it replaces.
+    // mode of an ordinary new file, or keeps the mode of the file it replaces. A new
+    // file's mode follows the umask the program started with: it is read once, never
+    // set and reset while other threads create files.
     void downloadFileMode()
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", "x", "image/jpeg");
-        const mode_t mask = ::umask(022);
+        const mode_t mask = ::umask(077);   // the umask at start; the change comes too late
         const QString fresh = dir.filePath("0.jpg");
         QVERIFY(DownloadFile(m_server.url("/a.jpg"), fresh));
-        QCOMPARE(QFileInfo(fresh).permissions() & 0x0777,
-                 QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
         const QString kept = dir.filePath("1.jpg");
         writeFile(kept, "earlier");
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);

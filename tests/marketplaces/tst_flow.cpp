@@ -9,6 +9,8 @@
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
 
+Q_DECLARE_METATYPE(QList<Failure>)
+
 namespace {
 
 // A Taobao product page: thumbnails (paths on the fixture server, or "//host/…"), one
@@ -147,8 +149,8 @@ private slots:
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
             << "FileError" << QStringList{} << 0;
-        row("empty product folder path", {}, {"/404/none.html"}) << "" << true << false << "50" << QStringList{}
-            << QStringList{} << "FileError" << QStringList{} << 0;
+        row("empty product folder path", {"/a.html|<html><body>no title</body></html>"}, {"/a.html"}) << "" << true
+            << false << "50" << QStringList{} << QStringList{} << "FileError" << QStringList{} << 0;
         QTest::newRow("page that cannot be fetched ends a GetWebPage run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
             << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
@@ -241,6 +243,72 @@ private slots:
         QCOMPARE(surface.counter(), QString("0"));
     }
 
+    // A page that could not be opened, a blank memo line and a page without a title are
+    // told apart from pictures: a closing line each, and no manifest in the save root. A
+    // product page answering with an error status is no product: nothing is made for it.
+    void pagesApartFromPictures_data()
+    {
+        QTest::addColumn<QStringList>("lines");      // memo lines; "/x" stands for "http://{H}/x"
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QStringList>("tree");       // below the save root
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QList<Failure>>("failures");   // {H} in their addresses
+        QTest::addColumn<QStringList>("folders");    // of the products, "{T}" the save root
+
+        const QStringList shoe = {"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/颜色图/", kColour};
+        const QString shoeFolder = "{T}Shoe";
+        QTest::newRow("product page answering 404")
+            << QStringList{"/gone.html", "/e/shoe.html"} << false << shoe << "采集完毕！\n其中 1 个网页无法打开"
+            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（HTTP 404 Not Found）",
+                               "http_404", 404}}
+            << QStringList{"", shoeFolder};
+        QTest::newRow("blank memo line") << QStringList{" ", "/e/shoe.html"} << true
+            << shoe + QStringList{"[源描述].txt", "Shoe/描述/", "Shoe/[源描述].txt"} << "采集完毕！\n其中 1 行网址为空"
+            << QList<Failure>{{FailureKind::BlankLine, "", "第 1 行网址为空", "blank_address", 0}}
+            << QStringList{"{T}", shoeFolder};
+        QTest::newRow("page without a title")
+            << QStringList{"/untitled.html"} << false << QStringList{} << "采集完毕！" << QList<Failure>{}
+            << QStringList{"{T}"};
+        QTest::newRow("description page answering 404") << QStringList{"/missing-desc.html"} << true
+            << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg",
+                           "Lamp/[源描述].txt"}
+            << "采集完毕！\n其中 1 个网页无法打开"
+            << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（HTTP 404 Not Found）",
+                               "http_404", 404}}
+            << QStringList{"{T}Lamp"};
+    }
+    void pagesApartFromPictures()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, desc);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, closing);
+        QFETCH(QList<Failure>, failures);
+        QFETCH(QStringList, folders);
+        m_server.setGbkPage("/untitled.html", fill(taobaoPage("", {"/size/60000/a.jpg"})));
+        // An error page with a title of its own and a picture: no product all the same.
+        m_server.set("/gone.html", gbk(fill(taobaoPage("404 页面不存在", {"/size/60000/a.jpg"}))), "text/html", 404);
+        m_server.setGbkPage("/missing-desc.html", fill(taobaoPage("Lamp", {}, "/404/dsc.js")));
+        QTemporaryDir dir;
+        RecordingSurface surface;
+        surface.root = dir.path() + "/";
+        PlainCollectorPage page(surface);
+        for (const QString& line : lines) page.lines << (line.startsWith('/') ? "http://" + m_server.host() + line : line);
+        page.desc = desc;
+        const RunOutcome outcome = collectProducts(*marketRules("taobao"), page);
+
+        QCOMPARE(surface.messages, QStringList{closing});
+        QStringList expected = tree;
+        expected.sort();
+        QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
+        QVERIFY(!QFile::exists(dir.filePath(".korvane.json")));
+        for (Failure& f : failures) f.address.replace("{H}", m_server.host());
+        QCOMPARE(outcome.failures(), failures);
+        QStringList made;
+        for (const ProductOutcome& product : outcome.products()) made << product.folder;
+        QCOMPARE(made, folders.replaceInStrings("{T}", surface.root));
+    }
+
     // Pictures that could not be saved are counted and named; the closing message says
     // how many, the run goes on.
     void failuresAreReported()
@@ -256,9 +324,11 @@ private slots:
         const QString dead = "http://127.0.0.1:1/item.html";
         page.lines = {"http://" + m_server.host() + "/f.html", dead};
         const RunOutcome outcome = collectProducts(*marketRules("tmall"), page);
-        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 2 张图片下载失败"});
-        QCOMPARE(outcome.failures(), (QList<PictureFailure>{{"http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found"},
-                                                           {dead, "无法打开网页（无法连接服务器）"}}));
+        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败\n其中 1 个网页无法打开"});
+        QCOMPARE(outcome.failures(),
+                 (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found",
+                                  "http_404", 404},
+                                 {FailureKind::ProductPage, dead, "无法打开网页（无法连接服务器）", "refused", 0}}));
         QCOMPARE(outcome.savedCount(), 2);
         QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");

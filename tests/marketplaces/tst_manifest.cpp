@@ -18,6 +18,7 @@
 #include "MarketFixtures.h"
 #include "ProductFlow.h"
 #include "RecordingSurface.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -273,6 +274,45 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("NEW BYTES"));
         QCOMPARE(Manifest::read(dir.filePath("Change")).find("主图", 0)->etag, QByteArray("\"new\""));
+    }
+
+    // A manifest that cannot be written is reported once for its product, apart from
+    // the pictures, which are saved all the same.
+    void manifestThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        for (const char* folder : {"Blocked/主图", "Blocked/颜色图", "Blocked/.korvane.json"})   // a folder where the file goes
+            QVERIFY(QDir(dir.path()).mkpath(QString::fromUtf8(folder)));
+        RecordingSurface surface;
+        surface.root = dir.path() + "/";
+        PlainCollectorPage page(surface);
+        page.lines = {tmallPage("Blocked", {"/p/a.jpg"}, "/p/k.jpg")};
+        const RunOutcome outcome = collectProducts(*marketRules("tmall"), page);
+        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 1 个记录文件（.korvane.json）无法写入"});
+        const QString path = dir.filePath("Blocked/.korvane.json");
+        QCOMPARE(outcome.failures(),
+                 (QList<Failure>{{FailureKind::Manifest, path, "无法写入文件", "cannot_write", 0}}));
+        QCOMPARE(outcome.savedCount(), 2);
+    }
+
+    // A stop keeps what was committed, and the manifest says what that is.
+    void manifestAfterAStop()
+    {
+        QTemporaryDir dir;
+        const QString page = tmallPage("Stop", {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}, "/p/k.jpg");
+        RecordingSurface surface;
+        surface.root = dir.path() + "/";
+        surface.onPump = [&] { surface.stop = QFile::exists(dir.filePath("Stop/主图/1.jpg")); };
+        PlainCollectorPage lines(surface);
+        lines.lines = {page};
+        QVERIFY_THROWS_EXCEPTION(RunStopped, collectProducts(*marketRules("tmall"), lines));
+
+        QCOMPARE(QDir(dir.filePath("Stop/主图")).entryList(QDir::Files), (QStringList{"0.jpg", "1.jpg"}));
+        const Manifest manifest = Manifest::read(dir.filePath("Stop"));
+        QCOMPARE(manifest.address, page);
+        QStringList files;
+        for (const ManifestEntry& entry : manifest.entries) files << entry.stage + "/" + entry.file;
+        QCOMPARE(files, (QStringList{"主图/0.jpg", "主图/1.jpg"}));
     }
 
     // Without validators or freshness a re-run compares the bytes: a picture that changed

@@ -7,6 +7,8 @@
 #include "Ports.h"
 #include "SmtpTestServer.h"
 
+Q_DECLARE_METATYPE(MailTls)
+
 namespace {
 
 const QString kMemo = QStringLiteral("将您的问题反馈在这里……");
@@ -20,6 +22,7 @@ MailAccount accountFor(const SmtpTestServer& server, const SmtpTestServer::Optio
     account.password = options.password;
     account.from = QStringLiteral("sender@example.test");
     account.to = QStringLiteral("maker@example.test");
+    account.tls = options.starttls ? MailTls::Required : MailTls::Try;
     return account;
 }
 
@@ -187,7 +190,6 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::newRow("wrong password") << "password";
-        QTest::newRow("TLS required, not offered") << "tls";
         QTest::newRow("unreachable server") << "unreachable";
     }
 
@@ -199,8 +201,6 @@ private slots:
         MailAccount account = accountFor(server, {});
         if (failure == QLatin1String("password"))
             account.password = QStringLiteral("wrong-secret-9");
-        else if (failure == QLatin1String("tls"))
-            account.requireTls = true;
         else
             account.port = closedPort();
 
@@ -211,6 +211,50 @@ private slots:
         if (failure == QLatin1String("password"))
             QVERIFY2(text.contains(QLatin1String("535")), qPrintable(text));   // the server's reply
         QVERIFY(server.mails().isEmpty());
+    }
+
+    // The login crosses the network in clear only when the settings allow it: by default
+    // a server without STARTTLS gets no AUTH, and the send fails saying why.
+    void tlsModes_data()
+    {
+        QTest::addColumn<bool>("starttls");    // the server offers STARTTLS
+        QTest::addColumn<MailTls>("tls");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("secure");      // the login and the mail went over TLS
+        QTest::newRow("required, not offered: refused") << false << MailTls::Required << false << false;
+        QTest::newRow("required, offered") << true << MailTls::Required << true << true;
+        QTest::newRow("try, not offered: in clear") << false << MailTls::Try << true << false;
+        QTest::newRow("none, offered: in clear") << true << MailTls::None << true << false;
+    }
+    void tlsModes()
+    {
+        QFETCH(bool, starttls);
+        QFETCH(MailTls, tls);
+        QFETCH(bool, sent);
+        QFETCH(bool, secure);
+        if (const QString why = SmtpTestServer::unavailableReason(starttls); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        SmtpTestServer server;
+        QVERIFY2(server.start({.starttls = starttls}), qPrintable(server.error()));
+        MailAccount account = accountFor(server, {});
+        account.caFile = server.certificateFile();
+        account.tls = tls;
+
+        const QString text = sendError(account, kMemo);
+        if (!sent) {
+            QCOMPARE(text, QStringLiteral("邮件服务器不支持加密连接（STARTTLS），为保护登录密码，反馈邮件没有发送。"
+                                          "服务器确实不支持加密时，可在设置文件的 [mail] 中写 tls = try。"));
+            QVERIFY(server.logins().isEmpty());
+            QVERIFY(server.mails().isEmpty());
+            return;
+        }
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        const QList<QJsonObject> mails = server.waitForMails(1);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails.first()["secure"].toBool(), secure);
+        const QList<QJsonObject> logins = server.logins();
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins.first()["secure"].toBool(), secure);
     }
 
     void noServerConfigured()

@@ -27,6 +27,7 @@ class TestMailSlots : public QObject, WindowFixture {
         settings.smtpPassword = options.password;
         settings.mailFrom = QStringLiteral("sender@example.test");
         settings.mailTo = QStringLiteral("maker@example.test");
+        settings.smtpTls = MailTls::Try;   // the loopback server offers no TLS
         BuildSettings::setCurrent(settings);
     }
 

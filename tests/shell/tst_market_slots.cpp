@@ -12,6 +12,7 @@
 
 #include "BuildSettings.h"
 #include "Gauge.h"
+#include "Manifest.h"
 #include "MarketPages.h"
 #include "MarketRules.h"
 #include "WindowFixture.h"
@@ -47,6 +48,19 @@ private slots:
         return "http://" + m_server.host() + "/item/" + name + ".html";
     }
 
+    // Calls `act` once, at the first event the window handles after `path` appeared: the
+    // pump that follows the picture's commit. `watch` stops then.
+    void actOnceSaved(QTimer& watch, const QString& path, const std::function<void()>& act)
+    {
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, m_window.get(), [&watch, path, act] {
+            if (!QFile::exists(path)) return;
+            watch.stop();
+            act();
+        });
+        watch.start();
+    }
+
     // "停止采集" shows while pictures are fetched; clicked, the run ends at its next wait:
     // one message, no temporary file, every picture saved so far whole.
     void stopButtonEndsTheRun()
@@ -60,7 +74,8 @@ private slots:
         QVERIFY(stop->isHidden());
         bool shownDuringRun = false;
         int gaugeAtStop = 0;
-        QTimer::singleShot(500, stop, [&] {
+        QTimer watch;
+        actOnceSaved(watch, dir.filePath("stop/主图/1.jpg"), [&] {
             shownDuringRun = !stop->isHidden();
             gaugeAtStop = find<Gauge>("g1")->value();
             stop->click();
@@ -86,6 +101,47 @@ private slots:
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
+        // The manifest describes what was saved before the stop.
+        QStringList described;
+        for (const ManifestEntry& entry : Manifest::read(dir.filePath("stop")).entries)
+            if (!entry.file.isEmpty()) described << "stop/" + entry.stage + "/" + entry.file + "=/p/stop" + QString::number(entry.index) + "_800x800.jpg";
+        described.sort();
+        QCOMPARE(described, tree.filter(".jpg="));
+    }
+
+    // A stop that comes once every picture is in (here at the pump after the last one)
+    // stops nothing: the run's closing message stands alone.
+    void lateStopLeavesTheClosingMessageAlone()
+    {
+        const QString address = suningPage("late", 2);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(address);
+        QTimer watch;
+        actOnceSaved(watch, dir.filePath("late/主图/1.jpg"), [&] { find<QPushButton>("btnStop")->click(); });
+        find<QToolButton>("btn5")->click();
+        QVERIFY(!watch.isActive());   // the stop was asked for during the run
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{"采集完毕！"});
+        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+    }
+
+    // A blank memo line is reported on a line of its own, and leaves no manifest in the
+    // save root: only product folders get one.
+    void blankLineLeavesNoManifestInTheSaveRoot()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>("mmotaobao")->setPlainText("\n" + address);
+        QString details;
+        m_window->surface().boxDetails = [&](const QString& text) { details += text; };
+        find<QToolButton>("btn2")->click();
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct("taobao")) + "\n其中 1 行网址为空"});
+        QVERIFY2(details.contains("第 1 行网址为空\n"), qPrintable(details));
+        QVERIFY(!QFile::exists(dir.filePath(".korvane.json")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
     // "停止采集" goes with the last run fetching pictures: a run nested in another keeps it
@@ -106,11 +162,13 @@ private slots:
             stopShownAtBox << !find<QPushButton>("btnStop")->isHidden();
             return true;
         };
-        QTimer::singleShot(200, m_window.get(), [&] {
+        QTimer watch;
+        actOnceSaved(watch, dir.filePath("outer/主图/0.jpg"), [&] {
             find<QPlainTextEdit>("mmosuning")->setPlainText(inner);
             find<QToolButton>("btn5")->click();   // runs nested in the first
         });
         find<QToolButton>("btn5")->click();
+        QVERIFY(!watch.isActive());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(stopShownAtBox, (QList<bool>{true, false}));

@@ -73,7 +73,10 @@ public:
     {
         set(path, text.toUtf8(), "text/html; charset=utf-8");
     }
-    void set(const QString& path, const QByteArray& body, const char* type) { m_server.serve(path, body, type); }
+    void set(const QString& path, const QByteArray& body, const char* type, int status = 200)
+    {
+        m_server.serve(path, body, type, status);
+    }
 
     QStringList requests() const
     {

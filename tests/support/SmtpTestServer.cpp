@@ -12,6 +12,15 @@ QString scriptDir() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/settings/
 // npm writes node_modules/.package-lock.json last, so its presence means a finished install.
 bool modulesPresent() { return QFileInfo::exists(scriptDir() + QStringLiteral("/node_modules/.package-lock.json")); }
 
+// The server's lines that report logins ({"auth": …}), or the others: the mails.
+QList<QJsonObject> reportsOf(const QList<QJsonObject>& lines, bool logins)
+{
+    QList<QJsonObject> of;
+    for (const QJsonObject& line : lines)
+        if (line.contains(QStringLiteral("auth")) == logins) of << line;
+    return of;
+}
+
 } // namespace
 
 QString SmtpTestServer::unavailableReason(bool starttls)
@@ -62,8 +71,11 @@ bool SmtpTestServer::start(const Options& options)
 QList<QJsonObject> SmtpTestServer::waitForMails(int count, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (m_node.read(0).size() < count && !deadline.hasExpired() && m_node.running()) m_node.read(100);
-    return m_node.read(0);
+    while (reportsOf(m_node.read(0), false).size() < count && !deadline.hasExpired() && m_node.running())
+        m_node.read(100);
+    return reportsOf(m_node.read(0), false);
 }
 
-QList<QJsonObject> SmtpTestServer::mails() { return m_node.read(300); }
+QList<QJsonObject> SmtpTestServer::mails() { return reportsOf(m_node.read(300), false); }
+
+QList<QJsonObject> SmtpTestServer::logins() { return reportsOf(m_node.read(300), true); }

@@ -9,7 +9,7 @@
 // A real SMTP server on 127.0.0.1 for the feedback mail tests: the node script
 // tests/settings/smtp/server.js (npm packages smtp-server and mailparser). It offers and
 // requires AUTH LOGIN with the given account, optionally STARTTLS with a self-signed
-// certificate made for the test, and reports every received mail as a JSON object.
+// certificate made for the test, and reports every login and received mail as a JSON object.
 class SmtpTestServer {
 public:
     struct Options {
@@ -34,6 +34,8 @@ public:
     QList<QJsonObject> waitForMails(int count, int timeoutMs = 10000);
     // The mails received so far, without waiting.
     QList<QJsonObject> mails();
+    // The logins received so far ({"auth": user, "secure": bool}), without waiting.
+    QList<QJsonObject> logins();
 
 private:
     NodeTestProcess m_node;

@@ -10,6 +10,7 @@
 #include "PreviewActions.h"
 #include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
+#include "Transfer.h"
 #include "MemoryWebpageSurfaces.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
@@ -68,6 +69,10 @@ private slots:
     void parseNothingKept();
     void parseFailedDownloadNeverKept();
     void parseThenSaveFetchesEachPictureOnce();
+    void scratchHoldsTheLastKeptPicture_data();
+    void scratchHoldsTheLastKeptPicture();
+    void stopEndsTheParse_data();
+    void stopEndsTheParse();
     void parseSkipsPlaceholders();
     void parseOriginals();
     void parseAgainRechecksCachedPictures();
@@ -424,6 +429,62 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
     QFile scratch(m_scratch.filePath(QStringLiteral("1.jpg")));   // the last one measured
     QVERIFY(scratch.open(QIODevice::ReadOnly));
     QCOMPARE(scratch.size(), 3003);
+}
+
+// "1.jpg" ends holding the last picture kept, as the listing downloads each kept one to
+// it; with none kept, the last one measured.
+void TestDynamicCollector::scratchHoldsTheLastKeptPicture_data()
+{
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("the last kept, not the small one after it") << "50" << 60000;
+    QTest::newRow("none kept: the last measured") << "100" << 100;
+}
+
+void TestDynamicCollector::scratchHoldsTheLastKeptPicture()
+{
+    QFETCH(QString, threshold);
+    QFETCH(int, bytes);
+    QTemporaryDir scratch;
+    TestSurface surface;
+    surface.path = scratch.path();
+    MemoryDynamicPage tab;
+    tab.daxiao = threshold;
+    FakeBrowser browser;
+    browser.pictures = {{"", picture(60000)}, {"", picture(100)}};
+    parsePictures(surface, tab, browser);
+    QCOMPARE(QFileInfo(scratch.filePath(QStringLiteral("1.jpg"))).size(), qint64(bytes));
+}
+
+// A stop asked for while ②解析 measures, filters, lists or builds the preview ends it
+// there: no closing message, no preview.
+void TestDynamicCollector::stopEndsTheParse_data()
+{
+    // Three pictures, all kept: the pumps 1–3 measure, 4–6 filter, 7–9 list, 10–12 preview.
+    QTest::addColumn<int>("atPump");
+    QTest::newRow("measuring") << 2;
+    QTest::newRow("filtering") << 5;
+    QTest::newRow("listing") << 8;
+    QTest::newRow("building the preview") << 11;
+    QTest::newRow("at the last step") << 12;
+}
+
+void TestDynamicCollector::stopEndsTheParse()
+{
+    QFETCH(int, atPump);
+    QTemporaryDir scratch;
+    TestSurface surface;
+    surface.path = scratch.path();
+    surface.onPump = [&] { surface.stop = surface.pumps >= atPump; };
+    MemoryDynamicPage tab;
+    tab.daxiao = QStringLiteral("0");
+    FakeBrowser browser;
+    browser.pictures = {{"", picture(4001)}, {"", picture(4002)}, {"", picture(4003)}};
+    QVERIFY_THROWS_EXCEPTION(RunStopped, parsePictures(surface, tab, browser));
+    QCOMPARE(surface.pumps, atPump);
+    QVERIFY(!surface.messages.contains(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")));
+    QVERIFY(tab.previewShown.isEmpty());
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("Preview.html"))));
 }
 
 // data: addresses, empty and about:blank sources and tracking pixels are no pictures of

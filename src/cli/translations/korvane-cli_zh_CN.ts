@@ -247,6 +247,10 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <translation>失败：%1：%2</translation>
     </message>
     <message>
+        <source>failed: %1</source>
+        <translation>失败：%1</translation>
+    </message>
+    <message>
         <source>%1 saved, %2 passed over, %3 failed</source>
         <translation>已保存 %1 张，跳过 %2 张，失败 %3 张</translation>
     </message>

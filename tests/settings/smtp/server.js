@@ -2,7 +2,8 @@
 //   node server.js --user U --pass P [--key key.pem --cert cert.pem]
 // Listens on 127.0.0.1 at an ephemeral port and prints {"port": N} as its first line.
 // Only AUTH LOGIN is offered and required; STARTTLS is offered when a key and
-// certificate are given. Each received mail is printed as one JSON line.
+// certificate are given. Each login attempt ({"auth": user, "secure": bool}) and each
+// received mail is printed as one JSON line.
 'use strict';
 const fs = require('fs');
 const { SMTPServer } = require('smtp-server');
@@ -21,6 +22,8 @@ const server = new SMTPServer({
     cert: tls ? fs.readFileSync(args.cert) : undefined,
     logger: false,
     onAuth(auth, session, callback) {
+        // Every login the server receives, whether it succeeds or not.
+        process.stdout.write(JSON.stringify({ auth: auth.username, secure: session.secure }) + '\n');
         if (auth.username === args.user && auth.password === args.pass)
             return callback(null, { user: { name: auth.username, method: auth.method } });
         return callback(new Error('Authentication credentials invalid'));
