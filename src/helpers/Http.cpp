@@ -2,7 +2,6 @@
 // and results each helper has always had, on the connections of the caller's session.
 #include "Http.h"
 
-#include "BuildSettings.h"
 #include "CodePage.h"
 #include "Transfer.h"
 
@@ -36,9 +35,6 @@ QByteArray declaredCharset(const TransferResult& result)
     const QByteArray header = charsetOfContentType(result.contentType);
     return header.isEmpty() ? charsetOfMeta(result.body) : header;
 }
-
-// A session for one call of the plain helpers: nothing kept between calls.
-TransferSession oneShot() { return TransferSession(NetworkLimits()); }
 
 } // namespace
 
@@ -142,28 +138,4 @@ bool DownloadFile(TransferSession& net, const QString& Source, const QString& De
     } catch (...) {
         return false;
     }
-}
-
-QString UrlGetStr(const QString& URL)
-{
-    TransferSession net = oneShot();
-    return UrlGetStr(net, URL, BuildSettings().codePage);
-}
-
-QString GetWebPage(const QString& Url)
-{
-    TransferSession net = oneShot();
-    return GetWebPage(net, Url);
-}
-
-qint64 GetUrlFileSize(const QString& aURL)
-{
-    TransferSession net = oneShot();
-    return GetUrlFileSize(net, aURL);
-}
-
-bool DownloadFile(const QString& Source, const QString& Dest)
-{
-    TransferSession net = oneShot();
-    return DownloadFile(net, Source, Dest);
 }

@@ -8,16 +8,13 @@ class TransferSession;
 struct TransferRequest;
 struct TransferResult;
 
-// The HTTP helpers of the collectors. Each comes in two forms: over the caller's session
-// (the run's connections, bounds, pump and stop), and plain, with a session of its own
-// for the one call, bounded by the default limits.
+// The HTTP helpers of the collectors, each over the caller's session: the run's
+// connections, bounds, pump and stop.
 
 // Body of a plain GET (agent "Internet Explorer 6.0", redirects followed, proxy from the
 // environment), decoded by the charset the page declares (header, else meta tag), else in
-// the ANSI code page `codePage` (the plain form: the default, 936). No status check;
-// empty when the address cannot be opened. Never throws, but for RunStopped when the run
-// is asked to stop.
-QString UrlGetStr(const QString& URL);
+// the ANSI code page `codePage`. No status check; empty when the address cannot be
+// opened. Never throws, but for RunStopped when the run is asked to stop.
 QString UrlGetStr(TransferSession& net, const QString& URL, int codePage);
 
 // What UrlGetStr reads, and how: the text, the charset the page declared (empty: read in
@@ -39,19 +36,16 @@ QString webPageOf(const QString& Url, const TransferResult& result);   // throws
 // Body of a GET (agent "Mozilla/5.0", redirects followed), decoded by the declared
 // charset (header, else the page's meta tag), else byte by byte. Throws ClientError
 // with the client's text on failure or an error status.
-QString GetWebPage(const QString& Url);
 QString GetWebPage(TransferSession& net, const QString& Url);
 
 // Downloads into `Dest`, replacing it only when the whole body arrived with a status
 // below 400; never creates folders. True on success, false otherwise. Never throws, but for
 // RunStopped when the run is asked to stop.
-bool DownloadFile(const QString& Source, const QString& Dest);
 bool DownloadFile(TransferSession& net, const QString& Source, const QString& Dest);
 
 // Content-Length of a HEAD answer (redirects not followed), or -1 without one; 64 bits,
 // so a picture past 2 GiB is not a negative size. Throws ClientError on a failed
 // connection or an error status.
-qint64 GetUrlFileSize(const QString& aURL);
 qint64 GetUrlFileSize(TransferSession& net, const QString& aURL);
 
 // The request behind DownloadFile, for batches of them.

@@ -13,6 +13,7 @@
 #include "CookieJar.h"
 #include "Http.h"
 #include "LoopbackServer.h"
+#include "Transfer.h"
 
 class TestBrowserCookies : public QObject {
     Q_OBJECT
@@ -28,7 +29,8 @@ class TestBrowserCookies : public QObject {
     QByteArray cookieSent(const QString& host)
     {
         m_server.clearRequests();
-        UrlGetStr(m_server.url(QStringLiteral("/fetch")).replace(QStringLiteral("127.0.0.1"), host));
+        TransferSession net{NetworkLimits()};
+        UrlGetStr(net, m_server.url(QStringLiteral("/fetch")).replace(QStringLiteral("127.0.0.1"), host), 936);
         return m_server.requests().isEmpty() ? QByteArray("(no request)") : m_server.requests().last().header("Cookie");
     }
 

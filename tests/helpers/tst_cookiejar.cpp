@@ -12,6 +12,7 @@
 #include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
+#include "Transfer.h"
 
 Q_DECLARE_METATYPE(Cookie)
 
@@ -55,7 +56,8 @@ class tst_cookiejar : public QObject {
     QByteArray cookieSent(const QString& host, const QString& path = QStringLiteral("/"))
     {
         m_server.clearRequests();
-        UrlGetStr(m_server.url(path).replace(QStringLiteral("127.0.0.1"), host));
+        TransferSession net{NetworkLimits()};
+        UrlGetStr(net, m_server.url(path).replace(QStringLiteral("127.0.0.1"), host), 936);
         return m_server.requests().isEmpty() ? QByteArray("(no request)") : m_server.requests().last().header("Cookie");
     }
 

@@ -12,6 +12,7 @@
 #include "FileContents.h"
 #include "Http.h"
 #include "LoopbackServer.h"
+#include "Transfer.h"
 #include "TextFile.h"
 
 namespace {
@@ -83,7 +84,8 @@ private slots:
                     error = e.text();
                 }
             } else {
-                written = DownloadFile(m_server.url("/big.jpg"), path);
+                TransferSession net{NetworkLimits()};
+                written = DownloadFile(net, m_server.url("/big.jpg"), path);
             }
         }
 

@@ -35,6 +35,7 @@ class TestHttp : public QObject {
     Q_OBJECT
 
     LoopbackServer m_server;
+    TransferSession m_net{NetworkLimits()};   // the run every call below is part of
 
 private slots:
     void initTestCase()
@@ -65,12 +66,12 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, expected);
-        QCOMPARE(UrlGetStr(address), expected);
+        QCOMPARE(UrlGetStr(m_net, address, 936), expected);
     }
 
     void urlGetStrSendsItsAgent()
     {
-        UrlGetStr(m_server.url("/gbk.html"));
+        UrlGetStr(m_net, m_server.url("/gbk.html"), 936);
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Internet Explorer 6.0"));
         QCOMPARE(m_server.requests().last().method, QByteArray("GET"));
     }
@@ -104,7 +105,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, target);
         m_server.clearRequests();
-        UrlGetStr(address.arg(m_server.url(QString())));
+        UrlGetStr(m_net, address.arg(m_server.url(QString())), 936);
         QCOMPARE(m_server.requests().size(), 1);
         QCOMPARE(m_server.requests().first().target, target);
     }
@@ -115,7 +116,7 @@ private slots:
         cut.body = QByteArray(100000, 'a');
         cut.cutAfter = 70000;
         m_server.answer("/cut.html", cut);
-        const QString text = UrlGetStr(m_server.url("/cut.html"));
+        const QString text = UrlGetStr(m_net, m_server.url("/cut.html"), 936);
         QVERIFY(text.size() >= 65536 && text.size() <= 70000);
     }
 
@@ -153,7 +154,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         m_server.serve("/page", body, contentType);
-        QCOMPARE(GetWebPage(m_server.url("/page")), expected);
+        QCOMPARE(GetWebPage(m_net, m_server.url("/page")), expected);
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Mozilla/5.0"));
     }
 
@@ -162,7 +163,7 @@ private slots:
         m_server.serve("/gbk-declared", kGbkTitle, "text/html; charset=gbk");
         m_server.redirect("/hop1", m_server.url("/hop2"), 301);
         m_server.redirect("/hop2", "/gbk-declared");
-        QCOMPARE(GetWebPage(m_server.url("/hop1")), kTitle);
+        QCOMPARE(GetWebPage(m_net, m_server.url("/hop1")), kTitle);
     }
 
     void getWebPageErrors_data()
@@ -180,7 +181,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, text);
         try {
-            GetWebPage(address);
+            GetWebPage(m_net, address);
             QFAIL("no error");
         } catch (const ClientError& e) {
             if (text.isEmpty())
@@ -193,7 +194,7 @@ private slots:
     void getWebPageRedirectLoop()
     {
         m_server.redirect("/loop", "/loop");
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(m_server.url("/loop")));
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(m_net, m_server.url("/loop")));
     }
 
     // GetUrlFileSize
@@ -201,20 +202,20 @@ private slots:
     void getUrlFileSize()
     {
         m_server.serve("/pic.jpg", QByteArray(52224, 'x'), "image/jpeg");
-        QCOMPARE(GetUrlFileSize(m_server.url("/pic.jpg")), qint64(52224));
+        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/pic.jpg")), qint64(52224));
         QCOMPARE(m_server.requests().last().method, QByteArray("HEAD"));
 
         LoopbackServer::Answer chunked;
         chunked.body = "abc";
         chunked.chunked = true;
         m_server.answer("/chunked.jpg", chunked);
-        QCOMPARE(GetUrlFileSize(m_server.url("/chunked.jpg")), qint64(-1));
+        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/chunked.jpg")), qint64(-1));
 
         // Past 2 GiB the length is not a negative size.
         LoopbackServer::Answer huge;
         huge.declaredLength = 3LL << 30;
         m_server.answer("/huge.jpg", huge);
-        QCOMPARE(GetUrlFileSize(m_server.url("/huge.jpg")), qint64(3LL << 30));
+        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/huge.jpg")), qint64(3LL << 30));
     }
 
     void getUrlFileSizeDoesNotFollowRedirects()
@@ -222,19 +223,19 @@ private slots:
         m_server.serve("/big.jpg", QByteArray(9000, 'x'), "image/jpeg");
         m_server.redirect("/to-big", "/big.jpg");
         const int before = m_server.hits("/big.jpg");
-        QCOMPARE(GetUrlFileSize(m_server.url("/to-big")), qint64(5));   // the redirect's own "moved"
+        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/to-big")), qint64(5));   // the redirect's own "moved"
         QCOMPARE(m_server.hits("/big.jpg"), before);
     }
 
     void getUrlFileSizeErrors()
     {
         try {
-            GetUrlFileSize(m_server.url("/missing.html"));
+            GetUrlFileSize(m_net, m_server.url("/missing.html"));
             QFAIL("no error");
         } catch (const ClientError& e) {
             QCOMPARE(e.text(), "无法获取图片大小 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）");
         }
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetUrlFileSize(refusedUrl()));
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetUrlFileSize(m_net, refusedUrl()));
     }
 
     // DownloadFile
@@ -246,9 +247,9 @@ private slots:
         m_server.serve("/a.jpg", picture, "image/jpeg");
         m_server.redirect("/go.jpg", "/a.jpg");
         const QString dest = dir.filePath("0.jpg");
-        QVERIFY(DownloadFile(m_server.url("/a.jpg"), dest));
+        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), dest));
         QCOMPARE(readFile(dest), picture);
-        QVERIFY(DownloadFile(m_server.url("/go.jpg"), dir.filePath("1.jpg")));
+        QVERIFY(DownloadFile(m_net, m_server.url("/go.jpg"), dir.filePath("1.jpg")));
         QCOMPARE(readFile(dir.filePath("1.jpg")), picture);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"0.jpg", "1.jpg"}));
     }
@@ -263,14 +264,14 @@ private slots:
         m_server.serve("/a.jpg", "x", "image/jpeg");
         const mode_t mask = ::umask(077);   // the umask at start; the change comes too late
         const QString fresh = dir.filePath("0.jpg");
-        QVERIFY(DownloadFile(m_server.url("/a.jpg"), fresh));
+        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), fresh));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
         const QString kept = dir.filePath("1.jpg");
         writeFile(kept, "earlier");
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        QVERIFY(DownloadFile(m_server.url("/a.jpg"), kept));
+        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), kept));
         ::umask(mask);
         QCOMPARE(readFile(kept), QByteArray("x"));
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
@@ -280,7 +281,7 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", "x", "image/jpeg");
-        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
+        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
@@ -302,7 +303,7 @@ private slots:
         const QString dest = dir.filePath("0.jpg");
         writeFile(dest, "earlier");
         const QString source = path == "refused" ? refusedUrl() : m_server.url(path);
-        QVERIFY(!DownloadFile(source, dest));
+        QVERIFY(!DownloadFile(m_net, source, dest));
         QCOMPARE(readFile(dest), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"});
     }
@@ -311,9 +312,9 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", "x", "image/jpeg");
-        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), dir.path()));   // a folder
-        QVERIFY(!DownloadFile(m_server.url("/a.jpg"), QString()));
-        QVERIFY(!DownloadFile(QString(), dir.filePath("x.jpg")));
+        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), dir.path()));   // a folder
+        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), QString()));
+        QVERIFY(!DownloadFile(m_net, QString(), dir.filePath("x.jpg")));
         QVERIFY(!QFile::exists(dir.filePath("x.jpg")));
     }
 
@@ -354,7 +355,8 @@ private slots:
         TransferSession net(NetworkLimits(), {[&] {
             if (!started) {
                 started = true;
-                inner = UrlGetStr(m_server.url("/inner"));
+                TransferSession nested{NetworkLimits()};
+                inner = UrlGetStr(nested, m_server.url("/inner"), 936);
             }
         }, {}});
         QCOMPARE(UrlGetStr(net, m_server.url("/outer"), 936), QString("outer"));

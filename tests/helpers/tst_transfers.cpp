@@ -161,9 +161,10 @@ private slots:
     {
         const QString bare = QStringLiteral("127.0.0.1:%1/p/a.jpg").arg(m_server.port());
         QTemporaryDir dir;
-        QCOMPARE(UrlGetStr(bare), QString());
-        QVERIFY(!DownloadFile(bare, dir.filePath("a.jpg")));
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(bare));
+        TransferSession net(quick());
+        QCOMPARE(UrlGetStr(net, bare, 936), QString());
+        QVERIFY(!DownloadFile(net, bare, dir.filePath("a.jpg")));
+        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(net, bare));
         QCOMPARE(m_server.requests().size(), 0);
     }
 
