@@ -10,10 +10,10 @@
 
 #include <iostream>
 
-#include "BuildSettings.h"
-#include "DynamicCollector.h"
 #include "RecordingSurface.h"
-#include "MemoryWebpageSurfaces.h"
+#include "run/BuildSettings.h"
+#include "webpages/DynamicCollector.h"
+#include "webpages/MemoryWebpageSurfaces.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     RecordingSurface surface;
     surface.path = scratch.path();
     surface.buildSettings = BuildSettings::current();
-    surface.limits = NetworkLimits::fromSettings(surface.buildSettings);
+    surface.limits = surface.buildSettings.networkLimits();
     MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("0");
     parsePictures(surface, tab, browser);

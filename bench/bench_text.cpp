@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CodePage.h"
-#include "PageHelpers.h"
-#include "TextRules.h"
+#include "text/CodePage.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
 
 namespace {
 

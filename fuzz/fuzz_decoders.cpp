@@ -4,8 +4,8 @@
 #include <iconv.h>
 #include <iterator>
 
-#include "CodePage.h"
 #include "FuzzInput.h"
+#include "text/CodePage.h"
 
 namespace {
 

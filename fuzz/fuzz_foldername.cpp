@@ -2,8 +2,8 @@
 // the save-root check agrees with the path it guards.
 #include <QDir>
 
-#include "FolderNames.h"
 #include "FuzzInput.h"
+#include "text/FolderNames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -1,9 +1,8 @@
 // lianjie on any page text: every piece it returns holds the filter and no quote breaks
 // a piece in two.
-#include "BuildSettings.h"
 #include "FuzzInput.h"
-#include "PageHelpers.h"
-#include "TextRules.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
@@ -14,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const QString guolv = fuzzWord(data, 4);
     const QString daima = data.ConsumeBool() ? fuzzText(data) : fuzzWord(data, 400);
 
-    const QString list = lianjie(daima, wangzhi, guolv, BuildSettings());   // the built-in domains
+    static const QStringList domains{QStringLiteral("taobao.com"), QStringLiteral("tmall.com")};   // the built-in ones
+    const QString list = lianjie(daima, wangzhi, guolv, domains);
     FUZZ_CHECK(list.isEmpty() || list.endsWith(QLatin1String("\r\n")));
     for (const QString& line : splitLines(list)) {
         FUZZ_CHECK(line.contains(guolv));

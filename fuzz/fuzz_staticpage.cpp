@@ -1,8 +1,8 @@
 // The static page parser on any page text: the lines it cuts, the pieces it keeps for
 // the chosen formats and the row addresses made from them.
 #include "FuzzInput.h"
-#include "StaticCollector.h"
-#include "TextRules.h"
+#include "text/TextRules.h"
+#include "webpages/StaticCollector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

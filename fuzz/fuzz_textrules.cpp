@@ -2,8 +2,8 @@
 #include <QSet>
 
 #include "FuzzInput.h"
-#include "PageHelpers.h"
-#include "TextRules.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BrowserCookies.h"
+#include "browser/BrowserCookies.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 
-#include "Errors.h"
+#include "text/Errors.h"
 
 #include <algorithm>
 

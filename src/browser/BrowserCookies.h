@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "CookieJar.h"
+#include "net/CookieJar.h"
 
 class QNetworkCookie;
 class QWebEngineCookieStore;

@@ -1,9 +1,9 @@
-#include "SilentPage.h"
+#include "browser/SilentPage.h"
 
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 
-#include "ExtraCa.h"
+#include "net/ExtraCa.h"
 
 SilentPage::SilentPage(QObject* parent) : SilentPage(QString(), parent) {}
 

@@ -1,4 +1,4 @@
-#include "WebEngineBrowser.h"
+#include "browser/WebEngineBrowser.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "PageImages.h"
-#include "SilentPage.h"
+#include "browser/SilentPage.h"
+#include "webpages/PageImages.h"
 
 static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld);
 

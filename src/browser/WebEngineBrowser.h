@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "Browser.h"
+#include "webpages/Browser.h"
 
 class QWebEnginePage;
 

@@ -1,4 +1,4 @@
-#include "CliTranslation.h"
+#include "cli/CliTranslation.h"
 
 #include <QLocale>
 #include <QTranslator>

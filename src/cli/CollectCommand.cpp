@@ -1,13 +1,13 @@
-#include "CollectCommand.h"
+#include "cli/CollectCommand.h"
 
 #include <QFile>
 
-#include "BuildSettings.h"
-#include "CommandLine.h"
-#include "Errors.h"
-#include "ProductFlow.h"
-#include "TerminalSurface.h"
-#include "TextRules.h"
+#include "cli/CommandLine.h"
+#include "cli/TerminalSurface.h"
+#include "marketplaces/ProductFlow.h"
+#include "run/BuildSettings.h"
+#include "text/Errors.h"
+#include "text/TextRules.h"
 
 namespace {
 

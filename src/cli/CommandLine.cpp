@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,13 +8,13 @@
 #include <QUrl>
 #include <exception>
 
-#include "CookieJar.h"
-#include "Errors.h"
 #include "KorvaneVersion.h"
-#include "MarketRules.h"
-#include "SaveRoot.h"
-#include "StopSignals.h"
-#include "Transfer.h"
+#include "cli/StopSignals.h"
+#include "files/SaveRoot.h"
+#include "marketplaces/MarketRules.h"
+#include "net/CookieJar.h"
+#include "net/Transfer.h"
+#include "text/Errors.h"
 
 namespace {
 

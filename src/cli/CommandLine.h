@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "CliTranslation.h"
-#include "Transfer.h"
+#include "cli/CliTranslation.h"
+#include "net/Transfer.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and

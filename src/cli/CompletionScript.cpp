@@ -9,7 +9,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PageLauncher.h"
+#include "cli/PageLauncher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "RowOutput.h"
+#include "cli/RowOutput.h"
 
 #include <QJsonDocument>
 #include <algorithm>
 #include <cstdio>
 
-#include "PictureInfo.h"
+#include "files/PictureInfo.h"
 
 QJsonArray rowsJson(const QList<ImageRow>& rows)
 {

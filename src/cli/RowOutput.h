@@ -4,8 +4,8 @@
 #include <QList>
 #include <QTextStream>
 
-#include "Outcome.h"
-#include "Surface.h"
+#include "run/Outcome.h"
+#include "run/Surface.h"
 
 // Image-list rows as korvane-cli prints them: one row a line, columns separated by tabs,
 // or as JSON objects {"caption","address","info","site"}. A row whose pixel size is

@@ -1,16 +1,16 @@
-#include "SaveCommand.h"
+#include "cli/SaveCommand.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
-#include "BuildSettings.h"
-#include "CommandLine.h"
-#include "Errors.h"
-#include "PreviewActions.h"
-#include "MemoryPreviewSurface.h"
-#include "TerminalSurface.h"
+#include "cli/CommandLine.h"
+#include "cli/TerminalSurface.h"
+#include "preview/MemoryPreviewSurface.h"
+#include "preview/PreviewActions.h"
+#include "run/BuildSettings.h"
+#include "text/Errors.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "StaticCommand.h"
+#include "cli/StaticCommand.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
 
-#include "BuildSettings.h"
-#include "CommandLine.h"
-#include "PictureCache.h"
-#include "PictureMeasure.h"
-#include "MemoryWebpageSurfaces.h"
-#include "RowOutput.h"
-#include "StaticCollector.h"
-#include "TerminalSurface.h"
+#include "cli/CommandLine.h"
+#include "cli/RowOutput.h"
+#include "cli/TerminalSurface.h"
+#include "run/BuildSettings.h"
+#include "run/PictureCache.h"
+#include "run/PictureMeasure.h"
+#include "webpages/MemoryWebpageSurfaces.h"
+#include "webpages/StaticCollector.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ RunOutcome measureRows(TerminalSurface& surface)
 {
     QStringList addresses;
     for (const ImageRow& row : surface.rows) addresses << row.address;
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const PictureCache cache{QString()};   // a temporary folder for this run
     RunOutcome outcome;
     surface.setGaugePosition(0);

@@ -1,13 +1,13 @@
-#include "TerminalSurface.h"
+#include "cli/TerminalSurface.h"
 
 #include <QDir>
 #include <QTextStream>
 
 #include <unistd.h>
 
-#include "CommandLine.h"
-#include "RowOutput.h"
-#include "StopSignals.h"
+#include "cli/CommandLine.h"
+#include "cli/RowOutput.h"
+#include "cli/StopSignals.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TerminalSurface::TerminalSurface(Messages messages, const BuildSettings& setting
     : m_messages(messages)
 {
     buildSettings = settings;
-    limits = NetworkLimits::fromSettings(settings);
+    limits = settings.networkLimits();
 }
 
 TerminalSurface::TerminalSurface(const BatchOptions& options, const BuildSettings& settings)

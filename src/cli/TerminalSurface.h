@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "CommandLine.h"
-#include "MemorySurface.h"
+#include "cli/CommandLine.h"
+#include "run/MemorySurface.h"
 
 // The progress of a run on standard error. On a terminal one line that updates in
 // place (product i/n, pictures done/total, bytes, speed, time left); elsewhere one line

@@ -1,11 +1,11 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "CollectCommand.h"
-#include "CommandLine.h"
-#include "PageLauncher.h"
-#include "SaveCommand.h"
-#include "StaticCommand.h"
+#include "cli/CollectCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/PageLauncher.h"
+#include "cli/SaveCommand.h"
+#include "cli/StaticCommand.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Surface.h"
+#include "run/Surface.h"
 
 // What a marketplace run sees of its page: the address memo, the two boxes and the
 // title label, plus the window's general surface. The boxes are asked at every use,

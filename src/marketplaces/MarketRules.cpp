@@ -1,4 +1,4 @@
-#include "MarketRules.h"
+#include "marketplaces/MarketRules.h"
 
 namespace {
 

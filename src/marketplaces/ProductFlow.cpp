@@ -1,4 +1,4 @@
-#include "ProductFlow.h"
+#include "marketplaces/ProductFlow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "BuildSettings.h"
-#include "Errors.h"
-#include "FolderNames.h"
-#include "Http.h"
-#include "Manifest.h"
-#include "PageHelpers.h"
-#include "PictureBatch.h"
-#include "PictureInfo.h"
-#include "TextFile.h"
-#include "TextRules.h"
+#include "files/PictureInfo.h"
+#include "files/TextFile.h"
+#include "net/Http.h"
+#include "net/PictureBatch.h"
+#include "run/BuildSettings.h"
+#include "run/Manifest.h"
+#include "text/Errors.h"
+#include "text/FolderNames.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
 
 namespace {
 
@@ -201,7 +201,8 @@ private:
             break;
         case DescriptionSource::Lianjie: {
             // Several pieces may carry the prefix: the first names the description.
-            const QStringList pieces = splitLines(lianjie(m_html, address, m_settings.gomeDescPrefix(), m_settings));
+            const QStringList slashDomains{m_settings.taobaoDomain, m_settings.tmallDomain};
+            const QStringList pieces = splitLines(lianjie(m_html, address, m_settings.gomeDescPrefix(), slashDomains));
             m_des = pieces.isEmpty() ? QString() : pieces.first();
             break;
         }
@@ -443,7 +444,7 @@ RunOutcome collectProducts(const MarketRules& rules, CollectorPage& page)
 void collectProducts(const MarketRules& rules, CollectorPage& page, RunOutcome& outcome)
 {
     Surface& surface = page.surface();
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     if (rules.clearsImageList) surface.clearRows();
     PagesAhead pages(net, rules.fetch);
     const int count = page.memoLineCount();

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-#include "CollectorPage.h"
-#include "MarketRules.h"
-#include "Outcome.h"
+#include "marketplaces/CollectorPage.h"
+#include "marketplaces/MarketRules.h"
+#include "run/Outcome.h"
 
 // The product collection flow: for each memo line, fetch the product page, take its
 // title as the product folder and create it, cut the picture lists out of the page and

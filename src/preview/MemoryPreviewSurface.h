@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "PreviewSurface.h"
+#include "preview/PreviewSurface.h"
 
 // An in-memory PreviewSurface for tests and korvane-cli: records what was shown and
 // answers the input box with `answer` (none: the user cancels).

@@ -1,18 +1,18 @@
-#include "PreviewActions.h"
+#include "preview/PreviewActions.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
-#include "BuildSettings.h"
-#include "Errors.h"
-#include "FolderNames.h"
-#include "Manifest.h"
-#include "PictureBatch.h"
-#include "PictureCache.h"
-#include "PreviewPages.h"
-#include "TextFile.h"
-#include "TextRules.h"
+#include "files/TextFile.h"
+#include "net/PictureBatch.h"
+#include "preview/PreviewPages.h"
+#include "run/BuildSettings.h"
+#include "run/Manifest.h"
+#include "run/PictureCache.h"
+#include "text/Errors.h"
+#include "text/FolderNames.h"
+#include "text/TextRules.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
 
     // Pictures ②解析 measured in this session come from its cache; the rest travel in
     // parallel and are committed in row order.
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const PictureCache cache(surface.pictureCacheFolder());
     QList<PictureJob> jobs;
     const int count = surface.rowCount();

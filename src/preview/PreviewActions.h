@@ -1,6 +1,6 @@
 #pragma once
-#include "PreviewSurface.h"
-#include "Surface.h"
+#include "preview/PreviewSurface.h"
+#include "run/Surface.h"
 
 // The preview and saving handlers of the collector window, over its surfaces.
 // Errors (ConvertError, FileError) end a handler and are left to the caller's box.

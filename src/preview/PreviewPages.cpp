@@ -1,8 +1,8 @@
-#include "PreviewPages.h"
+#include "preview/PreviewPages.h"
 
-#include "Errors.h"
-#include "TextFile.h"
-#include "TextRules.h"
+#include "files/TextFile.h"
+#include "text/Errors.h"
+#include "text/TextRules.h"
 
 QString previewFilePath(const Surface& surface)
 {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Surface.h"
+#include "run/Surface.h"
 
 // "Preview.html", the scratch page the preview browsers show: the previews write it, and
 // so does the dynamic collector with its own tiles. Its bytes are lines in the ANSI code

@@ -1,4 +1,4 @@
-#include "FeedbackMail.h"
+#include "settings/FeedbackMail.h"
 
 #include <curl/curl.h>
 
@@ -6,11 +6,11 @@
 #include <QUuid>
 #include <memory>
 
-#include "BuildSettings.h"
-#include "CodePage.h"
-#include "Errors.h"
-#include "MaskValues.h"
-#include "Transfer.h"
+#include "net/Transfer.h"
+#include "run/BuildSettings.h"
+#include "text/CodePage.h"
+#include "text/Errors.h"
+#include "text/MaskValues.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ MailAccount MailAccount::fromSettings(const BuildSettings& settings)
     account.tls = settings.smtpTls;
     account.caFile = settings.smtpCaFile;
     account.codePage = settings.codePage;
-    account.limits = NetworkLimits::fromSettings(settings);
+    account.limits = settings.networkLimits();
     return account;
 }
 

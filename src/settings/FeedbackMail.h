@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "BuildSettings.h"
-#include "Transfer.h"
+#include "net/Transfer.h"
+#include "run/BuildSettings.h"
 
 
 // The mail account the problem feedback goes through, with the body's code page and the

@@ -1,4 +1,4 @@
-#include "Unitsave.h"
+#include "settings/Unitsave.h"
 
 #include <QDir>
 #include <QEvent>
@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "SaveRoot.h"
+#include "files/SaveRoot.h"
 
 Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
 {

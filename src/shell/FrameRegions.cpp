@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Gauge.h"
-#include "Icons.h"
-#include "MarketRules.h"
-#include "PageTables.h"
-#include "Unitzurn.h"
-#include "WidgetKit.h"
+#include "marketplaces/MarketRules.h"
+#include "shell/Gauge.h"
+#include "shell/Icons.h"
+#include "shell/PageTables.h"
+#include "shell/Unitzurn.h"
+#include "shell/WidgetKit.h"
 
 namespace {
 constexpr int kHeadingHeight = 31;

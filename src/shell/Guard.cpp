@@ -1,12 +1,12 @@
-#include "Guard.h"
+#include "shell/Guard.h"
 
 #include <QCoreApplication>
 
 #include <utility>
 
-#include "Errors.h"
-#include "MessageBoxes.h"
-#include "Transfer.h"
+#include "net/Transfer.h"
+#include "shell/MessageBoxes.h"
+#include "text/Errors.h"
 
 namespace {
 

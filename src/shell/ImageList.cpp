@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "shell/ImageList.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "PictureInfo.h"
+#include "files/PictureInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 
-#include "Surface.h"
+#include "run/Surface.h"
 
 class QMenu;
 

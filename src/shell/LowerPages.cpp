@@ -14,13 +14,13 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "BrowserCookies.h"
-#include "BuildSettings.h"
-#include "ImageList.h"
-#include "SilentPage.h"
-#include "Theme.h"
-#include "Unitzurn.h"
-#include "WidgetKit.h"
+#include "browser/BrowserCookies.h"
+#include "browser/SilentPage.h"
+#include "run/BuildSettings.h"
+#include "shell/ImageList.h"
+#include "shell/Theme.h"
+#include "shell/Unitzurn.h"
+#include "shell/WidgetKit.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QPlainTextEdit>
 
-#include "FeedbackMail.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "settings/FeedbackMail.h"
+#include "shell/Unitzurn.h"
+#include "shell/WindowSurface.h"
 
 // "提交" on the problem-feedback page: the memo's text as typed goes out as one mail.
 // A failure propagates to the handler wrapper's error box; the memo keeps its text.

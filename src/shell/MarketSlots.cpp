@@ -3,11 +3,11 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include "MarketRules.h"
-#include "ProductFlow.h"
-#include "TextRules.h"
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "marketplaces/MarketRules.h"
+#include "marketplaces/ProductFlow.h"
+#include "shell/Unitzurn.h"
+#include "shell/WindowSurface.h"
+#include "text/TextRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The function tree's fixed part: its two groups and the web pages' nodes. The
 // marketplaces' nodes and pages come from their rule sets. Internal to the shell.
-#include "Unitzurn.h"
+#include "shell/Unitzurn.h"
 
 // A member of the window together with its name (the member name is the objectName).
 #define KORVANE_MEMBER(name) &Tfrmzurn::name, #name

@@ -1,6 +1,6 @@
 // Previews and saving: the window's side of PreviewActions. Errors are left to the
 // handler wrapper the window runs every slot in.
-#include "Unitzurn.h"
+#include "shell/Unitzurn.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -8,9 +8,9 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include "ImageList.h"
-#include "PreviewActions.h"
-#include "WindowSurface.h"
+#include "preview/PreviewActions.h"
+#include "shell/ImageList.h"
+#include "shell/WindowSurface.h"
 
 namespace {
 

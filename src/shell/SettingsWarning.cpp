@@ -1,4 +1,4 @@
-#include "SettingsWarning.h"
+#include "shell/SettingsWarning.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "StartupProbe.h"
+#include "shell/StartupProbe.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "Unitzurn.h"
-#include "WindowSurface.h"
+#include "shell/Unitzurn.h"
+#include "shell/WindowSurface.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "StartupUpdateCheck.h"
+#include "shell/StartupUpdateCheck.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "BuildSettings.h"
-#include "MessageBoxes.h"
-#include "UpdateCheck.h"
+#include "run/BuildSettings.h"
+#include "shell/MessageBoxes.h"
+#include "update/UpdateCheck.h"
 
 bool runStartupUpdateCheck()
 {

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "shell/Theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "MessageBoxes.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 

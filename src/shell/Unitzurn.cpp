@@ -1,4 +1,4 @@
-#include "Unitzurn.h"
+#include "shell/Unitzurn.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,19 +23,19 @@
 
 #include <utility>
 
-#include "BrowserCookies.h"
-#include "BuildSettings.h"
-#include "FileHelpers.h"
-#include "Gauge.h"
-#include "Guard.h"
-#include "ImageList.h"
-#include "MarketRules.h"
-#include "PageTables.h"
-#include "SettingsWarning.h"
-#include "Unitsave.h"
-#include "UserChoices.h"
-#include "WidgetKit.h"
-#include "WindowSurface.h"
+#include "browser/BrowserCookies.h"
+#include "files/FileHelpers.h"
+#include "marketplaces/MarketRules.h"
+#include "run/BuildSettings.h"
+#include "settings/Unitsave.h"
+#include "shell/Gauge.h"
+#include "shell/Guard.h"
+#include "shell/ImageList.h"
+#include "shell/PageTables.h"
+#include "shell/SettingsWarning.h"
+#include "shell/UserChoices.h"
+#include "shell/WidgetKit.h"
+#include "shell/WindowSurface.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Icons.h"
-#include "MarketRules.h"
-#include "Unitzurn.h"
-#include "WidgetKit.h"
+#include "marketplaces/MarketRules.h"
+#include "shell/Icons.h"
+#include "shell/Unitzurn.h"
+#include "shell/WidgetKit.h"
 
 namespace {
 constexpr int kBarHeight = 27;

@@ -1,4 +1,4 @@
-#include "UserChoices.h"
+#include "shell/UserChoices.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Unitsave.h"
-#include "Unitzurn.h"
+#include "settings/Unitsave.h"
+#include "shell/Unitzurn.h"
 
 namespace {
 

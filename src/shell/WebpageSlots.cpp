@@ -8,12 +8,12 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include "DynamicCollector.h"
-#include "StaticCollector.h"
-#include "TextRules.h"
-#include "Unitzurn.h"
-#include "WebEngineBrowser.h"
-#include "WindowSurface.h"
+#include "browser/WebEngineBrowser.h"
+#include "shell/Unitzurn.h"
+#include "shell/WindowSurface.h"
+#include "text/TextRules.h"
+#include "webpages/DynamicCollector.h"
+#include "webpages/StaticCollector.h"
 
 namespace {
 

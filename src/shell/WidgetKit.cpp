@@ -1,4 +1,4 @@
-#include "WidgetKit.h"
+#include "shell/WidgetKit.h"
 
 #include <QFontMetrics>
 

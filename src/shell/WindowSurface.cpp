@@ -1,4 +1,4 @@
-#include "WindowSurface.h"
+#include "shell/WindowSurface.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "BuildSettings.h"
-#include "Gauge.h"
-#include "ImageList.h"
-#include "MessageBoxes.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
+#include "run/BuildSettings.h"
+#include "settings/Unitsave.h"
+#include "shell/Gauge.h"
+#include "shell/ImageList.h"
+#include "shell/MessageBoxes.h"
+#include "shell/Unitzurn.h"
 
 void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
 void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }

@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-#include "Surface.h"
+#include "run/Surface.h"
 
 class Tfrmzurn;
 

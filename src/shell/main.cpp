@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BuildSettings.h"
-#include "Icons.h"
 #include "KorvaneVersion.h"
-#include "Language.h"
-#include "StartupProbe.h"
-#include "StartupUpdateCheck.h"
-#include "Theme.h"
-#include "Unitsave.h"
-#include "WebEngineSetup.h"
-#include "Unitzurn.h"
+#include "browser/WebEngineSetup.h"
+#include "run/BuildSettings.h"
+#include "settings/Unitsave.h"
+#include "shell/Icons.h"
+#include "shell/Language.h"
+#include "shell/StartupProbe.h"
+#include "shell/StartupUpdateCheck.h"
+#include "shell/Theme.h"
+#include "shell/Unitzurn.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
-#include "BuildSettings.h"
-#include "Errors.h"
-#include "UpdateQuery.h"
+#include "run/BuildSettings.h"
+#include "text/Errors.h"
+#include "update/UpdateQuery.h"
 
 QString newVersionMessage(const QString& softnum, const QString& softcont)
 {

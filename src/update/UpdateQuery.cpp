@@ -1,4 +1,4 @@
-#include "UpdateQuery.h"
+#include "update/UpdateQuery.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <memory>
 
-#include "BuildSettings.h"
-#include "Errors.h"
-#include "MaskValues.h"
+#include "run/BuildSettings.h"
+#include "text/Errors.h"
+#include "text/MaskValues.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "DynamicCollector.h"
+#include "webpages/DynamicCollector.h"
 
-#include "BuildSettings.h"
-#include "CodePage.h"
-#include "FileHelpers.h"
-#include "Http.h"
-#include "OriginalPictures.h"
-#include "PageHelpers.h"
-#include "PageImages.h"
-#include "PictureCache.h"
-#include "PictureInfo.h"
-#include "PictureMeasure.h"
-#include "PreviewPages.h"
-#include "TextFile.h"
-#include "TextRules.h"
-#include "Transfer.h"
+#include "files/FileHelpers.h"
+#include "files/PictureInfo.h"
+#include "files/TextFile.h"
+#include "net/Http.h"
+#include "net/Transfer.h"
+#include "preview/PreviewPages.h"
+#include "run/BuildSettings.h"
+#include "run/PictureCache.h"
+#include "run/PictureMeasure.h"
+#include "text/CodePage.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
+#include "webpages/OriginalPictures.h"
+#include "webpages/PageImages.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
 void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
 {
     surface.clearRows();
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const PageText fetched = fetchPageText(net, page.pageAddress(), surface.settings().codePage);
     const QString& pageText = fetched.text;
     browser.setSilent(true);
@@ -197,7 +197,7 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
     // Each picture is downloaded once, into the session's cache, where ③保存 finds it
     // again; its size, size text and pixel size come from that file.
     const QString scratch = scratchPicture(surface);
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const PictureCache cache(surface.pictureCacheFolder());
     QList<std::optional<bool>> originals(addresses.size());
     if (page.originals()) {

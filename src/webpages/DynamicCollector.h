@@ -2,10 +2,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "Browser.h"
-#include "OriginalRules.h"
-#include "Surface.h"
-#include "WebpageSurfaces.h"
+#include "run/Surface.h"
+#include "webpages/Browser.h"
+#include "webpages/OriginalRules.h"
+#include "webpages/WebpageSurfaces.h"
 
 // "①打开": opens the typed address in the browser; a Taobao, Tmall, JD or 1688 product
 // page also fills the image list with its thumbnail and colour pictures.

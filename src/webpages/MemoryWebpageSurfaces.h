@@ -1,7 +1,7 @@
 #pragma once
 #include <QStringList>
 
-#include "WebpageSurfaces.h"
+#include "webpages/WebpageSurfaces.h"
 
 // In-memory web page tabs: the boxes as plain values, plus what the collectors asked
 // for. Tests use them directly; korvane-cli fills them from its arguments.

@@ -1,9 +1,9 @@
-#include "OriginalPictures.h"
+#include "webpages/OriginalPictures.h"
 
 #include <QHash>
 #include <QSet>
 
-#include "Outcome.h"
+#include "run/Outcome.h"
 
 QList<OriginalChoice> chooseOriginals(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
                                       const OriginalRules& rules, const std::function<void(int, int)>& progress)

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "OriginalRules.h"
-#include "PictureMeasure.h"
+#include "run/PictureMeasure.h"
+#include "webpages/OriginalRules.h"
 
 class PictureCache;
 class TransferSession;

@@ -1,4 +1,4 @@
-#include "OriginalRules.h"
+#include "webpages/OriginalRules.h"
 
 #include <QUrl>
 

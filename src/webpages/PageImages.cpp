@@ -1,4 +1,4 @@
-#include "PageImages.h"
+#include "webpages/PageImages.h"
 
 #include <QUrl>
 

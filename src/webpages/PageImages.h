@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Browser.h"
+#include "webpages/Browser.h"
 
 // Which address a picture element of today's markup stands for: lazy loaders keep the
 // real address in an attribute behind a placeholder, responsive pictures offer several

@@ -1,12 +1,12 @@
-#include "StaticCollector.h"
+#include "webpages/StaticCollector.h"
 
 #include <QRegularExpression>
 
-#include "Http.h"
-#include "OriginalPictures.h"
-#include "PageHelpers.h"
-#include "PictureCache.h"
-#include "TextRules.h"
+#include "net/Http.h"
+#include "run/PictureCache.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
+#include "webpages/OriginalPictures.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void addOriginalRows(Surface& surface, const QList<ImageRow>& rows, const Origin
 {
     QStringList addresses;
     for (const ImageRow& row : rows) addresses << row.address;
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const PictureCache cache(surface.pictureCacheFolder());
     for (const OriginalChoice& choice : chooseOriginals(net, cache, addresses, rules)) {
         ImageRow row = rows.at(choice.index);
@@ -116,7 +116,7 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
 
 void collectStaticPage(Surface& surface, StaticPageSurface& page, const OriginalRules& rules)
 {
-    TransferSession net(surface);
+    TransferSession net = transfersFor(surface);
     const QString pageText = UrlGetStr(net, page.webAddress(), surface.settings().codePage);
     page.setWebName(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
     const QStringList pageLines = pageLinesOf(pageText);

@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "OriginalRules.h"
-#include "Surface.h"
-#include "WebpageSurfaces.h"
+#include "run/Surface.h"
+#include "webpages/OriginalRules.h"
+#include "webpages/WebpageSurfaces.h"
 
 // "开始": lists the pictures of a page from its text, against the site root derived from
 // the typed address; leaves the pieces in mmoweb and the root in edtjiucuo. With 原图,

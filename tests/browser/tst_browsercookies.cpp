@@ -8,12 +8,12 @@
 #include <QtTest>
 #include <sys/stat.h>
 
-#include "BrowserCookies.h"
 #include "BrowserTestMain.h"
-#include "CookieJar.h"
-#include "Http.h"
 #include "LoopbackServer.h"
-#include "Transfer.h"
+#include "browser/BrowserCookies.h"
+#include "net/CookieJar.h"
+#include "net/Http.h"
+#include "net/Transfer.h"
 
 class TestBrowserCookies : public QObject {
     Q_OBJECT

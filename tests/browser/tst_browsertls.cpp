@@ -6,8 +6,8 @@
 
 #include "BrowserTestMain.h"
 #include "H2TestServer.h"
-#include "SilentPage.h"
-#include "WebEngineBrowser.h"
+#include "browser/SilentPage.h"
+#include "browser/WebEngineBrowser.h"
 
 class TestBrowserTls : public QObject {
     Q_OBJECT

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include "BrowserTestMain.h"
-#include "DynamicCollector.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "RecordingSurface.h"
-#include "MemoryWebpageSurfaces.h"
-#include "PageImages.h"
-#include "SilentPage.h"
-#include "WebEngineBrowser.h"
+#include "browser/SilentPage.h"
+#include "browser/WebEngineBrowser.h"
+#include "webpages/DynamicCollector.h"
+#include "webpages/MemoryWebpageSurfaces.h"
+#include "webpages/PageImages.h"
 
 namespace {
 

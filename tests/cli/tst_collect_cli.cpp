@@ -10,11 +10,11 @@
 
 #include <sys/stat.h>
 
-#include "BuildSettings.h"
 #include "MarketPages.h"
-#include "MarketRules.h"
 #include "ProgramRun.h"
 #include "Terminal.h"
+#include "marketplaces/MarketRules.h"
+#include "run/BuildSettings.h"
 
 #include <csignal>
 

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "KorvaneVersion.h"
-#include "MarketRules.h"
 #include "ProgramRun.h"
+#include "marketplaces/MarketRules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "CodePage.h"
 #include "LoopbackServer.h"
-#include "ProgramRun.h"
 #include "PictureFixtures.h"
+#include "ProgramRun.h"
+#include "text/CodePage.h"
 
 namespace {
 

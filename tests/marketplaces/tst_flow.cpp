@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Errors.h"
 #include "MarketPages.h"
-#include "ProductFlow.h"
 #include "RecordingSurface.h"
+#include "marketplaces/ProductFlow.h"
+#include "text/Errors.h"
 
 Q_DECLARE_METATYPE(QList<Failure>)
 

@@ -12,13 +12,13 @@
 
 #include <sys/stat.h>
 
-#include "CodePage.h"
 #include "FileContents.h"
-#include "Manifest.h"
 #include "MarketFixtures.h"
-#include "ProductFlow.h"
 #include "RecordingSurface.h"
-#include "Transfer.h"
+#include "marketplaces/ProductFlow.h"
+#include "net/Transfer.h"
+#include "run/Manifest.h"
+#include "text/CodePage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "MarketPages.h"
-#include "MarketRules.h"
-#include "ProductFlow.h"
 #include "RecordingSurface.h"
+#include "marketplaces/MarketRules.h"
+#include "marketplaces/ProductFlow.h"
 
 class tst_markets : public QObject {
     Q_OBJECT

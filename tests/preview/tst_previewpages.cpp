@@ -4,12 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Errors.h"
 #include "FileContents.h"
-#include "PreviewActions.h"
-#include "PreviewPages.h"
-#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
+#include "preview/MemoryPreviewSurface.h"
+#include "preview/PreviewActions.h"
+#include "preview/PreviewPages.h"
+#include "text/Errors.h"
 
 namespace {
 

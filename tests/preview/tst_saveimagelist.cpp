@@ -4,12 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Errors.h"
 #include "FileContents.h"
 #include "LoopbackServer.h"
-#include "PreviewActions.h"
-#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
+#include "preview/MemoryPreviewSurface.h"
+#include "preview/PreviewActions.h"
+#include "text/Errors.h"
 
 namespace {
 

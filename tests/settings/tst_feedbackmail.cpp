@@ -1,11 +1,11 @@
 // The feedback mail against a real SMTP server on 127.0.0.1.
 #include <QtTest>
 
-#include "CodePage.h"
-#include "Errors.h"
-#include "FeedbackMail.h"
 #include "Ports.h"
 #include "SmtpTestServer.h"
+#include "settings/FeedbackMail.h"
+#include "text/CodePage.h"
+#include "text/Errors.h"
 
 Q_DECLARE_METATYPE(MailTls)
 

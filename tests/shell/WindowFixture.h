@@ -12,12 +12,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "BuildSettings.h"
-#include "Guard.h"
-#include "Unitsave.h"
-#include "Unitzurn.h"
-#include "UserChoices.h"
-#include "WindowSurface.h"
+#include "run/BuildSettings.h"
+#include "settings/Unitsave.h"
+#include "shell/Guard.h"
+#include "shell/Unitzurn.h"
+#include "shell/UserChoices.h"
+#include "shell/WindowSurface.h"
 
 class WindowFixture {
 protected:

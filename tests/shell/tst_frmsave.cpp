@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "Unitsave.h"
 #include "WindowTestMain.h"
+#include "settings/Unitsave.h"
 
 class TestSaveLocationWindow : public QObject {
     Q_OBJECT

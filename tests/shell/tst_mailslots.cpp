@@ -3,11 +3,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "BuildSettings.h"
 #include "Ports.h"
 #include "SmtpTestServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "run/BuildSettings.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "BuildSettings.h"
-#include "Gauge.h"
-#include "Manifest.h"
 #include "MarketPages.h"
-#include "MarketRules.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "marketplaces/MarketRules.h"
+#include "run/BuildSettings.h"
+#include "run/Manifest.h"
+#include "shell/Gauge.h"
 
 class TestMarketSlots : public QObject, WindowFixture {
     Q_OBJECT

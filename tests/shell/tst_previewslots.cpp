@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "BuildSettings.h"
-#include "ImageList.h"
 #include "LoopbackServer.h"
-#include "Theme.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "run/BuildSettings.h"
+#include "shell/ImageList.h"
+#include "shell/Theme.h"
 
 namespace {
 

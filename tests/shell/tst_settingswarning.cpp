@@ -1,9 +1,9 @@
 // A settings file that could not be used is named once in the window's status bar.
 #include <QLabel>
 
-#include "BuildSettings.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "run/BuildSettings.h"
 
 class TestSettingsWarning : public QObject, WindowFixture {
     Q_OBJECT

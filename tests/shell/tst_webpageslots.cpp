@@ -15,13 +15,13 @@
 #include <QWebEngineView>
 #include <sys/stat.h>
 
-#include "BuildSettings.h"
-#include "CodePage.h"
-#include "CookieJar.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "net/CookieJar.h"
+#include "run/BuildSettings.h"
+#include "text/CodePage.h"
 
 namespace {
 

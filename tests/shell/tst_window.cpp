@@ -20,17 +20,17 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "BuildSettings.h"
-#include "Errors.h"
-#include "Gauge.h"
-#include "Guard.h"
-#include "ImageList.h"
-#include "Language.h"
-#include "MarketRules.h"
-#include "SaveRoot.h"
-#include "SilentPage.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "browser/SilentPage.h"
+#include "files/SaveRoot.h"
+#include "marketplaces/MarketRules.h"
+#include "run/BuildSettings.h"
+#include "shell/Gauge.h"
+#include "shell/Guard.h"
+#include "shell/ImageList.h"
+#include "shell/Language.h"
+#include "text/Errors.h"
 
 // The collector window as the user meets it, found by object names.
 class TestCollectorWindow : public QObject, WindowFixture {

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 #include "MarketFixtures.h"
-#include "ProductFlow.h"
 #include "RecordingSurface.h"
+#include "marketplaces/ProductFlow.h"
 
 // One run over the product's page with the two boxes as given, and the files it leaves
 // below the product folder.

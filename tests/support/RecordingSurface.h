@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "MemorySurface.h"
+#include "run/MemorySurface.h"
 
 // An in-memory Surface for the tests and benchmarks: the state a window would show,
 // plus a log of what the engine asked of it.

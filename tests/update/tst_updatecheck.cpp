@@ -1,10 +1,10 @@
 // The start-up update check against a loopback TDS endpoint.
 #include <QtTest>
 
-#include "BuildSettings.h"
 #include "Ports.h"
 #include "TdsResponder.h"
-#include "UpdateCheck.h"
+#include "run/BuildSettings.h"
+#include "update/UpdateCheck.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include <QtTest>
 
-#include "BuildSettings.h"
-#include "CodePage.h"
-#include "DynamicCollector.h"
-#include "Errors.h"
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
-#include "PreviewActions.h"
-#include "MemoryPreviewSurface.h"
 #include "RecordingSurface.h"
-#include "Transfer.h"
-#include "MemoryWebpageSurfaces.h"
+#include "net/Transfer.h"
+#include "preview/MemoryPreviewSurface.h"
+#include "preview/PreviewActions.h"
+#include "run/BuildSettings.h"
+#include "text/CodePage.h"
+#include "text/Errors.h"
+#include "webpages/DynamicCollector.h"
+#include "webpages/MemoryWebpageSurfaces.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "PageImages.h"
+#include "webpages/PageImages.h"
 
 Q_DECLARE_METATYPE(PageImage)
 

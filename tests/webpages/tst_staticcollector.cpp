@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "CodePage.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "RecordingSurface.h"
-#include "MemoryWebpageSurfaces.h"
-#include "StaticCollector.h"
+#include "text/CodePage.h"
+#include "webpages/MemoryWebpageSurfaces.h"
+#include "webpages/StaticCollector.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
 

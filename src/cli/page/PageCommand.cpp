@@ -7,17 +7,17 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "BuildSettings.h"
-#include "CommandLine.h"
-#include "DynamicCollector.h"
-#include "Errors.h"
-#include "MemoryWebpageSurfaces.h"
-#include "RowOutput.h"
-#include "SilentPage.h"
-#include "StopSignals.h"
-#include "TerminalSurface.h"
-#include "WebEngineBrowser.h"
-#include "WebEngineSetup.h"
+#include "browser/SilentPage.h"
+#include "browser/WebEngineBrowser.h"
+#include "browser/WebEngineSetup.h"
+#include "cli/CommandLine.h"
+#include "cli/RowOutput.h"
+#include "cli/StopSignals.h"
+#include "cli/TerminalSurface.h"
+#include "run/BuildSettings.h"
+#include "text/Errors.h"
+#include "webpages/DynamicCollector.h"
+#include "webpages/MemoryWebpageSurfaces.h"
 
 namespace {
 

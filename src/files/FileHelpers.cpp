@@ -1,0 +1,87 @@
+#include "files/FileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Whole number with "," between thousands, at least `minDigits` digits.
+QString grouped(qint64 value, int minDigits)
+{
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -value : value).rightJustified(minDigits, u'0');
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u',');
+    return negative ? u'-' + digits : digits;
+}
+
+// value / unit rounded half away from zero to `decimals` places, as "int.frac".
+QString scaled(qint64 value, qint64 unit, int decimals, int minDigits)
+{
+    qint64 factor = 1;
+    for (int i = 0; i < decimals; ++i)
+        factor *= 10;
+    const qint64 rounded = (value * factor + unit / 2) / unit;   // value > 0 here
+    QString text = grouped(rounded / factor, minDigits);
+    if (decimals > 0)
+        text += u'.' + QString::number(rounded % factor).rightJustified(decimals, u'0');
+    return text;
+}
+
+} // namespace
+
+QString GetFileSizeStr(const QString& fName)
+{
+    const QFileInfo info(fName);
+    // Sizes beyond 2 GiB are shown as they are rather than wrapped to a negative number.
+    const qint64 nSize = info.exists() && !info.isDir() ? info.size() : -1;
+    constexpr qint64 KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
+    QString text;
+    if (nSize > GiB)
+        text = scaled(nSize, GiB, 2, 1) + u'G';
+    else if (nSize > MiB)
+        text = scaled(nSize, MiB, 2, 1) + u'M';
+    else if (nSize > KiB)
+        text = scaled(nSize, KiB, 0, 2) + u'K';
+    else
+        text = grouped(nSize, 1) + u'B';
+    if (text.size() > 2 && text.startsWith(u'0'))
+        text.remove(0, 1);
+    return text;
+}
+
+namespace {
+
+// The user's trash with its two folders, made when missing. Without it the trash call
+// makes "files" and "info" in the current folder and moves the item there.
+bool userTrashReady()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(data) || !QDir().mkpath(data))
+        return false;
+    const QDir trash(data + QStringLiteral("/Trash"));
+    const auto privateDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& dir : {trash.path(), trash.filePath(QStringLiteral("files")), trash.filePath(QStringLiteral("info"))}) {
+        if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir, privateDir))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DeleteDir(const QString& fn)
+{
+    const QFileInfo item(fn);
+    if (fn.isEmpty() || (!item.exists() && !item.isSymLink()))
+        return;
+    if (userTrashReady() && QFile::moveToTrash(fn))
+        return;
+    // No usable trash: the item goes for good rather than anywhere else.
+    if (item.isDir() && !item.isSymLink())
+        QDir(fn).removeRecursively();
+    else
+        QFile::remove(fn);
+}

@@ -1,0 +1,143 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "text/Errors.h"
+
+class QTemporaryFile;
+
+// Bounds, parallelism and trust of a run's transfers (the run takes them from [network]
+// of its settings).
+struct NetworkLimits {
+    int perHost = 6;                         // transfers at once to one host over HTTP/1.1
+    int h2Streams = 50;                      // … over HTTP/2, streams of one connection
+    int total = 16;                          // connections at once in all
+    int connectTimeoutMs = 15000;
+    int stallSeconds = 30;                   // the window over which minRate is averaged
+    int minRate = 1024;                      // bytes a second; slower over stallSeconds: stalled
+    int maxTransferSeconds = 600;            // a transfer ends by then in any case, retries included
+    qint64 maxPageBytes = 64LL << 20;        // page text, decoded bytes
+    qint64 maxPictureBytes = 256LL << 20;    // a picture, decoded bytes
+    int retries = 2;                         // after a reset, a time-out, 5xx or 429
+    int retryDelayMs = 1000;                 // first backoff; doubled each retry
+    int maxRetryAfterMs = 30000;             // a server's Retry-After is honoured up to this
+    QByteArray userAgent;                    // sent by every request; empty: the request's own
+    qint64 maxReceiveRate = 0;               // bytes a second, each transfer; 0: no limit
+    QString caFile;                          // extra CAs (PEM) trusted besides the system's
+
+    // With at most `n` transfers at once (korvane-cli --parallel).
+    NetworkLimits withParallel(int n) const;
+};
+
+struct TransferResult;
+
+struct TransferRequest {
+    enum class Method { Get, Head };
+    QString address;
+    Method method = Method::Get;
+    QByteArray userAgent;          // empty: no User-Agent header
+    bool followRedirects = true;
+    bool failOnError = false;      // a status of 400 or more fails the transfer, no body kept
+    QString file;                  // the body goes to a temporary file beside this path
+    qint64 maxBytes = -1;          // -1: the page cap (memory) or the picture cap (file)
+    QList<QByteArray> headers;     // extra request headers, "Name: value"
+    // Decides on the final answer's headers (a 2xx status; `status`, `contentLength`,
+    // validators filled) whether its body is wanted. A body not wanted is not kept: the
+    // transfer ends there, or, when little of it remains, is read to its end (so its
+    // connection stays usable) and dropped. Called inside the transfer core: it must not
+    // wait or pump. Asks for the body's own length (no compressed encoding) like a HEAD.
+    std::function<bool(const TransferResult& headers)> accept;
+};
+
+// What one transfer ended with. `ok()` means the whole body arrived with a status below
+// 400 (a HEAD: the headers arrived).
+struct TransferResult {
+    enum class TimeLimit { None, Stalled, Ceiling };
+
+    int curlCode = 0;              // 0: the transport succeeded
+    long status = 0;               // the last response's status, 0 when none came
+    QByteArray statusLine;         // "HTTP/1.1 404 Not Found"
+    QString clientError;           // the client's own text for a failed transport
+    bool tooLarge = false;         // stopped at the size cap
+    bool stopped = false;          // ended by a stop request
+    bool answered = false;         // the final answer's status line and headers arrived
+    bool declined = false;         // its body was not wanted (the request's `accept`)
+    TimeLimit timeLimit = TimeLimit::None;   // ended as too slow, or at the time ceiling
+    qint64 contentLength = -1;     // as declared by the last response
+    qint64 bytes = 0;              // body bytes received (decoded)
+    QByteArray contentType;
+    QString finalAddress;
+    QByteArray etag;
+    QByteArray lastModified;
+    qint64 freshSeconds = 0;       // how long the answer stays fresh by its own headers
+    QByteArray sha256;             // file transfers: the body's SHA-256, lower-case hex
+    QByteArray body;               // memory transfers
+    std::shared_ptr<QTemporaryFile> file;   // file transfers: the complete body, not yet in place
+                                            // (none for an answer without a body: a 304)
+
+    bool transportOk() const { return curlCode == 0; }
+    bool ok() const { return transportOk() && status < 400 && !declined; }
+    // What went wrong, in a few Chinese words, for error boxes and failure lists:
+    // "HTTP 404 Not Found", "无法连接服务器", …; empty when nothing did.
+    QString errorText() const;
+};
+
+// A run asked to stop (the stop button, closing the window, SIGINT). Unwinds the run.
+class RunStopped : public KorvaneError {
+public:
+    RunStopped();
+};
+
+// One run's transfers over one libcurl multi handle: connections to a host are kept
+// alive and reused, up to `perHost` transfers to a host (`h2Streams` to one that speaks
+// HTTP/2, as streams of one connection) and `total` connections in all run at once.
+// While it waits it calls `pump` at least every 30 ms and, when `stopRequested` says so,
+// aborts every transfer (their temporary files go) and throws RunStopped.
+class TransferSession {
+public:
+    struct Waiter {
+        std::function<void()> pump;
+        std::function<bool()> stopRequested;
+        std::function<void(qint64 bytes)> received;   // after each finished transfer
+    };
+
+    explicit TransferSession(const NetworkLimits& limits, Waiter waiter = {});
+    ~TransferSession();
+    TransferSession(const TransferSession&) = delete;
+    TransferSession& operator=(const TransferSession&) = delete;
+
+    const NetworkLimits& limits() const;
+
+    // Queues a transfer; it starts when the limits allow. Returns its id.
+    int add(const TransferRequest& request);
+    bool isDone(int id) const;
+    // The result of a finished transfer; the transfer is forgotten.
+    TransferResult take(int id);
+    // Aborts a transfer (finished or not) and forgets it.
+    void drop(int id);
+    // Runs transfers until at least one more has finished, or for up to one poll
+    // interval when `poll` is true. Throws RunStopped.
+    void step();
+    // Throws RunStopped, every transfer aborted, when the run was asked to stop.
+    void checkStop();
+    // Runs one transfer to its end.
+    TransferResult run(const TransferRequest& request);
+    // Runs a transfer the caller set up on its own curl easy handle (another protocol),
+    // with the session's time bounds, pump and stop. Returns its CURLcode.
+    int perform(void* easy);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Moves a complete temporary file into place at `target`: one rename, replacing what is
+// there; the file gets the mode of the file it replaces, or of a new file.
+bool placeFile(QTemporaryFile& file, const QString& target);
+
+// Renames a finished file transfer into place at `target` (one step, replacing what
+// is there; the file gets the mode of the file it replaces, or of a new file).
+bool commitDownload(TransferResult& result, const QString& target);

@@ -1,0 +1,82 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct NetworkLimits;
+
+// How the feedback mail protects its login: TLS required (STARTTLS, or implicit TLS on
+// port 465), tried where the server offers it, or never.
+enum class MailTls { Required, Try, None };
+
+// The build's fixed values that are not user choices, read from an INI file:
+// $KORVANE_CONFIG, else <user config folder>/Korvane/korvane.ini. A missing file or key
+// gives the built-in default; an unusable file or value too, with a warning (printed
+// to stderr when the settings in force are first loaded). Secrets are never logged or shown.
+struct BuildSettings {
+    // [addresses]
+    QString announcementUrl;   // default: the local announcement page shipped with the program
+    QString homeUrl = QStringLiteral("http://www.korvane.com/");
+    QString downloadUrl = QStringLiteral("http://down.korvane.com/");
+    QString shopUrl = QStringLiteral("https://korvane.taobao.com/search.htm");
+
+    // [system]
+    int codePage = 936;
+
+    // [network]
+    int networkPerHost = 6;             // transfers at once to one host
+    int networkTotal = 16;              // transfers at once in all
+    int networkConnectTimeoutSeconds = 15;
+    int networkStallSeconds = 30;       // the stall rule's window, seconds
+    int networkMinRate = 1024;          // bytes a second over that window, below which a transfer stalls
+    int networkMaxTransferSeconds = 600;   // a transfer ends by then in any case
+    int networkMaxPageMb = 64;
+    int networkMaxPictureMb = 256;
+    int networkRetries = 2;
+    int networkRetryDelayMs = 1000;
+    QString networkUserAgent;           // empty: each request's own agent string
+    int networkH2Streams = 50;          // transfers at once to one host over HTTP/2 (one connection)
+    QString networkCaFile;              // extra CAs (PEM) trusted besides the system's; empty: none
+
+    // [marketplaces]
+    QString taobaoDomain = QStringLiteral("taobao.com");
+    QString tmallDomain = QStringLiteral("tmall.com");
+    QString jdDomain = QStringLiteral("jd.com");
+    QString alibabaDomain = QStringLiteral("1688.com");
+    QString gomeDescHost = QStringLiteral("desc.gome.com.cn");
+
+    // [mail]
+    QString smtpHost;
+    int smtpPort = 25;
+    QString smtpUser;
+    QString smtpPassword;
+    QString mailFrom;          // default: smtpUser
+    QString mailTo;            // default: smtpUser
+    MailTls smtpTls = MailTls::Required;   // "tls"; the older "require_tls" maps onto it
+    QString smtpCaFile;        // extra CA certificates for the server's TLS; empty: system store
+
+    // [update]
+    QString dbServer;          // empty: no update database, the start-up check is skipped
+    int dbPort = 2016;
+    QString dbName;
+    QString dbUser;
+    QString dbPassword;
+    int dbLoginTimeoutSeconds = 15;
+    int dbQueryTimeoutSeconds = 30;
+
+    // What could not be used, one line each, naming the file and key: a path that is no
+    // regular readable file, a value that does not parse. The defaults stand in.
+    QStringList warnings;
+
+    // The Gome description prefix: "http://" + host + "/html".
+    QString gomeDescPrefix() const { return QStringLiteral("http://") + gomeDescHost + QStringLiteral("/html"); }
+    // The bounds of the transfers by [network], each held to a workable value.
+    NetworkLimits networkLimits() const;
+
+    static QString filePath();
+    static BuildSettings load(const QString& path);   // never blocks, never throws
+
+    // The settings a front end runs with (loaded from filePath() on first use). The
+    // engine never reads them here: its surface hands them over.
+    static const BuildSettings& current();
+    static void setCurrent(const BuildSettings& settings);
+};

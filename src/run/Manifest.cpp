@@ -1,0 +1,191 @@
+#include "run/Manifest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "files/PictureInfo.h"
+#include "net/Transfer.h"
+
+namespace {
+
+QString timeText(const QDateTime& time) { return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString(); }
+
+QJsonObject toJson(const ManifestEntry& e)
+{
+    QJsonObject o{{"index", e.index}, {"stage", e.stage}, {"source", e.source}, {"time", timeText(e.time)}};
+    if (e.file.isEmpty()) {
+        o.insert("reason", e.reason);
+        return o;
+    }
+    o.insert("file", e.file);
+    o.insert("bytes", e.bytes);
+    o.insert("sha256", QString::fromLatin1(e.sha256));
+    if (e.pixels.isValid()) {
+        o.insert("width", e.pixels.width());
+        o.insert("height", e.pixels.height());
+    }
+    if (!e.etag.isEmpty()) o.insert("etag", QString::fromLatin1(e.etag));
+    if (!e.lastModified.isEmpty()) o.insert("lastModified", QString::fromLatin1(e.lastModified));
+    if (e.freshUntil.isValid()) o.insert("freshUntil", timeText(e.freshUntil));
+    if (!e.duplicateOf.isEmpty()) o.insert("duplicate_of", e.duplicateOf);
+    return o;
+}
+
+// A name in the folder itself: nothing that reaches out of it.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// A validator goes back to the server in a request header: visible ASCII only.
+bool isHeaderValue(const QByteArray& value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool isSha256(const QByteArray& hex)
+{
+    return hex.size() == 64
+        && std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether `o[key]` is absent or of the type asked for.
+bool absentOr(const QJsonObject& o, const char* key, QJsonValue::Type type)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isUndefined() || v.type() == type;
+}
+
+// The entry a JSON value describes; none when anything in it is not as this program
+// writes it (a hand-edited or damaged manifest): a picture without an entry is fetched.
+std::optional<ManifestEntry> fromJson(const QJsonValue& value)
+{
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject o = value.toObject();
+    for (const char* key : {"stage", "source", "file", "reason", "sha256", "etag", "lastModified", "time",
+                            "freshUntil", "duplicate_of"})
+        if (!absentOr(o, key, QJsonValue::String)) return std::nullopt;
+    for (const char* key : {"bytes", "width", "height"})
+        if (!absentOr(o, key, QJsonValue::Double)) return std::nullopt;
+    ManifestEntry e;
+    e.index = o.value("index").toInt(-1);   // -1 unless a whole number an int holds
+    e.stage = o.value("stage").toString();
+    e.source = o.value("source").toString();
+    e.file = o.value("file").toString();
+    e.reason = o.value("reason").toString();
+    const double bytes = o.value("bytes").toDouble(-1);
+    e.bytes = bytes >= 0 && bytes <= 9e15 && bytes == std::floor(bytes) ? qint64(bytes) : -1;
+    e.sha256 = o.value("sha256").toString().toLatin1();
+    if (o.contains("width")) e.pixels = QSize(o.value("width").toInt(), o.value("height").toInt());
+    e.etag = o.value("etag").toString().toLatin1();
+    e.lastModified = o.value("lastModified").toString().toLatin1();
+    e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
+    e.freshUntil = QDateTime::fromString(o.value("freshUntil").toString(), Qt::ISODate);
+    e.duplicateOf = o.value("duplicate_of").toString();
+    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString().toUtf8())
+        || !isHeaderValue(o.value("lastModified").toString().toUtf8()))
+        return std::nullopt;
+    if (!e.file.isEmpty() && (!isPlainFileName(e.file) || e.bytes < 0 || !isSha256(e.sha256))) return std::nullopt;
+    return e;
+}
+
+} // namespace
+
+QList<QByteArray> ManifestEntry::conditions() const
+{
+    QList<QByteArray> headers;
+    if (!etag.isEmpty()) headers << "If-None-Match: " + etag;
+    if (!lastModified.isEmpty()) headers << "If-Modified-Since: " + lastModified;
+    return headers;
+}
+
+void ManifestEntry::takeValidators(const TransferResult& result)
+{
+    // A 304 may leave out what did not change.
+    if (!result.etag.isEmpty()) etag = result.etag;
+    if (!result.lastModified.isEmpty()) lastModified = result.lastModified;
+    time = QDateTime::currentDateTimeUtc();
+    freshUntil = result.freshSeconds > 0 ? time.addSecs(result.freshSeconds) : QDateTime();
+}
+
+ManifestEntry savedEntry(int index, const QString& stage, const QString& source, const QString& path,
+                         const TransferResult* result)
+{
+    ManifestEntry entry;
+    entry.index = index;
+    entry.stage = stage;
+    entry.source = source;
+    const QFileInfo info(path);
+    entry.file = info.fileName();
+    entry.bytes = info.size();
+    entry.sha256 = result && !result->sha256.isEmpty() ? result->sha256 : sha256OfFile(path);
+    entry.pixels = pictureSize(path);
+    if (result) entry.takeValidators(*result);
+    else entry.time = QDateTime::currentDateTimeUtc();
+    return entry;
+}
+
+Manifest Manifest::read(const QString& folder)
+{
+    Manifest manifest;
+    QFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (64 << 20)) return manifest;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    manifest.address = root.value("address").toString();
+    // A bad entry is passed over, not the file; of two for one picture the first counts.
+    QSet<QPair<QString, int>> seen;
+    for (const QJsonValue& value : root.value("pictures").toArray()) {
+        const std::optional<ManifestEntry> entry = fromJson(value);
+        if (entry && !seen.contains({entry->stage, entry->index})) {
+            seen.insert({entry->stage, entry->index});
+            manifest.entries << *entry;
+        }
+    }
+    return manifest;
+}
+
+bool Manifest::write(const QString& folder) const
+{
+    QJsonArray pictures;
+    for (const ManifestEntry& entry : entries) pictures.append(toJson(entry));
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"version", 1}, {"address", address}, {"pictures", pictures}})
+                                 .toJson(QJsonDocument::Indented);
+    // Replaced in one step like the pictures it describes, and like them not synced to
+    // disk: a sync per stage would cost a re-run more than its requests.
+    QTemporaryFile file(folder + QStringLiteral("/.korvane-manifest-XXXXXX"));
+    if (!file.open()) return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += qsizetype(n);
+    }
+    return file.flush() && placeFile(file, folder + QLatin1Char('/') + QLatin1String(kFileName));
+}
+
+const ManifestEntry* Manifest::find(const QString& stage, int index) const
+{
+    for (const ManifestEntry& entry : entries)
+        if (entry.stage == stage && entry.index == index) return &entry;
+    return nullptr;
+}
+
+void Manifest::set(const ManifestEntry& entry)
+{
+    for (ManifestEntry& e : entries) {
+        if (e.stage == entry.stage && e.index == entry.index) {
+            e = entry;
+            return;
+        }
+    }
+    entries << entry;
+}

@@ -1,0 +1,188 @@
+#include "run/Outcome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <curl/curl.h>
+
+#include "net/Transfer.h"
+
+namespace {
+
+// Whether the file system that holds `path` (or would hold it) has no room left.
+bool fileSystemFull(const QString& path)
+{
+    QFileInfo at(path);
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath()) at = QFileInfo(at.absolutePath());
+    const QStorageInfo storage(at.absoluteFilePath());
+    return storage.isValid() && storage.isReady() && storage.bytesAvailable() <= 0;
+}
+
+// Qt words a full disk this way in every locale (its file errors are not translated).
+bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }
+
+bool isPage(FailureKind kind) { return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage; }
+
+// The closing lines, in the order they are shown: what counts for each, and its words.
+struct ClosingLine {
+    bool (*counts)(FailureKind);
+    const char16_t* text;
+};
+const ClosingLine kClosingLines[] = {
+    {[](FailureKind k) { return k == FailureKind::Picture; }, u"其中 %1 张图片下载失败"},
+    {isPage, u"其中 %1 个网页无法打开"},
+    {[](FailureKind k) { return k == FailureKind::BlankLine; }, u"其中 %1 行网址为空"},
+    {[](FailureKind k) { return k == FailureKind::Manifest; }, u"其中 %1 个记录文件（.korvane.json）无法写入"},
+};
+
+} // namespace
+
+QString failureWord(const TransferResult& result)
+{
+    if (result.stopped) return QStringLiteral("stopped");
+    if (result.tooLarge) return QStringLiteral("too_large");
+    if (result.declined) return QStringLiteral("declined");
+    // Too slow, or past the ceiling: a time-out either way, the reason tells which.
+    if (result.timeLimit != TransferResult::TimeLimit::None) return QStringLiteral("timeout");
+    switch (result.curlCode) {
+    case CURLE_OK:
+    case CURLE_HTTP_RETURNED_ERROR:
+        return result.status >= 400 ? QStringLiteral("http_%1").arg(result.status) : QString();
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("bad_address");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("unknown_host");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("refused");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("timeout");
+    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("too_many_redirects");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return QStringLiteral("connection_lost");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("tls_failed");
+    case CURLE_WRITE_ERROR: return saysNoSpace(result.clientError) ? QStringLiteral("no_space") : QStringLiteral("cannot_write");
+    case CURLE_FILESIZE_EXCEEDED: return QStringLiteral("too_large");
+    default: return QStringLiteral("network_error");
+    }
+}
+
+Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result)
+{
+    const QString why = result.errorText();
+    const QString reason = isPage(kind) ? QStringLiteral("无法打开网页（%1）").arg(why) : why;
+    return Failure{kind, address, reason, failureWord(result), int(result.status >= 400 ? result.status : 0)};
+}
+
+Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target)
+{
+    if (!result.ok()) return transferFailure(FailureKind::Picture, address, result);
+    return fileFailure(FailureKind::Picture, address, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target)),
+                       target);
+}
+
+Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path)
+{
+    const bool full = saysNoSpace(reason) || fileSystemFull(path);
+    return Failure{kind, address, reason, full ? QStringLiteral("no_space") : QStringLiteral("cannot_write"), 0};
+}
+
+QList<Failure> ProductOutcome::failures(FailureKind kind) const
+{
+    QList<Failure> of;
+    for (const Failure& f : failed)
+        if (f.kind == kind) of << f;
+    return of;
+}
+
+void RunOutcome::startProduct(const QString& address, const QString& folder)
+{
+    m_products.append(ProductOutcome{address, folder, 0, 0, {}});
+}
+
+void RunOutcome::setFolder(const QString& folder) { current().folder = folder; }
+
+ProductOutcome& RunOutcome::current()
+{
+    if (m_products.isEmpty()) startProduct(QString());
+    return m_products.last();
+}
+
+void RunOutcome::saved() { ++current().saved; }
+void RunOutcome::passedOver() { ++current().passedOver; }
+void RunOutcome::failed(const Failure& failure) { current().failed.append(failure); }
+
+void RunOutcome::failed(const QString& address, const QString& reason)
+{
+    failed(Failure{FailureKind::Picture, address, reason, QStringLiteral("error"), 0});
+}
+
+int RunOutcome::savedCount() const
+{
+    int n = 0;
+    for (const ProductOutcome& p : m_products) n += p.saved;
+    return n;
+}
+
+int RunOutcome::passedOverCount() const
+{
+    int n = 0;
+    for (const ProductOutcome& p : m_products) n += p.passedOver;
+    return n;
+}
+
+QList<Failure> RunOutcome::failures() const
+{
+    QList<Failure> all;
+    for (const ProductOutcome& p : m_products) all += p.failed;
+    return all;
+}
+
+QList<Failure> RunOutcome::failures(FailureKind kind) const
+{
+    QList<Failure> of;
+    for (const ProductOutcome& p : m_products) of += p.failures(kind);
+    return of;
+}
+
+QString RunOutcome::firstWithSameBytes(const QByteArray& sha256, const QString& path)
+{
+    if (sha256.isEmpty()) return QString();
+    const auto it = m_firstWithBytes.constFind(sha256);
+    if (it == m_firstWithBytes.constEnd()) {
+        m_firstWithBytes.insert(sha256, path);
+        return QString();
+    }
+    if (*it == path) return QString();   // the same file again (a memo line given twice)
+    ++m_duplicates;
+    return *it;
+}
+
+QString RunOutcome::failureLines() const
+{
+    const QList<Failure> all = failures();
+    QStringList lines;
+    for (const ClosingLine& line : kClosingLines) {
+        const auto n = std::count_if(all.cbegin(), all.cend(), [&](const Failure& f) { return line.counts(f.kind); });
+        if (n > 0) lines << QString::fromUtf16(line.text).arg(n);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString RunOutcome::closingText(const QString& message) const
+{
+    const QString lines = failureLines();
+    return lines.isEmpty() ? message : message + QLatin1Char('\n') + lines;
+}
+
+QString RunOutcome::failureDetails() const
+{
+    QString text;
+    for (const Failure& f : failures())
+        text += (f.address.isEmpty() ? f.reason : f.address + QStringLiteral("\n    ") + f.reason) + QLatin1Char('\n');
+    return text;
+}

@@ -1,0 +1,86 @@
+#include "run/PictureCache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include "net/Transfer.h"
+
+PictureCache::PictureCache(const QString& folder) : m_folder(folder)
+{
+    if (m_folder.isEmpty()) {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        m_folder = m_temporary->path();
+    }
+    QDir().mkpath(m_folder);
+}
+
+QString PictureCache::fileFor(const QString& address) const
+{
+    return m_folder + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// Beside the picture: its conditional request headers, one a line.
+QString PictureCache::validatorsFor(const QString& address) const { return fileFor(address) + QStringLiteral(".validators"); }
+
+bool PictureCache::has(const QString& address) const { return QFileInfo(fileFor(address)).isFile(); }
+
+QList<QByteArray> PictureCache::conditions(const QString& address) const
+{
+    QFile file(validatorsFor(address));
+    if (!has(address) || !file.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+bool PictureCache::keep(const QString& address, TransferResult& result) const
+{
+    const bool confirmed = result.transportOk() && result.status == 304 && has(address);
+    if (!confirmed && !commitDownload(result, fileFor(address))) {
+        forget(address);
+        return false;
+    }
+    // A 304 may leave out what did not change.
+    QList<QByteArray> kept = confirmed ? conditions(address) : QList<QByteArray>();
+    const auto take = [&kept](const QByteArray& name, const QByteArray& value) {
+        if (value.isEmpty()) return;
+        kept.removeIf([&name](const QByteArray& line) { return line.startsWith(name); });
+        kept << name + value;
+    };
+    take("If-None-Match: ", result.etag);
+    take("If-Modified-Since: ", result.lastModified);
+    QSaveFile file(validatorsFor(address));
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QByteArray& line : kept) file.write(line + '\n');
+        file.commit();
+    }
+    m_checked.insert(address);
+    return true;
+}
+
+void PictureCache::forget(const QString& address) const
+{
+    m_checked.remove(address);
+    QFile::remove(fileFor(address));
+    QFile::remove(validatorsFor(address));
+}
+
+bool PictureCache::copyTo(const QString& address, const QString& target) const
+{
+    QFile source(fileFor(address));
+    const QFileInfo info(target);
+    if (!source.open(QIODevice::ReadOnly) || !info.absoluteDir().exists() || info.isDir()) return false;
+    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
+    if (!copy.open()) return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) return false;
+    }
+    if (!copy.flush()) return false;
+    return placeFile(copy, target);
+}

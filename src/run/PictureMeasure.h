@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+#include "run/Outcome.h"
+
+class PictureCache;
+class TransferSession;
+
+// A picture measured from its downloaded bytes.
+struct MeasuredPicture {
+    QString file;        // the cached copy; empty when there is none
+    qint64 bytes = -1;   // -1: the download failed
+    QSize pixels;        // invalid when the bytes are no picture Qt can read
+};
+
+// Downloads each address into `cache` on the session's parallel transfers and hands each
+// measurement to `measured` in index order. An address fetched before in the session is
+// asked for again, conditionally where the server gave validators, so a picture that
+// changed is measured as it is now; one `cache` fetched in this run already is not. A failed download is counted in `outcome`.
+void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
+                     RunOutcome& outcome, const std::function<void(int index, const MeasuredPicture&)>& measured);

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The text cutting every collector rests on. The network helpers are in Http.h, the
+// file helpers in FileHelpers.h.
+
+// The text between the first left marker and the first right marker behind it,
+// markers matched without regard to the case of A-Z. Empty when a marker is missing,
+// nothing stands between them, or `html` is only white space.
+QString SubString(const QString& html, const QString& Cstr_L, const QString& Cstr_R);
+
+// Splits the page text at link starts and quotes; the pieces containing `guolv`, as a
+// list text (each followed by CR LF). Pages whose address holds one of `slashDomains`
+// (the Taobao and Tmall domains of the settings) split at "//", others at "http".
+QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv, const QStringList& slashDomains);

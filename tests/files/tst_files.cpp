@@ -1,0 +1,110 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "files/FileHelpers.h"
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        // The trash lives inside the test folder, on the same file system as the files.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        QDir(m_dir.path()).mkpath("data");
+    }
+
+    void getFileSizeStr_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0") << qint64(0) << "0B";
+        QTest::newRow("512") << qint64(512) << "512B";
+        QTest::newRow("1,024 stays bytes") << qint64(1024) << "1,024B";
+        QTest::newRow("1,025") << qint64(1025) << "1K";
+        QTest::newRow("1,536 rounds half up") << qint64(1536) << "2K";
+        QTest::newRow("5.3 KB loses its leading 0") << qint64(5427) << "5K";
+        QTest::newRow("10,240") << qint64(10240) << "10K";
+        QTest::newRow("38 KB") << qint64(38912) << "38K";
+        QTest::newRow("just under 1 MB") << qint64(1048575) << "1,024K";
+        QTest::newRow("1 MB exactly") << qint64(1048576) << "1,024K";
+        QTest::newRow("1 MB + 1") << qint64(1048577) << "1.00M";
+        QTest::newRow("1.5 MB") << qint64(1572864) << "1.50M";
+        QTest::newRow("just over 1.005 MB") << qint64(1053819) << "1.01M";
+        QTest::newRow("just under 1.005 MB") << qint64(1053818) << "1.00M";
+        QTest::newRow("1 GB exactly") << qint64(1073741824) << "1,024.00M";
+        QTest::newRow("1.25 GB") << qint64(1342177280) << "1.25G";
+    }
+    void getFileSizeStr()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, expected);
+        const QString path = m_dir.filePath("sized.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.resize(size));   // sparse: no real space used
+        file.close();
+        QCOMPARE(GetFileSizeStr(path), expected);
+        QFile::remove(path);
+    }
+
+    void missingFileIsMinusOne()
+    {
+        QCOMPARE(GetFileSizeStr(m_dir.filePath("none.jpg")), QString("-1B"));
+        QCOMPARE(GetFileSizeStr(QString()), QString("-1B"));
+    }
+
+    void deleteDirMovesToTrash()
+    {
+        QDir root(m_dir.path());
+        root.mkpath("work/sub");
+        QFile(m_dir.filePath("work/sub/1.jpg")).open(QIODevice::WriteOnly);
+        QFile(m_dir.filePath("Preview.html")).open(QIODevice::WriteOnly);
+
+        DeleteDir(m_dir.filePath("Preview.html"));
+        DeleteDir(m_dir.filePath("work"));
+        DeleteDir(m_dir.filePath("never-there"));   // silently nothing
+
+        QVERIFY(!QFile::exists(m_dir.filePath("Preview.html")));
+        QVERIFY(!QFile::exists(m_dir.filePath("work")));
+        const QStringList trashed = QDir(m_dir.filePath("data/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY2(trashed.contains("Preview.html") && trashed.contains("work"), qPrintable(trashed.join(',')));
+    }
+
+    // A trash folder that does not exist yet is made; where no trash can be made the
+    // item is deleted outright. Nothing lands in the current folder either way.
+    void deleteDirWithoutTrash_data()
+    {
+        QTest::addColumn<QString>("dataHome");   // below the test folder
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("data folder not made yet") << "home/.local/share" << true;
+        QTest::newRow("data folder under a file") << "plain/share" << false;
+    }
+    void deleteDirWithoutTrash()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(bool, trashed);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("work"));
+        QVERIFY(QFile(dir.filePath("plain")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(dir.filePath("work/Preview.html")).open(QIODevice::WriteOnly));
+        const QString savedCurrent = QDir::currentPath();
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        QDir::setCurrent(dir.filePath("work"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(dataHome)));
+
+        DeleteDir(dir.filePath("work/Preview.html"));
+
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        QDir::setCurrent(savedCurrent);
+        QCOMPARE(QDir(dir.filePath("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QFile::exists(dir.filePath(dataHome + "/Trash/files/Preview.html")), trashed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"

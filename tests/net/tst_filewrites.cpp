@@ -1,0 +1,116 @@
+// Every file the program writes replaces the old one only when all its bytes were
+// written: a write that fails part-way (a file size limit standing in for a full disk)
+// leaves the old file as it was and no scratch file beside it, and is reported.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "FileContents.h"
+#include "LoopbackServer.h"
+#include "files/TextFile.h"
+#include "net/Http.h"
+#include "net/Transfer.h"
+#include "text/Errors.h"
+
+namespace {
+
+// Files may grow to `bytes` while it lives; a write beyond fails with EFBIG instead of
+// the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestFileWrites : public QObject {
+    Q_OBJECT
+
+    LoopbackServer m_server;
+
+private slots:
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("replaced");
+        for (const char* writer : {"text file", "picture"}) {
+            QTest::addRow("%s cut off by the disk", writer) << writer << 1024 << false;
+            QTest::addRow("%s with room", writer) << writer << 1024 * 1024 << true;
+        }
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, limit);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("[源描述].txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file\r\n");
+        old.close();
+        const QByteArray bytes(8 * 1024, 'x');   // small enough to sit in a write buffer
+        m_server.serve("/big.jpg", bytes, "image/jpeg");
+
+        QString error;
+        bool written = false;
+        {
+            const FileSizeLimit disk{rlim_t(limit)};
+            if (writer == "text file") {
+                try {
+                    writeFileReplacing(path, bytes);
+                    written = true;
+                } catch (const FileError& e) {
+                    error = e.text();
+                }
+            } else {
+                TransferSession net{NetworkLimits()};
+                written = DownloadFile(net, m_server.url("/big.jpg"), path);
+            }
+        }
+
+        QCOMPARE(written, replaced);
+        QCOMPARE(readFile(path), replaced ? bytes : QByteArray("the old file\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"[源描述].txt"});
+        if (writer == "text file" && !replaced)
+            QVERIFY2(error.startsWith(QString::fromUtf8("无法写入文件“") + QDir::toNativeSeparators(path) + "”"),
+                     qPrintable(error));
+    }
+
+    void unwritableFolderIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("none/Preview.html");
+        try {
+            writeFileReplacing(path, "x");
+            QFAIL("written");
+        } catch (const FileError& e) {
+            QVERIFY2(e.text().startsWith(QString::fromUtf8("无法创建文件“") + QDir::toNativeSeparators(path) + "”"),
+                     qPrintable(e.text()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileWrites)
+#include "tst_filewrites.moc"
