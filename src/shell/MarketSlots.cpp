@@ -9,12 +9,10 @@
 #include "shell/WindowSurface.h"
 #include "text/TextRules.h"
 
-namespace {
-
 // A marketplace page of the collector window, as the product flow sees it.
-class WindowCollectorPage : public CollectorPage {
+class Tfrmzurn::CollectorPageView : public CollectorPage {
 public:
-    WindowCollectorPage(Surface& surface, const Tfrmzurn::MarketPage& controls)
+    CollectorPageView(Surface& surface, const MarketPage& controls)
         : m_surface(surface), m_controls(controls) {}
 
     Surface& surface() override { return m_surface; }
@@ -39,13 +37,11 @@ private:
     }
 
     Surface& m_surface;
-    const Tfrmzurn::MarketPage& m_controls;
+    const MarketPage& m_controls;
 };
-
-} // namespace
 
 void Tfrmzurn::marketClick(const MarketPage& market)
 {
-    WindowCollectorPage page(surface(), market);
+    CollectorPageView page(surface(), market);
     withStopButton([&] { collectProducts(*market.rules, page); });
 }

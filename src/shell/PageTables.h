@@ -9,13 +9,14 @@
 inline constexpr const char* kWebGroup = "普通采集";
 inline constexpr const char* kMarketGroup = "网店信息采集";
 
-// The web pages' nodes, each with the page of pgcliebiao it brings to the front.
+// The web pages' nodes, each with the page of pgcliebiao it brings to the front (by its
+// objectName).
 struct WebTreeEntry {
     const char* child;
-    QWidget* Tfrmzurn::*page;
+    const char* page;
 };
 
-inline const WebTreeEntry kWebTreeEntries[] = {
-    {"动态页面", &Tfrmzurn::tsdongtai},
-    {"静态页面", &Tfrmzurn::tsjingtai},
+inline constexpr WebTreeEntry kWebTreeEntries[] = {
+    {"动态页面", "tsdongtai"},
+    {"静态页面", "tsjingtai"},
 };

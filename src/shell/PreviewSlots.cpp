@@ -17,9 +17,11 @@ namespace {
 // The preview browsers are made to show such pages (LowerPages.cpp).
 void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl::fromLocalFile(path)); }
 
-class WindowPreviewSurface : public PreviewSurface {
+} // namespace
+
+class Tfrmzurn::PreviewView : public PreviewSurface {
 public:
-    explicit WindowPreviewSurface(Tfrmzurn* w) : m_w(w) {}
+    explicit PreviewView(Tfrmzurn* w) : m_w(w) {}
     QString previewHeight() const override { return m_w->edt3->text(); }
     void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
     void showInPictureBrowser(const QString& path) override
@@ -39,28 +41,26 @@ private:
     Tfrmzurn* m_w;
 };
 
-} // namespace
-
 void Tfrmzurn::btn10Click()
 {
-    WindowPreviewSurface preview(this);
+    PreviewView preview(this);
     gridPreview(surface(), preview);
 }
 
 void Tfrmzurn::btn12Click()
 {
-    WindowPreviewSurface preview(this);
+    PreviewView preview(this);
     naturalPreview(surface(), preview);
 }
 
 void Tfrmzurn::lv1Click()
 {
-    WindowPreviewSurface preview(this);
+    PreviewView preview(this);
     singlePicturePreview(surface(), preview);
 }
 
 void Tfrmzurn::btn4Click()
 {
-    WindowPreviewSurface preview(this);
+    PreviewView preview(this);
     withStopButton([&] { saveImageList(surface(), preview); });
 }

@@ -42,11 +42,14 @@ protected:
 
 private:
     // The dynamic page chosen in the tree, pictures listed with their addresses, and the
-    // box that counts them: what a picture of the window should let one judge.
+    // box that counts them: what a picture of the window should let one judge. The
+    // controls are found by name, as a test finds them.
     void setScene()
     {
-        const auto nodes = m_window->tv1->findItems(QStringLiteral("动态页面"), Qt::MatchExactly | Qt::MatchRecursive);
-        if (!nodes.isEmpty()) m_window->tv1->setCurrentItem(nodes.first());
+        if (auto* tree = m_window->findChild<QTreeWidget*>(QStringLiteral("tv1"))) {
+            const auto nodes = tree->findItems(QStringLiteral("动态页面"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (!nodes.isEmpty()) tree->setCurrentItem(nodes.first());
+        }
         const int count = 12;
         for (int k = 1; k <= count; ++k) {
             const QString number = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
@@ -55,7 +58,9 @@ private:
                                         QStringLiteral("%1K").arg(50 + 7 * k), QStringLiteral("图片"), QSize(800, 800)});
         }
         m_window->surface().setCounter(QString::number(count));
-        m_window->pgc2->setCurrentWidget(m_window->ts3);
+        auto* lower = m_window->findChild<QTabWidget*>(QStringLiteral("pgc2"));
+        if (auto* imageList = m_window->findChild<QWidget*>(QStringLiteral("ts3")); lower && imageList)
+            lower->setCurrentWidget(imageList);
 
         // The real box, modal: the picture is taken while it waits for an answer.
         m_window->surface().askOkCancel(QStringLiteral("成功解析大于 50 KB, 的图片为 %1 张！").arg(count));

@@ -8,7 +8,7 @@
 #include "shell/MessageBoxes.h"
 #include "update/UpdateCheck.h"
 
-bool runStartupUpdateCheck()
+bool runStartupUpdateCheck(const BuildSettings& settings)
 {
     UpdateCheckHooks hooks;
     hooks.showNewVersion = [](const QString& title, const QString& text) {
@@ -18,5 +18,5 @@ bool runStartupUpdateCheck()
     hooks.showError = [](const QString& text) {
         showMessageBox(nullptr, QMessageBox::Critical, QApplication::applicationName(), text);
     };
-    return runUpdateCheck(BuildSettings::current(), hooks);
+    return runUpdateCheck(settings, hooks);
 }

@@ -26,7 +26,6 @@
 #include "browser/BrowserCookies.h"
 #include "files/FileHelpers.h"
 #include "marketplaces/MarketRules.h"
-#include "run/BuildSettings.h"
 #include "settings/Unitsave.h"
 #include "shell/Gauge.h"
 #include "shell/Guard.h"
@@ -66,8 +65,8 @@ private:
 
 } // namespace
 
-Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
-    : QMainWindow(parent), m_frmsave(save), m_surface(std::make_unique<WindowSurface>(this))
+Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_frmsave(save), m_surface(std::make_unique<WindowSurface>(this))
 {
     setObjectName(QStringLiteral("frmzurn"));
     setWindowTitle(kCaption);
@@ -92,7 +91,7 @@ Tfrmzurn::Tfrmzurn(Tfrmsave* save, QWidget* parent)
     resize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    UserChoices::restore(*this);
+    UserChoices::restore(*this, m_frmsave->edtdir, chkdtyuantu, chkjtyuantu);
 
     runHandler(&Tfrmzurn::FormCreate);
 }
@@ -102,6 +101,19 @@ Tfrmzurn::~Tfrmzurn() = default;
 WindowSurface& Tfrmzurn::surface() { return *m_surface; }
 
 void Tfrmzurn::openUrl(const QString& url) { m_surface->openUrl(url); }
+
+QString Tfrmzurn::saveRoot() const { return m_frmsave->edtdir->text(); }
+QString Tfrmzurn::sizeThreshold() const { return m_frmsave->edtdaxiao->text(); }
+QString Tfrmzurn::currentPath() const { return lbldir->text(); }
+QString Tfrmzurn::counter() const { return lblzhang->text(); }
+void Tfrmzurn::setCounter(const QString& text) { lblzhang->setText(text); }
+GaugeState& Tfrmzurn::gaugeState() { return g1->state(); }
+void Tfrmzurn::gaugeChanged() { g1->refresh(); }
+void Tfrmzurn::clearRows() { lv1->clear(); }
+void Tfrmzurn::addRow(const ImageRow& row) { lv1->addRow(row); }
+int Tfrmzurn::rowCount() const { return lv1->rowCount(); }
+ImageRow Tfrmzurn::rowAt(int index) const { return lv1->rowAt(index); }
+int Tfrmzurn::selectedRow() const { return lv1->selectedRow(); }
 
 // ---------------------------------------------------------------- handler binding
 
@@ -228,10 +240,10 @@ void Tfrmzurn::connectHandlers()
 
 void Tfrmzurn::FormCreate()
 {
-    const QString announcement = BuildSettings::current().announcementUrl;
+    const QString announcement = m_settings.announcementUrl;
     wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
     lbldir->setText(QDir::toNativeSeparators(QDir::currentPath()));
-    showSettingsWarnings(pnljindutiao, BuildSettings::current().warnings);
+    showSettingsWarnings(pnljindutiao, m_settings.warnings);
     tv1->expandAll();
 
     pgcliebiao->tabBar()->hide();
@@ -252,7 +264,7 @@ void Tfrmzurn::tv1Click()
     bool webPage = false;
     for (const WebTreeEntry& entry : kWebTreeEntries) {
         if (text == QString::fromUtf8(entry.child)) {
-            page = this->*entry.page;
+            page = pgcliebiao->findChild<QWidget*>(QLatin1String(entry.page));
             webPage = true;
         }
     }
@@ -321,9 +333,9 @@ void Tfrmzurn::N1Click()
     if (pictureShown) wb3->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
-void Tfrmzurn::N2Click() { openUrl(BuildSettings::current().homeUrl); }
-void Tfrmzurn::N4Click() { openUrl(BuildSettings::current().downloadUrl); }
-void Tfrmzurn::N6Click() { openUrl(BuildSettings::current().shopUrl); }
+void Tfrmzurn::N2Click() { openUrl(m_settings.homeUrl); }
+void Tfrmzurn::N4Click() { openUrl(m_settings.downloadUrl); }
+void Tfrmzurn::N6Click() { openUrl(m_settings.shopUrl); }
 
 void Tfrmzurn::N3Click()
 {

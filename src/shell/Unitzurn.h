@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "run/BuildSettings.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -25,6 +27,8 @@ class QWebEngineView;
 class QWidget;
 class QFrame;
 
+class GaugeState;
+struct ImageRow;
 struct MarketRules;
 
 class BrowserCookies; // wb1's cookies, mirrored for the collectors
@@ -36,14 +40,18 @@ class Tfrmsave;
 // The collector window: one slot per event, named as the events' handlers. The slots of
 // each way of collecting live in their own source file (MarketSlots.cpp,
 // PreviewSlots.cpp, WebpageSlots.cpp, MailSlots.cpp); this class only binds controls.
+// The controls are its own: the engine reaches them through the few members below (by
+// way of WindowSurface), tests and tools find them by objectName.
 class Tfrmzurn : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tfrmzurn(Tfrmsave* save, QWidget* parent = nullptr);
+    // The window runs with its own copy of `settings`, read by everything in it.
+    Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent = nullptr);
     ~Tfrmzurn() override;
 
     WindowSurface& surface();
     Tfrmsave* frmsave() const { return m_frmsave; }
+    const BuildSettings& settings() const { return m_settings; }
 
     // Opens a web address with the shell's default action (the user's browser).
     void openUrl(const QString& url);
@@ -51,6 +59,120 @@ public:
     // Ends the program once the window has closed (quits the application; tests replace it).
     std::function<void()> endProgram;
 
+    // What the engine reads and writes at the moment of use (the surface's side).
+    QString saveRoot() const;        // the save-location window's box
+    QString sizeThreshold() const;   // the save-location window's KB threshold
+    QString currentPath() const;     // the status bar's path
+    QString counter() const;
+    void setCounter(const QString& text);
+    GaugeState& gaugeState();
+    void gaugeChanged();             // draws the gauge again after its state changed
+    void clearRows();
+    void addRow(const ImageRow& row);
+    int rowCount() const;
+    ImageRow rowAt(int index) const;
+    int selectedRow() const;         // -1 when no row is selected
+
+public slots:
+    // window and navigation (Unitzurn.cpp)
+    void FormCreate();
+    void tv1Click();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N6Click();
+    void edturlDblClick();
+    void edtwebDblClick();
+    void edtjiucuoDblClick();
+    void tmr1Timer();
+
+    // previews and saving (PreviewSlots.cpp)
+    void btn10Click();
+    void btn12Click();
+    void lv1Click();
+    void btn4Click();
+
+    // web page collectors (WebpageSlots.cpp)
+    void btn1Click();
+    void btngunpingClick();
+    void btn7Click();
+    void btn3Click();
+    void btn8Click();
+    void chk3Click();
+    void chk4Click();
+    void chk5Click();
+    void chk6Click();
+    void btn16Click();
+
+    // feedback mail (MailSlots.cpp)
+    void btn6Click();
+
+    // "停止采集": every run fetching pictures ends at its next wait.
+    void btnStopClick();
+    bool stopRequested() const { return m_stopRequested; }
+    // Where the pictures fetched this session are kept (deleted when the window closes).
+    QString pictureCacheFolder() const;
+    // Runs the body of a handler that fetches pictures with the stop button shown.
+    void withStopButton(const std::function<void()>& body);
+    // The innermost run has reached its closing box: it fetches nothing more, so the stop
+    // button goes with it when no other run is fetching.
+    void runClosing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;   // runs FormClose
+    void FormClose();
+
+private:
+    // Construction, one region at a time.
+    void createMenu();
+    void createStatusBar();
+    void createFunctionTree();
+    void createUpperPages();
+    void createDynamicPage();
+    void createStaticPage();
+    void createMarketPages();
+    void createLowerPages();
+    void createAnnouncementPage();
+    void createImageEditPage();
+    void createPreviewPage();
+    void createCorrectionPage();
+    void createRecommendationPage();
+    void createMailPage();
+    void layOutRegions();
+    void connectHandlers();
+
+    // Runs one handler inside the error wrapper; ends the program when the window was
+    // closed while handlers were running and the outermost one has returned.
+    void runHandler(void (Tfrmzurn::*slot)());
+    void runHandler(const std::function<void()>& handler);
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)());
+
+    // Shows or hides the tab of one page of pgc2. When the page in front loses its tab,
+    // the page whose tab takes the freed place comes to the front (the last tab's page
+    // when the freed place was the last).
+    void setLowerTabVisible(int index, bool visible);
+
+    BuildSettings m_settings;
+    Tfrmsave* m_frmsave = nullptr;
+    std::unique_ptr<WindowSurface> m_surface;
+    BrowserCookies* m_cookies = nullptr;
+    bool m_endAfterRun = false;
+    // The runs fetching pictures, by their handler depth.
+    void endFetching(int depth);
+
+    bool m_stopRequested = false;
+    QList<int> m_fetchingRuns;
+
+    // The engine's views of the window's pages, each in the slot file that uses it.
+    class CollectorPageView;   // a marketplace page (MarketSlots.cpp)
+    class PreviewView;         // the preview browsers (PreviewSlots.cpp)
+    class StaticPageView;      // the static page and address correction (WebpageSlots.cpp)
+    class DynamicPageView;     // the dynamic page and its scroll timer (WebpageSlots.cpp)
+
+    // The controls, each named as its objectName: tests and accessibility tools find
+    // them by that name, and only the window's own files reach them.
     // --- status bar
     QFrame* pnljindutiao = nullptr;
     QPushButton* btnStop = nullptr;   // "停止采集": shown while pictures are being fetched
@@ -153,95 +275,4 @@ public:
     QAction* N4 = nullptr;
     QAction* N6 = nullptr;
     QTimer* tmr1 = nullptr;
-
-public slots:
-    // window and navigation (Unitzurn.cpp)
-    void FormCreate();
-    void tv1Click();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void N4Click();
-    void N6Click();
-    void edturlDblClick();
-    void edtwebDblClick();
-    void edtjiucuoDblClick();
-    void tmr1Timer();
-
-    // previews and saving (PreviewSlots.cpp)
-    void btn10Click();
-    void btn12Click();
-    void lv1Click();
-    void btn4Click();
-
-    // web page collectors (WebpageSlots.cpp)
-    void btn1Click();
-    void btngunpingClick();
-    void btn7Click();
-    void btn3Click();
-    void btn8Click();
-    void chk3Click();
-    void chk4Click();
-    void chk5Click();
-    void chk6Click();
-    void btn16Click();
-
-    // feedback mail (MailSlots.cpp)
-    void btn6Click();
-
-    // "停止采集": every run fetching pictures ends at its next wait.
-    void btnStopClick();
-    bool stopRequested() const { return m_stopRequested; }
-    // Where the pictures fetched this session are kept (deleted when the window closes).
-    QString pictureCacheFolder() const;
-    // Runs the body of a handler that fetches pictures with the stop button shown.
-    void withStopButton(const std::function<void()>& body);
-    // The innermost run has reached its closing box: it fetches nothing more, so the stop
-    // button goes with it when no other run is fetching.
-    void runClosing();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;   // runs FormClose
-    void FormClose();
-
-private:
-    // Construction, one region at a time.
-    void createMenu();
-    void createStatusBar();
-    void createFunctionTree();
-    void createUpperPages();
-    void createDynamicPage();
-    void createStaticPage();
-    void createMarketPages();
-    void createLowerPages();
-    void createAnnouncementPage();
-    void createImageEditPage();
-    void createPreviewPage();
-    void createCorrectionPage();
-    void createRecommendationPage();
-    void createMailPage();
-    void layOutRegions();
-    void connectHandlers();
-
-    // Runs one handler inside the error wrapper; ends the program when the window was
-    // closed while handlers were running and the outermost one has returned.
-    void runHandler(void (Tfrmzurn::*slot)());
-    void runHandler(const std::function<void()>& handler);
-    template <typename Sender, typename Signal>
-    void bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)());
-
-    // Shows or hides the tab of one page of pgc2. When the page in front loses its tab,
-    // the page whose tab takes the freed place comes to the front (the last tab's page
-    // when the freed place was the last).
-    void setLowerTabVisible(int index, bool visible);
-
-    Tfrmsave* m_frmsave = nullptr;
-    std::unique_ptr<WindowSurface> m_surface;
-    BrowserCookies* m_cookies = nullptr;
-    bool m_endAfterRun = false;
-    // The runs fetching pictures, by their handler depth.
-    void endFetching(int depth);
-
-    bool m_stopRequested = false;
-    QList<int> m_fetchingRuns;
 };

@@ -7,9 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "settings/Unitsave.h"
-#include "shell/Unitzurn.h"
-
 namespace {
 
 // The user's config folder + "Korvane/window.ini", beside the build settings file.
@@ -63,26 +60,25 @@ private:
 
 namespace UserChoices {
 
-void restore(Tfrmzurn& window)
+void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals)
 {
-    QLineEdit* edtdir = window.frmsave()->edtdir;
     {
         const QSettings settings = store();
-        if (settings.contains(kSaveRoot)) edtdir->setText(settings.value(kSaveRoot).toString());
+        if (settings.contains(kSaveRoot)) saveRoot->setText(settings.value(kSaveRoot).toString());
         // Geometry kept on another screen setup is fitted to the screens there are now.
         if (settings.contains(kGeometry) && window.restoreGeometry(settings.value(kGeometry).toByteArray())
             && window.isMaximized()) {
             window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
             new MaximiseWhenShown(&window);
         }
-        keepBox(window.chkdtyuantu, QStringLiteral("dynamicOriginals"), settings);
-        keepBox(window.chkjtyuantu, QStringLiteral("staticOriginals"), settings);
+        keepBox(dynamicOriginals, QStringLiteral("dynamicOriginals"), settings);
+        keepBox(staticOriginals, QStringLiteral("staticOriginals"), settings);
     }
-    QObject::connect(edtdir, &QLineEdit::textChanged, &window,
+    QObject::connect(saveRoot, &QLineEdit::textChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });
 }
 
-void storeWindow(const Tfrmzurn& window) { store().setValue(kGeometry, window.saveGeometry()); }
+void storeWindow(const QWidget& window) { store().setValue(kGeometry, window.saveGeometry()); }
 
 void forget() { store().clear(); }
 

@@ -1,18 +1,21 @@
 #pragma once
 
-class Tfrmzurn;
+class QCheckBox;
+class QLineEdit;
+class QWidget;
 
 // What the user chose, kept between starts in the user's own settings (never in the
 // build settings file): the save root, the two 原图 boxes and the collector window's
 // size, place and maximised state. korvane-cli keeps none of it.
 namespace UserChoices {
 
-// Gives a new collector window the kept choices (a first start keeps its defaults), and
-// from then on keeps the save root and the boxes whenever they change.
-void restore(Tfrmzurn& window);
+// Gives a new collector window, its save root box and its two 原图 boxes (dynamic,
+// static) the kept choices (a first start keeps its defaults), and from then on keeps
+// the save root and the boxes whenever they change.
+void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals);
 
 // Keeps the window's size, place and state; called when it closes.
-void storeWindow(const Tfrmzurn& window);
+void storeWindow(const QWidget& window);
 
 // Forgets every kept choice: the next window opens as at a first start.
 void forget();

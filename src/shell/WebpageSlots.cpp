@@ -15,12 +15,10 @@
 #include "webpages/DynamicCollector.h"
 #include "webpages/StaticCollector.h"
 
-namespace {
-
 // The static tab and the address-correction tab over the window's controls.
-class WindowStaticPage : public StaticPageSurface {
+class Tfrmzurn::StaticPageView : public StaticPageSurface {
 public:
-    explicit WindowStaticPage(Tfrmzurn* w) : m_w(w) {}
+    explicit StaticPageView(Tfrmzurn* w) : m_w(w) {}
     QString webAddress() const override { return m_w->edtweb->text(); }
     void setWebName(const QString& title) override { m_w->lblwebname->setText(title); }
     QString formats() const override { return m_w->edtgeshi->text(); }
@@ -37,9 +35,9 @@ private:
 };
 
 // The dynamic tab, its scroll timer and the two browsers' tabs.
-class WindowDynamicPage : public DynamicPageSurface {
+class Tfrmzurn::DynamicPageView : public DynamicPageSurface {
 public:
-    explicit WindowDynamicPage(Tfrmzurn* w) : m_w(w) {}
+    explicit DynamicPageView(Tfrmzurn* w) : m_w(w) {}
     QString pageAddress() const override { return m_w->edturl->text(); }
     void setHint(const QString& text) override { m_w->lbl7->setText(text); }
     QString scrollDistance() const override { return m_w->edt5->text(); }
@@ -63,72 +61,65 @@ private:
     Tfrmzurn* m_w;
 };
 
-// wb1 as the dynamic collector's browser.
-struct Wb1Browser : WebEngineBrowser {
-    explicit Wb1Browser(Tfrmzurn* w) : WebEngineBrowser(w->wb1->page()) {}
-};
-
-} // namespace
-
 void Tfrmzurn::btn1Click()
 {
-    WindowDynamicPage page(this);
-    Wb1Browser browser(this);
+    DynamicPageView page(this);
+    WebEngineBrowser browser(wb1->page());
     openPage(surface(), page, browser);
 }
 
 void Tfrmzurn::btngunpingClick()
 {
-    WindowDynamicPage page(this);
-    Wb1Browser browser(this);
+    DynamicPageView page(this);
+    WebEngineBrowser browser(wb1->page());
     scrollStep(page, browser);
 }
 
 void Tfrmzurn::btn7Click()
 {
-    WindowDynamicPage page(this);
+    DynamicPageView page(this);
     stopScrolling(surface(), page);
 }
 
 void Tfrmzurn::btn3Click()
 {
-    WindowDynamicPage page(this);
-    Wb1Browser browser(this);
+    DynamicPageView page(this);
+    WebEngineBrowser browser(wb1->page());
     withStopButton([&] { parsePictures(surface(), page, browser); });
 }
 
 void Tfrmzurn::btn8Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     collectStaticPage(surface(), page);
 }
 
 void Tfrmzurn::chk3Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     toggleFormat(page, QStringLiteral(".jpg,"), chk3->isChecked());
 }
 
 void Tfrmzurn::chk4Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     toggleFormat(page, QStringLiteral(".jpeg,"), chk4->isChecked());
 }
 
 void Tfrmzurn::chk5Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     toggleFormat(page, QStringLiteral(".gif,"), chk5->isChecked());
 }
 
 void Tfrmzurn::chk6Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     toggleFormat(page, QStringLiteral(".png,"), chk6->isChecked());
 }
 
 void Tfrmzurn::btn16Click()
 {
-    WindowStaticPage page(this);
+    StaticPageView page(this);
     correctAddresses(surface(), page);
 }

@@ -2,22 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
-#include "run/BuildSettings.h"
-#include "settings/Unitsave.h"
-#include "shell/Gauge.h"
-#include "shell/ImageList.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Unitzurn.h"
 
 void WindowSurface::pumpMessages() { QCoreApplication::processEvents(); }
 void WindowSurface::keepResponsive() { QCoreApplication::processEvents(); }
-// The window runs with the settings file the program read at start.
-const BuildSettings& WindowSurface::settings() const { return BuildSettings::current(); }
+// The window's own copy, handed to it at start.
+const BuildSettings& WindowSurface::settings() const { return m_window->settings(); }
 
 bool WindowSurface::box(const QString& text, bool withCancel, const QString& details)
 {
@@ -54,17 +48,17 @@ void WindowSurface::openUrl(const QString& url)
     else QDesktopServices::openUrl(QUrl(url));
 }
 
-GaugeState& WindowSurface::gauge() { return m_window->g1->state(); }
-void WindowSurface::gaugeChanged() { m_window->g1->refresh(); }
-QString WindowSurface::counter() const { return m_window->lblzhang->text(); }
-void WindowSurface::setCounter(const QString& text) { m_window->lblzhang->setText(text); }
+GaugeState& WindowSurface::gauge() { return m_window->gaugeState(); }
+void WindowSurface::gaugeChanged() { m_window->gaugeChanged(); }
+QString WindowSurface::counter() const { return m_window->counter(); }
+void WindowSurface::setCounter(const QString& text) { m_window->setCounter(text); }
 
-void WindowSurface::clearRows() { m_window->lv1->clear(); }
-void WindowSurface::addRow(const ImageRow& row) { m_window->lv1->addRow(row); }
-int WindowSurface::rowCount() const { return m_window->lv1->rowCount(); }
-ImageRow WindowSurface::rowAt(int index) const { return m_window->lv1->rowAt(index); }
-int WindowSurface::selectedRow() const { return m_window->lv1->selectedRow(); }
+void WindowSurface::clearRows() { m_window->clearRows(); }
+void WindowSurface::addRow(const ImageRow& row) { m_window->addRow(row); }
+int WindowSurface::rowCount() const { return m_window->rowCount(); }
+ImageRow WindowSurface::rowAt(int index) const { return m_window->rowAt(index); }
+int WindowSurface::selectedRow() const { return m_window->selectedRow(); }
 
-QString WindowSurface::saveRoot() const { return m_window->frmsave()->edtdir->text(); }
-QString WindowSurface::sizeThreshold() const { return m_window->frmsave()->edtdaxiao->text(); }
-QString WindowSurface::currentPath() const { return m_window->lbldir->text(); }
+QString WindowSurface::saveRoot() const { return m_window->saveRoot(); }
+QString WindowSurface::sizeThreshold() const { return m_window->sizeThreshold(); }
+QString WindowSurface::currentPath() const { return m_window->currentPath(); }

@@ -6,8 +6,9 @@
 
 class Tfrmzurn;
 
-// The engine's view of the collector window: every value is read from, and every change
-// written to, the real controls at the moment of use.
+// The engine's view of the collector window: every value is asked of the window, and
+// every change handed to it, at the moment of use; the window reads and writes its
+// controls then.
 class WindowSurface : public Surface {
 public:
     explicit WindowSurface(Tfrmzurn* window) : m_window(window) {}

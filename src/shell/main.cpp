@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QElapsedTimer>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
@@ -75,12 +76,14 @@ int main(int argc, char** argv)
     app.setWindowIcon(appIcon());
     applyTheme(app);
 
-    BuildSettings::current();   // reads the settings file, warnings to stderr
+    // Read once, here; the window keeps its own copy.
+    const BuildSettings settings = BuildSettings::load(BuildSettings::filePath());
+    for (const QString& warning : settings.warnings) QTextStream(stderr) << warning << '\n';
 
-    if (!runStartupUpdateCheck()) return 0;
+    if (!runStartupUpdateCheck(settings)) return 0;
 
     Tfrmsave frmsave;
-    Tfrmzurn frmzurn(&frmsave);
+    Tfrmzurn frmzurn(settings, &frmsave);
     watchStartup(&frmzurn, sinceMain);
     frmzurn.show();
     return app.exec();

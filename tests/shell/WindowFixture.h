@@ -4,7 +4,7 @@
 // addresses and program ends recorded instead of shown. Mixed into the test class:
 //
 //     class TestX : public QObject, WindowFixture { ... };
-//     void init() { QVERIFY(showWindow()); }
+//     void init() { QVERIFY(showWindow()); }   // or showWindow(settings)
 //     void cleanup() { closeWindow(); }
 #include <QDir>
 #include <QStringList>
@@ -37,41 +37,27 @@ protected:
         return QDir::setCurrent(m_folder->path());
     }
 
-    // Both windows, new, over the settings current now; not shown. A first start has no
-    // choices kept from an earlier window; a later one has those its predecessor left.
-    void createWindow(bool firstStart = true)
-    {
-        if (firstStart) UserChoices::forget();
-        m_errors.clear();
-        m_boxes.clear();
-        m_opened.clear();
-        m_urls.clear();
-        m_ended = 0;
-        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
-        m_frmsave = std::make_unique<Tfrmsave>();
-        m_window = std::make_unique<Tfrmzurn>(m_frmsave.get());
-        m_window->endProgram = [this] { ++m_ended; };
-        WindowSurface& surface = m_window->surface();
-        surface.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        surface.folderOpener = [this](const QString& path) { m_opened << path; };
-        surface.urlOpener = [this](const QString& url) { m_urls << url; };
-    }
+    // Both windows, new, the collector window built with `settings`; not shown. A first
+    // start has no choices kept from an earlier window.
+    void createWindow(const BuildSettings& settings = {}) { buildWindows(settings, true); }
 
     // createWindow(), then shown; false when it never reached the screen.
-    bool showWindow(bool firstStart = true)
+    bool showWindow(const BuildSettings& settings = {})
     {
-        createWindow(firstStart);
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
+        createWindow(settings);
+        return exposeWindow();
+    }
+
+    // A later start, shown: new windows with the settings of the last ones and the choices
+    // they left.
+    bool reopenWindow()
+    {
+        buildWindows(m_settings, false);
+        return exposeWindow();
     }
 
     // showWindow() over the default settings, in an empty temporary folder.
-    bool showFreshWindow()
-    {
-        if (!enterTempFolder()) return false;
-        BuildSettings::setCurrent(BuildSettings{});
-        return showWindow();
-    }
+    bool showFreshWindow() { return enterTempFolder() && showWindow(); }
 
     void closeWindow()
     {
@@ -92,4 +78,32 @@ protected:
         if (!found) qFatal("no control named %s", qPrintable(name));
         return found;
     }
+
+private:
+    void buildWindows(const BuildSettings& settings, bool firstStart)
+    {
+        if (firstStart) UserChoices::forget();
+        m_settings = settings;
+        m_errors.clear();
+        m_boxes.clear();
+        m_opened.clear();
+        m_urls.clear();
+        m_ended = 0;
+        Guard::setErrorHook([this](const QString& text) { m_errors << text; });
+        m_frmsave = std::make_unique<Tfrmsave>();
+        m_window = std::make_unique<Tfrmzurn>(m_settings, m_frmsave.get());
+        m_window->endProgram = [this] { ++m_ended; };
+        WindowSurface& surface = m_window->surface();
+        surface.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
+        surface.folderOpener = [this](const QString& path) { m_opened << path; };
+        surface.urlOpener = [this](const QString& url) { m_urls << url; };
+    }
+
+    bool exposeWindow()
+    {
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    BuildSettings m_settings;   // the last windows' settings, for reopenWindow()
 };

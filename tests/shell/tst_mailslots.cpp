@@ -18,9 +18,10 @@ const QString kConfirmation = QStringLiteral("问题反馈邮件，发送上传�
 class TestMailSlots : public QObject, WindowFixture {
     Q_OBJECT
 
+    // A new window whose settings name the loopback server's account.
     void useAccount(int port, const SmtpTestServer::Options& options)
     {
-        BuildSettings settings = BuildSettings::current();
+        BuildSettings settings;
         settings.smtpHost = QStringLiteral("127.0.0.1");
         settings.smtpPort = port;
         settings.smtpUser = options.user;
@@ -28,7 +29,7 @@ class TestMailSlots : public QObject, WindowFixture {
         settings.mailFrom = QStringLiteral("sender@example.test");
         settings.mailTo = QStringLiteral("maker@example.test");
         settings.smtpTls = MailTls::Try;   // the loopback server offers no TLS
-        BuildSettings::setCurrent(settings);
+        createWindow(settings);
     }
 
 private slots:
@@ -37,8 +38,6 @@ private slots:
         if (const QString why = SmtpTestServer::unavailableReason(); !why.isEmpty())
             QSKIP(qPrintable(why));
     }
-
-    void init() { createWindow(); }
 
     void cleanup() { closeWindow(); }
 

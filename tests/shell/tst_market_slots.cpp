@@ -26,8 +26,7 @@ class TestMarketSlots : public QObject, WindowFixture {
 private slots:
     void init()
     {
-        BuildSettings::setCurrent(marketSettings(m_server));
-        createWindow();
+        createWindow(marketSettings(m_server));
     }
 
     void cleanup()

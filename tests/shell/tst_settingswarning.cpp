@@ -9,11 +9,7 @@ class TestSettingsWarning : public QObject, WindowFixture {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        closeWindow();
-        BuildSettings::setCurrent(BuildSettings());
-    }
+    void cleanup() { closeWindow(); }
 
     void warningsShowInTheStatusBar_data()
     {
@@ -27,8 +23,7 @@ private slots:
         QFETCH(QStringList, warnings);
         BuildSettings settings;
         settings.warnings = warnings;
-        BuildSettings::setCurrent(settings);
-        createWindow();
+        createWindow(settings);
 
         auto* label = m_window->findChild<QLabel*>("lblwarning");
         QCOMPARE(label != nullptr, !warnings.isEmpty());

@@ -230,7 +230,7 @@ private slots:
 
         find<QCheckBox>("chkjtyuantu")->click();
         m_window->close();
-        QVERIFY(showWindow(false));
+        QVERIFY(reopenWindow());
         QVERIFY(find<QCheckBox>("chkdtyuantu")->isChecked());
         QVERIFY(find<QCheckBox>("chkjtyuantu")->isChecked());
     }

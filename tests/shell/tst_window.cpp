@@ -30,6 +30,7 @@
 #include "shell/Guard.h"
 #include "shell/ImageList.h"
 #include "shell/Language.h"
+#include "shell/PageTables.h"
 #include "text/Errors.h"
 
 // The collector window as the user meets it, found by object names.
@@ -190,7 +191,7 @@ private slots:
         QTRY_COMPARE(m_window->isMaximized(), maximised);
         m_window->close();
 
-        QVERIFY(showWindow(false));
+        QVERIFY(reopenWindow());
         QCOMPARE(m_frmsave->edtdir->text(), root);
         QTRY_COMPARE(m_window->isMaximized(), maximised);
         if (maximised) m_window->showNormal();
@@ -231,87 +232,78 @@ private slots:
         QVERIFY(control->toolTip().isEmpty());   // hints are stored, never shown
     }
 
-    void marketplaceBoxes()
-    {
-        // Main boxes checked, description boxes not; Suning's description box is disabled.
-        for (const char* name : {"chktbzt", "chktmzt", "chk1688zt", "chkjdzt", "chksnzt", "chkyhdzt", "chkddzt",
-                                 "chkgmzt", "chkz800zt", "chkvipzt"})
-            QVERIFY2(find<QCheckBox>(name)->isChecked(), name);
-        for (const char* name : {"chktbms", "chktmms", "chk1688ms", "chkjdms", "chksnms", "chkyhdms", "chkddms",
-                                 "chkgmms", "chkz800ms", "chkvipms"}) {
-            QVERIFY2(!find<QCheckBox>(name)->isChecked(), name);
-            QCOMPARE(find<QCheckBox>(name)->isEnabled(), qstrcmp(name, "chksnms") != 0);
-        }
-    }
-
-    // Each marketplace's page holds its controls under their own names, with their texts.
+    // Every marketplace's page holds its controls under the names its rule set gives, once
+    // in the window, with their texts: the button's caption, the boxes (main checked,
+    // description not), the label's sentence and the sample memo.
     void marketplacePagesCarryTheirNames_data()
     {
-        QTest::addColumn<QString>("node");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("mainBox");
-        QTest::addColumn<QString>("descBox");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("shop");   // the label's text from its shop name to "采集操作"
-        QTest::addColumn<QString>("memo");
-        const QString both = QStringLiteral("主图及描述");
-        QTest::newRow("淘宝网") << "淘宝网" << "tstaobao" << "btn2" << "淘宝采集" << "chktbzt" << "chktbms" << "lbltaobao"
-                             << "淘宝 】主图" << "mmotaobao";
-        QTest::newRow("天猫") << "天猫" << "tstianmao" << "btn13" << "天猫采集" << "chktmzt" << "chktmms" << "lbltianmao"
-                            << "天猫 】" + both << "mmotianmao";
-        QTest::newRow("京东") << "京东" << "tsjingdong" << "btn17" << "京东采集" << "chkjdzt" << "chkjdms" << "lbljd"
-                            << "京东 】" + both << "mmojingdong";
-        QTest::newRow("阿里巴巴") << "阿里巴巴" << "tsalibaba" << "btn18" << "阿里采集" << "chk1688zt" << "chk1688ms"
-                              << "lbl1688" << "阿里巴巴 】" + both << "mmo1688";
-        QTest::newRow("苏宁商城") << "苏宁商城" << "tssuning" << "btn5" << "苏宁采集" << "chksnzt" << "chksnms"
-                              << "lblsuning" << "苏宁 】" + both << "mmosuning";
-        QTest::newRow("1号店商城") << "1号店商城" << "tsyihaodian" << "btn14" << "1号店采集" << "chkyhdzt" << "chkyhdms"
-                               << "lblyihaodian" << "1号店-商城 】" + both << "mmoyihaodian";
-        QTest::newRow("当当网") << "当当网" << "tsdangdang" << "btn15" << "当当采集" << "chkddzt" << "chkddms"
-                             << "lbldangdang" << "当当网 】" + both << "mmodangdang";
-        QTest::newRow("国美电器") << "国美电器" << "tsguomei" << "btn19" << "国美采集" << "chkgmzt" << "chkgmms"
-                              << "lblguomei" << "国美电器 】" + both << "mmoguomei";
-        QTest::newRow("折800") << "折800" << "tszhe800" << "btn20" << "折800采集" << "chkz800zt" << "chkz800ms"
-                             << "lblzhe800" << "折800 】" + both << "mmozhe800";
-        QTest::newRow("唯品会") << "唯品会" << "tsweopinhui" << "btn21" << "唯品采集" << "chkvipzt" << "chkvipms"
-                             << "lblvip" << "唯品会 】" + both << "mmovip";
+        QTest::addColumn<QString>("key");
+        for (const MarketRules& rules : allMarketRules()) QTest::newRow(qPrintable(rules.key)) << rules.key;
     }
 
     void marketplacePagesCarryTheirNames()
     {
-        QFETCH(QString, node);
-        QFETCH(QString, page);
-        QFETCH(QString, button);
-        QFETCH(QString, caption);
-        QFETCH(QString, mainBox);
-        QFETCH(QString, descBox);
-        QFETCH(QString, label);
-        QFETCH(QString, shop);
-        QFETCH(QString, memo);
-        clickNode(node);
-        QCOMPARE(front(upper()), page);
+        QFETCH(QString, key);
+        const MarketWindowPage& w = marketRules(key)->window;
+        for (const QString& name : {w.page, w.button, w.mainBox, w.descBox, w.label, w.memo})
+            QVERIFY2(m_window->findChildren<QWidget*>(name).size() == 1, qPrintable(name));
+
+        clickNode(w.node);
+        QCOMPARE(front(upper()), w.page);
         QWidget* shown = upper()->currentWidget();
-        auto* start = shown->findChild<QToolButton*>(button);
-        QVERIFY2(start, qPrintable(button));
-        QCOMPARE(start->text(), caption);
-        for (const QString& box : {mainBox, descBox}) QVERIFY2(shown->findChild<QCheckBox*>(box), qPrintable(box));
-        auto* title = shown->findChild<QLabel*>(label);
-        QVERIFY2(title, qPrintable(label));
-        QCOMPARE(title->text(), "【 " + shop + "采集操作，上方输入网址，一行一个(双击清空)！");
-        QVERIFY2(shown->findChild<QPlainTextEdit*>(memo), qPrintable(memo));
+        auto* start = shown->findChild<QToolButton*>(w.button);
+        QVERIFY2(start, qPrintable(w.button));
+        QCOMPARE(start->text(), w.caption);
+        QVERIFY2(w.caption.endsWith(QStringLiteral("采集")), qPrintable(w.caption));
+        auto* mainBox = shown->findChild<QCheckBox*>(w.mainBox);
+        auto* descBox = shown->findChild<QCheckBox*>(w.descBox);
+        QVERIFY2(mainBox && descBox, qPrintable(w.mainBox + ' ' + w.descBox));
+        QCOMPARE(mainBox->text(), QStringLiteral("主图"));
+        QCOMPARE(descBox->text(), QStringLiteral("描述"));
+        QVERIFY(mainBox->isChecked());
+        QVERIFY(!descBox->isChecked());
+        QCOMPARE(descBox->isEnabled(), w.descEnabled);
+        auto* title = shown->findChild<QLabel*>(w.label);
+        QVERIFY2(title, qPrintable(w.label));
+        QCOMPARE(title->text(), w.labelText);
+        QVERIFY2(title->text().startsWith(QStringLiteral("【 "))
+                     && title->text().endsWith(QStringLiteral("采集操作，上方输入网址，一行一个(双击清空)！")),
+                 qPrintable(title->text()));
+        auto* memo = shown->findChild<QPlainTextEdit*>(w.memo);
+        QVERIFY2(memo, qPrintable(w.memo));
+        QCOMPARE(memo->toPlainText(), w.sample);
     }
 
-    // The pages of the upper page control stand in their order, though the tree lists JD
-    // before 1688.
+    // Suning's pages carry no description the flow can use: its box cannot be checked.
+    void suningHasNoDescriptionBox() { QVERIFY(!find<QCheckBox>("chksnms")->isEnabled()); }
+
+    // The web pages come first, then the marketplaces' in the tree's order, except that a
+    // page its rule set places before another's stands right before it (1688's before
+    // JD's, though the tree lists JD first).
     void upperPagesInTheirOrder()
     {
-        const QStringList expected{"tsdongtai", "tsjingtai", "tstaobao", "tstianmao", "tsalibaba", "tsjingdong",
-                                   "tssuning", "tsyihaodian", "tsdangdang", "tsguomei", "tszhe800", "tsweopinhui"};
         QStringList pages;
         for (int i = 0; i < upper()->count(); ++i) pages << upper()->widget(i)->objectName();
-        QCOMPARE(pages.mid(0, expected.size()), expected);
+        QStringList expected;
+        for (const WebTreeEntry& entry : kWebTreeEntries) expected << QString::fromLatin1(entry.page);
+        QStringList placed;   // the pages that follow the tree's order
+        for (const MarketRules& rules : allMarketRules()) {
+            expected << rules.window.page;
+            if (rules.window.pageBefore.isEmpty()) placed << rules.window.page;
+        }
+        QCOMPARE(pages.size(), expected.size());
+        QCOMPARE(QSet<QString>(pages.begin(), pages.end()), QSet<QString>(expected.begin(), expected.end()));
+        QCOMPARE(pages.mid(0, 2), expected.mid(0, 2));
+        QStringList inTreeOrder;
+        for (const QString& page : pages)
+            if (placed.contains(page)) inTreeOrder << page;
+        QCOMPARE(inTreeOrder, placed);
+        for (const MarketRules& rules : allMarketRules()) {
+            if (rules.window.pageBefore.isEmpty()) continue;
+            const int before = pages.indexOf(marketRules(rules.window.pageBefore)->window.page);
+            QCOMPARE(pages.indexOf(rules.window.page), before - 1);
+        }
+        QCOMPARE(pages.indexOf("tsalibaba") + 1, pages.indexOf("tsjingdong"));
     }
 
     // The address column takes what the others leave; a cut address shows whole as the
@@ -371,18 +363,10 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("webTabs");
-        QTest::newRow("动态页面") << "动态页面" << "tsdongtai" << true;
-        QTest::newRow("静态页面") << "静态页面" << "tsjingtai" << true;
-        QTest::newRow("淘宝网") << "淘宝网" << "tstaobao" << false;
-        QTest::newRow("天猫") << "天猫" << "tstianmao" << false;
-        QTest::newRow("京东") << "京东" << "tsjingdong" << false;
-        QTest::newRow("阿里巴巴") << "阿里巴巴" << "tsalibaba" << false;
-        QTest::newRow("苏宁商城") << "苏宁商城" << "tssuning" << false;
-        QTest::newRow("1号店商城") << "1号店商城" << "tsyihaodian" << false;
-        QTest::newRow("当当网") << "当当网" << "tsdangdang" << false;
-        QTest::newRow("国美电器") << "国美电器" << "tsguomei" << false;
-        QTest::newRow("折800") << "折800" << "tszhe800" << false;
-        QTest::newRow("唯品会") << "唯品会" << "tsweopinhui" << false;
+        for (const WebTreeEntry& entry : kWebTreeEntries)
+            QTest::newRow(entry.child) << QString::fromUtf8(entry.child) << QString::fromLatin1(entry.page) << true;
+        for (const MarketRules& rules : allMarketRules())
+            QTest::newRow(qPrintable(rules.window.node)) << rules.window.node << rules.window.page << false;
     }
 
     void treeSelectsUpperPage()
@@ -390,7 +374,7 @@ private slots:
         QFETCH(QString, node);
         QFETCH(QString, page);
         QFETCH(bool, webTabs);
-        clickNode(QStringLiteral("唯品会"));   // start away from the page under test
+        clickNode(allMarketRules().last().window.node);   // start away from the page under test
         clickNode(QStringLiteral("动态页面"));
         clickNode(node);
         QCOMPARE(front(upper()), page);
@@ -405,25 +389,27 @@ private slots:
         auto* tree = find<QTreeWidget>("tv1");
         clickNode(QStringLiteral("动态页面"));
         lower()->setCurrentWidget(find("ts3"));
+        const MarketWindowPage& first = allMarketRules().at(0).window;
+        const MarketWindowPage& second = allMarketRules().at(1).window;
         struct Step {
             Qt::Key key;
-            const char* node;
-            const char* page;
+            QString node;
+            QString page;
             int lowerTabs;
         };
         const Step steps[] = {
             {Qt::Key_Down, "静态页面", "tsjingtai", 6},
             {Qt::Key_Down, "网店信息采集", "tsjingtai", 6},
-            {Qt::Key_Down, "淘宝网", "tstaobao", 2},
-            {Qt::Key_Down, "天猫", "tstianmao", 2},
-            {Qt::Key_Up, "淘宝网", "tstaobao", 2},
-            {Qt::Key_Up, "网店信息采集", "tstaobao", 2},
+            {Qt::Key_Down, first.node, first.page, 2},
+            {Qt::Key_Down, second.node, second.page, 2},
+            {Qt::Key_Up, first.node, first.page, 2},
+            {Qt::Key_Up, "网店信息采集", first.page, 2},
             {Qt::Key_Up, "静态页面", "tsjingtai", 6},
         };
         for (const Step& step : steps) {
             QTest::keyClick(tree, step.key);
-            QCOMPARE(tree->currentItem()->text(0), QString::fromUtf8(step.node));
-            QCOMPARE(front(upper()), QString::fromLatin1(step.page));
+            QCOMPARE(tree->currentItem()->text(0), step.node);
+            QCOMPARE(front(upper()), step.page);
             QCOMPARE(shownLowerTabs().size(), step.lowerTabs);
         }
         QVERIFY(m_errors.isEmpty());
@@ -581,7 +567,7 @@ private slots:
         settings.homeUrl = QStringLiteral("http://127.0.0.1/home");
         settings.downloadUrl = QStringLiteral("http://127.0.0.1/download");
         settings.shopUrl = QStringLiteral("http://127.0.0.1/search.htm");
-        BuildSettings::setCurrent(settings);
+        createWindow(settings);
         for (const char* name : {"N2", "N4", "N6"}) m_window->findChild<QAction*>(name)->trigger();
         QCOMPARE(m_urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
         QCOMPARE(m_window->findChild<QMenuBar*>("mm1")->actions().size(), 4);
@@ -625,9 +611,8 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("memo");
-        QTest::newRow("淘宝网") << "淘宝网" << "mmotaobao";
-        QTest::newRow("阿里巴巴") << "阿里巴巴" << "mmo1688";
-        QTest::newRow("唯品会") << "唯品会" << "mmovip";
+        for (const MarketRules& rules : allMarketRules())
+            QTest::newRow(qPrintable(rules.key)) << rules.window.node << rules.window.memo;
     }
 
     void doubleClickEmptiesAMarketplaceMemo()

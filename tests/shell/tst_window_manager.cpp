@@ -55,7 +55,7 @@ private slots:
         QTRY_VERIFY(m_window->isMaximized());
         m_window->close();
 
-        QVERIFY(showWindow(false));
+        QVERIFY(reopenWindow());
         QTRY_VERIFY_WITH_TIMEOUT(m_window->isMaximized(), 10000);
         const QRect screen = m_window->screen()->availableGeometry();
         QTRY_COMPARE(m_window->frameGeometry().size(), screen.size());
