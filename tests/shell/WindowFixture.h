@@ -71,6 +71,7 @@ protected:
         }
     }
 
+    // The window's control of that objectName; a missing one ends the test run, naming it.
     template <typename T = QWidget>
     T* find(const QString& name) const
     {

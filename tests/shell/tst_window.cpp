@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("0"));
         QCOMPARE(find<Gauge>("g1")->value(), 0);
         QCOMPARE(find<Gauge>("g1")->maximum(), 100);
-        QVERIFY(!m_window->findChild<QTimer*>("tmr1")->isActive());
+        QVERIFY(!find<QTimer>("tmr1")->isActive());
 
         auto* tree = find<QTreeWidget>("tv1");
         QCOMPARE(tree->topLevelItemCount(), 2);
@@ -491,17 +491,17 @@ private slots:
         addRows(3);
         auto* list = find<ImageList>("lv1");
         list->setCurrentItem(list->topLevelItem(1));
-        m_window->findChild<QAction*>("N1")->trigger();
+        find<QAction>("N1")->trigger();
         QCOMPARE(captions(), QStringList({"NO.1", "NO.3"}));
     }
 
     void deleteRowWithoutSelectionDoesNothing()
     {
-        m_window->findChild<QAction*>("N1")->trigger();   // empty list
+        find<QAction>("N1")->trigger();   // empty list
         QCOMPARE(m_window->surface().rowCount(), 0);
         addRows(3);
         find<ImageList>("lv1")->clearSelection();
-        m_window->findChild<QAction*>("N1")->trigger();
+        find<QAction>("N1")->trigger();
         QCOMPARE(captions(), QStringList({"NO.1", "NO.2", "NO.3"}));
         QVERIFY(m_errors.isEmpty());
     }
@@ -554,7 +554,7 @@ private slots:
             hiddenDuringRun = !m_window->isVisible();
             endedDuringRun = m_ended;
         };
-        m_window->findChild<QAction*>("N2")->trigger();
+        find<QAction>("N2")->trigger();
         QVERIFY(hiddenDuringRun);
         QCOMPARE(endedDuringRun, 0);
         QVERIFY(!scratch.exists());
@@ -568,14 +568,14 @@ private slots:
         settings.downloadUrl = QStringLiteral("http://127.0.0.1/download");
         settings.shopUrl = QStringLiteral("http://127.0.0.1/search.htm");
         createWindow(settings);
-        for (const char* name : {"N2", "N4", "N6"}) m_window->findChild<QAction*>(name)->trigger();
+        for (const char* name : {"N2", "N4", "N6"}) find<QAction>(name)->trigger();
         QCOMPARE(m_urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
-        QCOMPARE(m_window->findChild<QMenuBar*>("mm1")->actions().size(), 4);
+        QCOMPARE(find<QMenuBar>("mm1")->actions().size(), 4);
     }
 
     void saveLocationOpensModeless()
     {
-        QAction* n3 = m_window->findChild<QAction*>("N3");
+        QAction* n3 = find<QAction>("N3");
         n3->trigger();
         QVERIFY(m_frmsave->isVisible());
         QVERIFY(!m_frmsave->isModal());
@@ -631,7 +631,7 @@ private slots:
 
     void timerTickClicksAutoScroll()
     {
-        auto* timer = m_window->findChild<QTimer*>("tmr1");
+        auto* timer = find<QTimer>("tmr1");
         QSignalSpy clicks(find<QPushButton>("btngunping"), &QPushButton::clicked);
         timer->start(5);
         QVERIFY(clicks.wait(2000));
