@@ -38,15 +38,11 @@ QByteArray wireUrl(const QString& address)
     if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         && !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QByteArray();
-    QByteArray url;
-    for (const char c : trimmed.toUtf8()) {
-        const uchar b = uchar(c);
-        if (b <= 0x20 || b >= 0x7F)
-            url += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        else
-            url += c;
-    }
-    return url;
+    // Tolerant: blanks, control characters and non-ASCII are escaped (as UTF-8), escapes
+    // already there are kept; the fragment never goes on the wire.
+    return QUrl(trimmed, QUrl::TolerantMode)
+        .adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments)
+        .toEncoded();
 }
 
 // scheme://host:port, the unit of the per-host limit.
