@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     RecordingSurface surface;
     surface.path = scratch.path();
-    surface.buildSettings = BuildSettings::current();
+    surface.buildSettings = BuildSettings::load(BuildSettings::filePath());
     surface.limits = surface.buildSettings.networkLimits();
     MemoryDynamicPage tab;
     tab.daxiao = QStringLiteral("0");

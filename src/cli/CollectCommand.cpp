@@ -29,12 +29,13 @@ struct CollectRun {
     bool main = true;
     bool desc = false;
     BatchOptions batch;
+    BuildSettings settings;
 };
 
 int collect(const CollectRun& run)
 {
     requireWritableFolder(run.batch.saveRoot);
-    TerminalSurface surface(run.batch, BuildSettings::current());
+    TerminalSurface surface(run.batch, run.settings);
     TerminalPage page(surface);
     page.lines = run.lines;
     page.main = run.main;
@@ -101,5 +102,6 @@ int runCollect(const QStringList& args)
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
         return badArguments(command, Cli::tr("no product address given"));
     useCookies(parser);
+    run.settings = commandSettings(parser);
     return collect(run);
 }

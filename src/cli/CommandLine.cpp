@@ -245,9 +245,17 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
         // Named on purpose, a file that is not there is a mistake, not "no settings".
         const QString file = parser.value(QStringLiteral("config"));
         if (!QFileInfo::exists(file)) return badArguments(form.name, Cli::tr("no settings file %1").arg(file));
-        qputenv("KORVANE_CONFIG", QFile::encodeName(file));
     }
     return std::nullopt;
+}
+
+BuildSettings commandSettings(const QCommandLineParser& parser)
+{
+    const QString named = parser.value(QStringLiteral("config"));
+    BuildSettings settings = BuildSettings::load(named.isEmpty() ? BuildSettings::filePath() : named);
+    QTextStream err(stderr);
+    for (const QString& warning : settings.warnings) err << warning << '\n';
+    return settings;
 }
 
 int badArguments(const QString& command, const QString& why)

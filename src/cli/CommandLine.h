@@ -9,6 +9,7 @@
 
 #include "cli/CliTranslation.h"
 #include "net/Transfer.h"
+#include "run/BuildSettings.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and
@@ -45,10 +46,14 @@ QString versionText();
 
 // Parses `args` (those after the command name) into `parser`. Returns the exit status
 // when the command ends here — its help printed (0), or bad arguments reported (2) —
-// and nothing when it should run. A --config file becomes the settings file, as
-// $KORVANE_CONFIG would.
+// and nothing when it should run. A --config file named must exist.
 std::optional<int> parseArguments(const CommandForm& form, const QStringList& args,
                                   QCommandLineParser& parser);
+
+// The settings the command runs with, read once: the --config file, else
+// $KORVANE_CONFIG's or the user's korvane.ini. What could not be used is warned about on
+// stderr.
+BuildSettings commandSettings(const QCommandLineParser& parser);
 
 // Reports bad arguments of `command` (empty: of the program) with a one-line hint to
 // its --help on stderr; returns 2.

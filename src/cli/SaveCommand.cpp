@@ -37,12 +37,13 @@ struct SaveRun {
     QList<ImageRow> rows;
     QString folder;
     BatchOptions batch;
+    BuildSettings settings;
 };
 
 int save(const SaveRun& run)
 {
     requireWritableFolder(run.batch.saveRoot);
-    TerminalSurface surface(run.batch, BuildSettings::current());
+    TerminalSurface surface(run.batch, run.settings);
     surface.rows = run.rows;
     MemoryPreviewSurface preview;
     preview.answer = run.folder;
@@ -73,5 +74,6 @@ int runSave(const QStringList& args)
     if (!readRows(input, &run.rows, &error)) throw KorvaneError(error);
     run.folder = parser.value(QStringLiteral("folder"));
     run.batch = *batch;
+    run.settings = commandSettings(parser);
     return save(run);
 }

@@ -67,7 +67,7 @@ int runStatic(const QStringList& args)
     if (!network) return ExitBadArguments;
 
     useCookies(parser);
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr, commandSettings(parser));
     surface.limits = network->appliedTo(surface.limits);
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "run/BuildSettings.h"
+
 // The rule set of one marketplace: everything in which its collector differs from the
 // others, as data. The flow (ProductFlow) reads it; it holds no code of its own.
 
@@ -85,6 +87,18 @@ struct DescriptionRule {
 
 enum class PageFetch { UrlGetStr, GetWebPage };
 
+// What "①打开" of the dynamic-page tab lists from a product page of this marketplace:
+// two cuts of the page (the collector's, but for a marker of their own where the page
+// markup asks), each line's replacements and the site name of the rows.
+struct OpenRule {
+    QString BuildSettings::*domain = nullptr;   // the address holds it; nullptr: not listed
+    Cut first;
+    Cut second;                 // isNone(): no second cut
+    Replacements rows;          // on each listed address
+    bool utf8Title = false;     // a page that names no charset is UTF-8 all the same
+    QString siteName;
+};
+
 // The marketplace's page in the collector window. Control names are the controls'
 // objectNames, by which tests and accessibility tools find them.
 struct MarketWindowPage {
@@ -115,6 +129,7 @@ struct MarketRules {
     bool colourKeptEarly = false;  // colour list filtered before the main download
     DescriptionRule description;
     MarketWindowPage window;
+    OpenRule open;
 };
 
 // The rule sets, in the order of the function tree.

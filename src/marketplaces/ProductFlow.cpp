@@ -300,7 +300,7 @@ private:
     // Where a picture that was to be saved went, in the outcome and the manifest entry.
     void account(const PictureJob& job, PictureResult& result, ManifestEntry& entry)
     {
-        if (commitDownload(result.body, job.target)) {
+        if (commitDownload(result.body)) {
             m_outcome.saved();
             entry = savedEntry(entry.index, entry.stage, job.address, job.target, &result.body);
         } else if (!QFileInfo(job.target).absoluteDir().exists()) {

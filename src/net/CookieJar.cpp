@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "files/ReplacingFile.h"
 #include "net/TransferStore.h"
 #include "text/Errors.h"
 
@@ -192,20 +192,10 @@ void save(const QString& path)
         return FileError(QStringLiteral("无法写入 Cookie 文件“%1”：%2").arg(shown(path), why));
     };
     if (!QDir().mkpath(target.absolutePath())) throw fail(QStringLiteral("无法创建文件夹"));
-    // A temporary file is made 0600 before anything is written to it, then renamed over
-    // the old file in one step.
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.cookies-XXXXXX"));
-    if (!file.open()) throw fail(file.errorString());
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) throw fail(QString::fromLocal8Bit(std::strerror(errno)));
-    for (qsizetype done = 0; done < text.size();) {
-        const qint64 n = file.write(text.constData() + done, text.size() - done);
-        if (n <= 0) throw fail(file.errorString());
-        done += qsizetype(n);
-    }
-    if (!file.flush() || ::fsync(file.handle()) != 0) throw fail(file.errorString());
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+    // Logins: private whatever the old file's mode, and on disk before the old one goes.
+    ReplacingFile file(path, ReplacingFile::Access::OwnerOnly);
+    if (!file.open() || !file.write(text) || !file.commit(ReplacingFile::Durability::Synced))
+        throw fail(file.errorString());
 }
 
 QList<Cookie> read(const QString& path)

@@ -132,7 +132,7 @@ bool DownloadFile(TransferSession& net, const QString& Source, const QString& De
         // Written beside the target and renamed into place only when complete, so a
         // failed download leaves no file, or the earlier one untouched.
         TransferResult result = net.run(pictureDownload(Source, Dest));
-        return commitDownload(result, Dest);
+        return commitDownload(result);
     } catch (const RunStopped&) {
         throw;
     } catch (...) {

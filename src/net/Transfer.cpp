@@ -1,6 +1,7 @@
 // The transfer core: every byte from the network goes through a TransferSession.
 #include "net/Transfer.h"
 
+#include "files/ReplacingFile.h"
 #include "files/Sha256.h"
 #include "net/ExtraCa.h"
 #include "net/TransferStore.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,7 +20,6 @@
 #include <curl/curl.h>
 #include <map>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -39,15 +38,11 @@ QByteArray wireUrl(const QString& address)
     if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         && !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QByteArray();
-    QByteArray url;
-    for (const char c : trimmed.toUtf8()) {
-        const uchar b = uchar(c);
-        if (b <= 0x20 || b >= 0x7F)
-            url += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        else
-            url += c;
-    }
-    return url;
+    // Tolerant: blanks, control characters and non-ASCII are escaped (as UTF-8), escapes
+    // already there are kept; the fragment never goes on the wire.
+    return QUrl(trimmed, QUrl::TolerantMode)
+        .adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments)
+        .toEncoded();
 }
 
 // scheme://host:port, the unit of the per-host limit.
@@ -56,35 +51,6 @@ QByteArray hostKey(const QByteArray& url)
     const QUrl parsed(QString::fromLatin1(url));
     return (parsed.scheme() + QLatin1String("://") + parsed.host() + QLatin1Char(':')
             + QString::number(parsed.port(parsed.scheme() == QLatin1String("https") ? 443 : 80))).toLatin1();
-}
-
-// The process's umask, without changing it where the kernel tells (Linux 4.7 on);
-// elsewhere by setting it and back, which is safe only before any other thread runs.
-mode_t startUmask()
-{
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found) return mode_t(mask & 0777);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// What a newly created file would get, read once while the program starts: the umask is
-// process-wide, and WebEngine's threads create files of their own.
-const mode_t kNewFileMode = 0666 & ~startUmask();
-
-mode_t newFileMode() { return kNewFileMode; }
-
-mode_t modeOf(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
 }
 
 qint64 nowMs()
@@ -338,8 +304,7 @@ public:
     bool openFile()
     {
         if (m_file) return true;
-        m_file = std::make_shared<QTemporaryFile>(QFileInfo(m_request.file).absolutePath()
-                                                  + QStringLiteral("/.korvane-download-XXXXXX"));
+        m_file = std::make_shared<ReplacingFile>(m_request.file);
         if (m_file->open()) return true;
         m_fileError = m_file->errorString();
         m_file.reset();
@@ -528,7 +493,7 @@ private:
         self->m_result.bytes += n;
         if (!self->m_request.file.isEmpty()) {
             if (!self->openFile()) return 0;
-            if (self->m_file->write(data, n) != n) {
+            if (!self->m_file->write(data, n)) {
                 self->m_fileOk = false;
                 self->m_fileError = self->m_file->errorString();
                 return 0;
@@ -550,7 +515,7 @@ private:
     QByteArray m_host;
     qint64 m_maxBytes = 0;
     TransferResult m_result;
-    std::shared_ptr<QTemporaryFile> m_file;
+    std::shared_ptr<ReplacingFile> m_file;
     QString m_fileError;
     Sha256 m_hash;
     QByteArray m_cacheControl;
@@ -853,22 +818,9 @@ int TransferSession::perform(void* handle)
     return *d->foreignResult;
 }
 
-bool placeFile(QTemporaryFile& file, const QString& target)
+bool commitDownload(TransferResult& result)
 {
-    // The temporary file is private (0600); the picture gets the mode of the file it
-    // replaces, or what a newly created file would get.
-    ::fchmod(file.handle(), QFileInfo::exists(target) ? modeOf(target) : newFileMode());
-    // rename() replaces an existing target in one step. Not synced to disk: a picture can
-    // be fetched again, and a sync per picture triples the time of a collection.
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    file.setAutoRemove(false);
-    return true;
-}
-
-bool commitDownload(TransferResult& result, const QString& target)
-{
-    if (!result.ok() || !result.file || !placeFile(*result.file, target)) return false;
+    if (!result.ok() || !result.file || !result.file->commit()) return false;
     result.file.reset();
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include "text/Errors.h"
 
-class QTemporaryFile;
+class ReplacingFile;
 
 // Bounds, parallelism and trust of a run's transfers (the run takes them from [network]
 // of its settings).
@@ -75,7 +75,7 @@ struct TransferResult {
     qint64 freshSeconds = 0;       // how long the answer stays fresh by its own headers
     QByteArray sha256;             // file transfers: the body's SHA-256, lower-case hex
     QByteArray body;               // memory transfers
-    std::shared_ptr<QTemporaryFile> file;   // file transfers: the complete body, not yet in place
+    std::shared_ptr<ReplacingFile> file;    // file transfers: the complete body, not yet in place
                                             // (none for an answer without a body: a 304)
 
     bool transportOk() const { return curlCode == 0; }
@@ -134,10 +134,5 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Moves a complete temporary file into place at `target`: one rename, replacing what is
-// there; the file gets the mode of the file it replaces, or of a new file.
-bool placeFile(QTemporaryFile& file, const QString& target);
-
-// Renames a finished file transfer into place at `target` (one step, replacing what
-// is there; the file gets the mode of the file it replaces, or of a new file).
-bool commitDownload(TransferResult& result, const QString& target);
+// Puts a finished file transfer in the place of the file it was asked for.
+bool commitDownload(TransferResult& result);

@@ -122,7 +122,7 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
             if (job.target.isEmpty()) {
                 entry.reason = QStringLiteral("地址中没有图片扩展名");
                 outcome.passedOver();
-            } else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body, job.target)) {
+            } else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body)) {
                 entry = savedEntry(i, QString(), job.address, job.target, job.cached ? nullptr : &result.body);
                 entry.duplicateOf = outcome.firstWithSameBytes(entry.sha256, job.target);
                 outcome.saved();

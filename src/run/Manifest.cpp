@@ -6,13 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "files/PictureInfo.h"
+#include "files/ReplacingFile.h"
 #include "net/Transfer.h"
 
 namespace {
@@ -162,14 +162,8 @@ bool Manifest::write(const QString& folder) const
                                  .toJson(QJsonDocument::Indented);
     // Replaced in one step like the pictures it describes, and like them not synced to
     // disk: a sync per stage would cost a re-run more than its requests.
-    QTemporaryFile file(folder + QStringLiteral("/.korvane-manifest-XXXXXX"));
-    if (!file.open()) return false;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += qsizetype(n);
-    }
-    return file.flush() && placeFile(file, folder + QLatin1Char('/') + QLatin1String(kFileName));
+    ReplacingFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
+    return file.open() && file.write(bytes) && file.commit();
 }
 
 const ManifestEntry* Manifest::find(const QString& stage, int index) const

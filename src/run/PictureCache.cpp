@@ -4,9 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
+#include "files/ReplacingFile.h"
 #include "net/Transfer.h"
 
 PictureCache::PictureCache(const QString& folder) : m_folder(folder)
@@ -41,7 +40,7 @@ QList<QByteArray> PictureCache::conditions(const QString& address) const
 bool PictureCache::keep(const QString& address, TransferResult& result) const
 {
     const bool confirmed = result.transportOk() && result.status == 304 && has(address);
-    if (!confirmed && !commitDownload(result, fileFor(address))) {
+    if (!confirmed && !commitDownload(result)) {
         forget(address);
         return false;
     }
@@ -54,8 +53,8 @@ bool PictureCache::keep(const QString& address, TransferResult& result) const
     };
     take("If-None-Match: ", result.etag);
     take("If-Modified-Since: ", result.lastModified);
-    QSaveFile file(validatorsFor(address));
-    if (file.open(QIODevice::WriteOnly)) {
+    ReplacingFile file(validatorsFor(address));
+    if (file.open()) {
         for (const QByteArray& line : kept) file.write(line + '\n');
         file.commit();
     }
@@ -75,12 +74,11 @@ bool PictureCache::copyTo(const QString& address, const QString& target) const
     QFile source(fileFor(address));
     const QFileInfo info(target);
     if (!source.open(QIODevice::ReadOnly) || !info.absoluteDir().exists() || info.isDir()) return false;
-    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.korvane-download-XXXXXX"));
+    ReplacingFile copy(target);
     if (!copy.open()) return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) return false;
+        if (chunk.isEmpty() || !copy.write(chunk)) return false;
     }
-    if (!copy.flush()) return false;
-    return placeFile(copy, target);
+    return copy.commit();
 }

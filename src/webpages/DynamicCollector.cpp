@@ -17,39 +17,6 @@
 
 namespace {
 
-struct Marker {
-    QString left;
-    QString right;
-};
-
-struct MarketplaceRule {
-    QString BuildSettings::*domain;
-    Marker first;
-    Marker second;   // empty left marker: no second cut
-    QString siteName;
-    bool jd;
-};
-
-// Tested in this order; the first whose domain the address contains wins.
-const MarketplaceRule kRules[] = {
-    {&BuildSettings::taobaoDomain,
-     {QStringLiteral("id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"), QStringLiteral("<script>")},
-     {QStringLiteral("<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color \">"), QStringLiteral("</dl>")},
-     QStringLiteral("淘宝"), false},
-    {&BuildSettings::tmallDomain,
-     {QStringLiteral("<ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">"), QStringLiteral("</ul>")},
-     {QStringLiteral("<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">"), QStringLiteral("</dl>")},
-     QStringLiteral("天猫"), false},
-    {&BuildSettings::jdDomain,
-     {QStringLiteral("<div class=\"spec-items\">"), QStringLiteral("</div>")},
-     {},
-     QStringLiteral("京东"), true},
-    {&BuildSettings::alibabaDomain,
-     {QStringLiteral("<div class=\"tab-content-container\">"), QStringLiteral("<div class=\"obj-fav\">")},
-     {},
-     QStringLiteral("1688"), false},
-};
-
 // Protocol-relative addresses get a scheme and a line of their own, ending at ".jpg";
 // size suffixes fall onto lines of their own, 1688 sizes go back to the full picture.
 const std::pair<QString, QString> kCandidateReplacements[] = {
@@ -108,14 +75,16 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
     MarketplaceCut cut;
     const QString trimmed = trimText(address);
     QString candidates;
-    for (const MarketplaceRule& rule : kRules) {
-        const QString& domain = settings.*rule.domain;
-        if (domain.isEmpty() || !trimmed.contains(domain)) continue;
+    // The first marketplace, in the rule list's order, whose domain the address holds.
+    for (const MarketRules& market : allMarketRules()) {
+        const OpenRule& rule = market.open;
+        if (!rule.domain || (settings.*rule.domain).isEmpty() || !trimmed.contains(settings.*rule.domain)) continue;
         candidates = SubString(pageText, rule.first.left, rule.first.right);
-        if (!rule.second.left.isEmpty())
+        if (!rule.second.isNone())
             candidates = joinLines(splitLines(candidates)) + SubString(pageText, rule.second.left, rule.second.right);
         cut.siteName = rule.siteName;
-        cut.jd = rule.jd;
+        cut.rows = rule.rows;
+        cut.utf8Title = rule.utf8Title;
         break;
     }
     for (const auto& [from, to] : kCandidateReplacements) candidates.replace(from, to);
@@ -135,14 +104,15 @@ void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
     const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress(), surface.settings());
 
     QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
-    // JD writes UTF-8: a page that does not say so was read in the ANSI code page.
-    if (cut.jd && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title, surface.settings().codePage));
+    // A marketplace that writes UTF-8 (JD): a page that does not say so was read in the
+    // ANSI code page.
+    if (cut.utf8Title && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title, surface.settings().codePage));
     page.setHint(QStringLiteral("当前采集页面：") + trimText(title));
 
     int number = 0;
     for (QString line : cut.lines) {
         if (!line.contains(QStringLiteral("http://")) || !line.contains(QStringLiteral(".jpg"))) continue;
-        if (cut.jd) line.replace(QStringLiteral("n5"), QStringLiteral("imgzone"));
+        for (const Replacement& replacement : cut.rows) line.replace(replacement.from, replacement.to);
         surface.addRow({QStringLiteral("NO.") + QString::number(++number), line,
                         QStringLiteral("商品『1』"), cut.siteName});
     }

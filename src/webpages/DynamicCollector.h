@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "marketplaces/MarketRules.h"
 #include "run/Surface.h"
 #include "webpages/Browser.h"
 #include "webpages/OriginalRules.h"
@@ -28,7 +29,8 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
 // ("" for no marketplace).
 struct MarketplaceCut {
     QString siteName;
-    bool jd = false;
+    Replacements rows;        // on each listed address
+    bool utf8Title = false;
     QStringList lines;
 };
 MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings);

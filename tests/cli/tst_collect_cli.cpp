@@ -358,7 +358,7 @@ private slots:
         QVERIFY2(err.contains(QRegularExpression("(^|\n)已停止采集\r?\n$")), qPrintable(err));
         if (terminal) QVERIFY2(err.contains("\rproduct 1/1, picture "), qPrintable(err));
         const QStringList tree = treeOf(dir.path());
-        QVERIFY2(tree.filter(".korvane-download").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY2(tree.filter(".korvane-partial").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY2(tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 60);
         const QByteArray out = process.readAllStandardOutput();

@@ -89,7 +89,8 @@ private slots:
         QTest::newRow("non-ASCII as UTF-8") << "%1/图片/商品.jpg"
                                             << QByteArray("/%E5%9B%BE%E7%89%87/%E5%95%86%E5%93%81.jpg");
         QTest::newRow("escapes not escaped again") << "%1/p/a%20b%E5%9B%BE.jpg" << QByteArray("/p/a%20b%E5%9B%BE.jpg");
-        QTest::newRow("lower-case escapes as written") << "%1/p/a%2fb.jpg" << QByteArray("/p/a%2fb.jpg");
+        QTest::newRow("escapes kept, in upper case (the same address)") << "%1/p/a%2fb.jpg" << QByteArray("/p/a%2Fb.jpg");
+        QTest::newRow("a stray percent escaped") << "%1/p/100%.jpg" << QByteArray("/p/100%25.jpg");
         QTest::newRow("escaped and raw side by side") << "%1/p/a%20b c.jpg" << QByteArray("/p/a%20b%20c.jpg");
         QTest::newRow("query kept, blanks and non-ASCII escaped")
             << "%1/s?q=商品 x&n=1" << QByteArray("/s?q=%E5%95%86%E5%93%81%20x&n=1");

@@ -57,7 +57,7 @@ class tst_tls : public QObject {
     {
         runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
             QVERIFY2(result.body.ok(), qPrintable(result.body.errorText()));
-            QVERIFY(commitDownload(result.body, jobs.at(i).target));
+            QVERIFY(commitDownload(result.body));
         });
         for (int i = 0; i < jobs.size(); ++i) QCOMPARE(readFile(jobs.at(i).target), pictureBytes(i));
     }
@@ -211,7 +211,7 @@ private slots:
         for (int i = 0; i < started.size(); ++i) {
             while (!outer.isDone(started.at(i))) outer.step();
             TransferResult result = outer.take(started.at(i));
-            QVERIFY2(commitDownload(result, jobs.at(i).target), qPrintable(result.errorText()));
+            QVERIFY2(commitDownload(result), qPrintable(result.errorText()));
             QCOMPARE(readFile(jobs.at(i).target), pictureBytes(i));
         }
     }

@@ -185,7 +185,7 @@ private slots:
         QList<int> order;
         runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
             order << i;
-            QVERIFY(commitDownload(result.body, jobs.at(i).target));
+            QVERIFY(commitDownload(result.body));
         });
         QList<int> expected;
         for (int i = 0; i < 30; ++i) expected << i;
@@ -205,7 +205,7 @@ private slots:
         const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 20);
         QVERIFY_THROWS_EXCEPTION(ClientError, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
             if (i == 5) throw ClientError(QStringLiteral("job 5"));
-            commitDownload(result.body, jobs.at(i).target);
+            commitDownload(result.body);
         }));
         QCOMPARE(filesIn(dir.path()), (QStringList{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
     }
@@ -220,7 +220,7 @@ private slots:
         TransferSession net(quick(), {{}, [&committed] { return committed >= 7; }});
         const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 40);
         QVERIFY_THROWS_EXCEPTION(RunStopped, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-            QVERIFY(commitDownload(result.body, jobs.at(i).target));
+            QVERIFY(commitDownload(result.body));
             ++committed;
         }));
         const QStringList files = filesIn(dir.path());
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(result.answered);
         QCOMPARE(result.declined, !saved);
         QCOMPARE(result.ok(), saved);
-        QCOMPARE(commitDownload(result, dir.filePath("d.jpg")), saved);
+        QCOMPARE(commitDownload(result), saved);
         QCOMPARE(filesIn(dir.path()), saved ? QStringList{"d.jpg"} : QStringList{});
         QVERIFY(DownloadFile(net, m_server.url("/next.jpg"), dir.filePath("n.jpg")));
         QCOMPARE(m_server.hits("/decided.jpg"), 1);

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
         QCOMPARE(m_opened, QStringList{});
         const QStringList tree = treeOf(dir.path());
-        QVERIFY2(tree.filter(".korvane-download").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY2(tree.filter(".korvane-partial").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
         // The manifest describes what was saved before the stop.
         QStringList described;

@@ -67,7 +67,7 @@ int collectPage(const QCommandLineParser& parser)
 {
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr, BuildSettings::current());
+    TerminalSurface surface(TerminalSurface::Messages::ToStderr, commandSettings(parser));
     surface.path = scratch.path();
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     MemoryDynamicPage tab;

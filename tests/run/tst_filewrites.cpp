@@ -1,6 +1,7 @@
-// Every file the program writes replaces the old one only when all its bytes were
-// written: a write that fails part-way (a file size limit standing in for a full disk)
-// leaves the old file as it was and no scratch file beside it, and is reported.
+// Every file the program writes (text files, pictures, manifests, the cookie file, copies
+// from the picture cache) replaces the old one only when all its bytes were written: a
+// write that fails part-way (a file size limit standing in for a full disk) leaves the
+// old file as it was and no scratch file beside it, and is reported.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,8 +12,11 @@
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "files/TextFile.h"
+#include "net/CookieJar.h"
 #include "net/Http.h"
 #include "net/Transfer.h"
+#include "run/Manifest.h"
+#include "run/PictureCache.h"
 #include "text/Errors.h"
 
 namespace {
@@ -53,7 +57,7 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("replaced");
-        for (const char* writer : {"text file", "picture"}) {
+        for (const char* writer : {"text file", "picture", "manifest", "cookie file", "cache copy"}) {
             QTest::addRow("%s cut off by the disk", writer) << writer << 1024 << false;
             QTest::addRow("%s with room", writer) << writer << 1024 * 1024 << true;
         }
@@ -64,38 +68,59 @@ private slots:
         QFETCH(int, limit);
         QFETCH(bool, replaced);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("[源描述].txt"));
+        const QString name = writer == "manifest" ? ".korvane.json" : writer == "cookie file" ? "cookies.txt" : "[源描述].txt";
+        const QString path = dir.filePath(name);
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the old file\r\n");
         old.close();
         const QByteArray bytes(8 * 1024, 'x');   // small enough to sit in a write buffer
         m_server.serve("/big.jpg", bytes, "image/jpeg");
+        QTemporaryDir cacheDir;
+        const PictureCache cache(cacheDir.path());
+        if (writer == "cache copy") {
+            TransferSession net{NetworkLimits()};
+            QVERIFY(DownloadFile(net, m_server.url("/big.jpg"), cache.fileFor(m_server.url("/big.jpg"))));
+        }
+        CookieJar::clear();
+        CookieJar::add(Cookie{"example.com", true, "/", "session", bytes, false, false, 0});
 
         QString error;
         bool written = false;
         {
             const FileSizeLimit disk{rlim_t(limit)};
-            if (writer == "text file") {
-                try {
+            try {
+                if (writer == "text file") {
                     writeFileReplacing(path, bytes);
                     written = true;
-                } catch (const FileError& e) {
-                    error = e.text();
+                } else if (writer == "picture") {
+                    TransferSession net{NetworkLimits()};
+                    written = DownloadFile(net, m_server.url("/big.jpg"), path);
+                } else if (writer == "manifest") {
+                    Manifest manifest;
+                    manifest.address = QString(bytes);
+                    written = manifest.write(dir.path());
+                } else if (writer == "cookie file") {
+                    CookieJar::save(path);
+                    written = true;
+                } else {
+                    written = cache.copyTo(m_server.url("/big.jpg"), path);
                 }
-            } else {
-                TransferSession net{NetworkLimits()};
-                written = DownloadFile(net, m_server.url("/big.jpg"), path);
+            } catch (const FileError& e) {
+                error = e.text();
             }
         }
+        CookieJar::clear();
 
         QCOMPARE(written, replaced);
-        QCOMPARE(readFile(path), replaced ? bytes : QByteArray("the old file\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"[源描述].txt"});
+        if (replaced) QVERIFY(readFile(path).contains(bytes));
+        else QCOMPARE(readFile(path), QByteArray("the old file\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
         if (writer == "text file" && !replaced)
             QVERIFY2(error.startsWith(QString::fromUtf8("无法写入文件“") + QDir::toNativeSeparators(path) + "”"),
                      qPrintable(error));
+        if (writer == "cookie file" && !replaced)
+            QVERIFY2(error.startsWith(QString::fromUtf8("无法写入 Cookie 文件“")), qPrintable(error));
     }
 
     void unwritableFolderIsReported()

@@ -1,0 +1,92 @@
+#include "files/ReplacingFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The process's umask, without changing it where the kernel tells (Linux 4.7 on);
+// elsewhere by setting it and back, which is safe only before any other thread runs.
+mode_t startUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return mode_t(mask & 0777);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// What a newly created file gets, read once at start: the umask is process-wide, and
+// WebEngine's threads create files of their own.
+const mode_t kNewFileMode = 0666 & ~startUmask();
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString& target, Access access)
+    : m_target(target)
+    , m_access(access)
+    , m_file(QFileInfo(target).absolutePath() + QStringLiteral("/.korvane-partial-XXXXXX"))
+{
+}
+
+bool ReplacingFile::failed(const QString& why)
+{
+    m_ok = false;
+    m_error = why;
+    return false;
+}
+
+bool ReplacingFile::open()
+{
+    // QTemporaryFile makes it 0600 before a byte is written.
+    return m_file.open() || failed(m_file.errorString());
+}
+
+bool ReplacingFile::write(const char* data, qint64 size)
+{
+    if (!m_ok) return false;
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = m_file.write(data + done, size - done);
+        if (n <= 0) return failed(m_file.errorString());
+        done += n;
+    }
+    return true;
+}
+
+bool ReplacingFile::flush()
+{
+    if (!m_ok) return false;
+    return m_file.flush() || failed(m_file.errorString());
+}
+
+bool ReplacingFile::commit(Durability durability)
+{
+    if (!m_file.isOpen() || !flush()) return false;
+    struct stat old {};
+    const QByteArray target = QFile::encodeName(m_target);
+    const mode_t mode = m_access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR)
+        : ::stat(target.constData(), &old) == 0     ? (old.st_mode & 07777)
+                                                    : kNewFileMode;
+    if (::fchmod(m_file.handle(), mode) != 0) return failed(systemError());
+    if (durability == Durability::Synced && ::fsync(m_file.handle()) != 0) return failed(systemError());
+    // rename() replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) != 0)
+        return failed(systemError());
+    m_file.setAutoRemove(false);
+    m_file.close();
+    return true;
+}
