@@ -9,11 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTextStream>
 #include <qplatformdefs.h>
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 namespace {
 
@@ -110,12 +107,6 @@ bool hasControlCharacter(const QString& text)
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
     return false;
-}
-
-std::optional<BuildSettings>& stored()
-{
-    static std::optional<BuildSettings> settings;
-    return settings;
 }
 
 } // namespace
@@ -245,23 +236,4 @@ NetworkLimits BuildSettings::networkLimits() const
     limits.userAgent = networkUserAgent.trimmed().toUtf8();
     limits.caFile = networkCaFile;
     return limits;
-}
-
-const BuildSettings& BuildSettings::current()
-{
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        if (stored())
-            return;
-        setCurrent(load(filePath()));
-        QTextStream err(stderr);
-        for (const QString& warning : stored()->warnings)
-            err << warning << '\n';
-    });
-    return *stored();
-}
-
-void BuildSettings::setCurrent(const BuildSettings& settings)
-{
-    stored() = settings;
 }

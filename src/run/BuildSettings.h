@@ -74,9 +74,4 @@ struct BuildSettings {
 
     static QString filePath();
     static BuildSettings load(const QString& path);   // never blocks, never throws
-
-    // The settings a front end runs with (loaded from filePath() on first use). The
-    // engine never reads them here: its surface hands them over.
-    static const BuildSettings& current();
-    static void setCurrent(const BuildSettings& settings);
 };

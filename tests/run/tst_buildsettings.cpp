@@ -206,21 +206,14 @@ private slots:
         QCOMPARE(s.networkCaFile, defaults.networkCaFile);
     }
 
-    void currentReadsTheEnvironmentFileOnce()
+    void environmentNamesTheFile()
     {
         qputenv("KORVANE_CONFIG", writeIni("[system]\ncode_page=1252\n[mail]\nuser=x\nto=y\n").toLocal8Bit());
         QCOMPARE(BuildSettings::filePath(), m_dir.filePath(QStringLiteral("korvane.ini")));
-        const BuildSettings& s = BuildSettings::current();
+        const BuildSettings s = BuildSettings::load(BuildSettings::filePath());
         QCOMPARE(s.codePage, 1252);
         QCOMPARE(s.mailFrom, QString("x"));
         QCOMPARE(s.mailTo, QString("y"));
-        writeIni("[system]\ncode_page=936\n");
-        QCOMPARE(BuildSettings::current().codePage, 1252);
-
-        BuildSettings changed = s;
-        changed.codePage = 936;
-        BuildSettings::setCurrent(changed);
-        QCOMPARE(BuildSettings::current().codePage, 936);
     }
 };
 
