@@ -292,7 +292,7 @@ private slots:
         const QStringList words = QString(line).replace("%1", files.path()).split(' ');
         const QString script = QStringLiteral(
             "source %1; _completion_loader korvane-cli; "
-            "spec=$(complete -p korvane-cli) || exit 3; function=${spec##*-F }; function=${function%% *}; "
+            "binding=$(complete -p korvane-cli) || exit 3; function=${binding##*-F }; function=${function%% *}; "
             "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}; "
             "$function korvane-cli \"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\"; "
             "printf '%s\\n' \"${COMPREPLY[@]}\"")
