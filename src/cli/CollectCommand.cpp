@@ -48,9 +48,7 @@ int collect(const CollectRun& run)
 std::optional<QStringList> addressesOf(const QString& name, QString* why)
 {
     QFile file;
-    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                  : (file.setFileName(name), file.open(QIODevice::ReadOnly));
-    if (!opened) {
+    if (!openInput(file, name)) {
         *why = Cli::tr("cannot read %1: %2").arg(name, file.errorString());
         return std::nullopt;
     }
@@ -91,7 +89,7 @@ int runCollect(const QStringList& args)
     run.rules = marketRules(market);
     if (!run.rules) return badArguments(command, Cli::tr("unknown marketplace %1").arg(market));
     for (const QString& address : positional)
-        if (!isWebAddress(address)) return badArguments(command, Cli::tr("not an http or https address: %1").arg(address));
+        if (const auto refused = refuseNonWebAddress(command, address)) return *refused;
     run.lines = positional;
     for (const QString& name : parser.values(QStringLiteral("input"))) {
         QString why;

@@ -92,11 +92,11 @@ QCommandLineOption jsonObjectOption()
     return flag({"json"}, Cli::tr("print one JSON object"));
 }
 
-QString marketKeys()
+QStringList marketKeys()
 {
     QStringList keys;
     for (const MarketRules& rules : allMarketRules()) keys << rules.key;
-    return keys.join(QLatin1Char(' '));
+    return keys;
 }
 
 // Built on first use, after the language is known: every text is in the user's language.
@@ -117,7 +117,7 @@ QList<CommandForm> buildForms()
              + networkOptions()
              + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), quietOption(), verboseOption(),
                                          jsonSummaryOption()},
-         {{"MARKET", Cli::tr("one of: %1").arg(marketKeys())},
+         {{"MARKET", Cli::tr("one of: %1").arg(marketKeys().join(QLatin1Char(' ')))},
           {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}}},
         {"save", "[FILE]", Cli::tr("save image-list rows into one folder"),
          QList<QCommandLineOption>{
@@ -216,7 +216,7 @@ QList<QCommandLineOption> commandOptions(const CommandForm& form)
 
 QStringList valueChoices(const QString& valueName)
 {
-    if (valueName == QLatin1String("MARKET")) return marketKeys().split(QLatin1Char(' '));
+    if (valueName == QLatin1String("MARKET")) return marketKeys();
     return {};
 }
 
@@ -252,10 +252,7 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 BuildSettings commandSettings(const QCommandLineParser& parser)
 {
     const QString named = parser.value(QStringLiteral("config"));
-    BuildSettings settings = BuildSettings::load(named.isEmpty() ? BuildSettings::filePath() : named);
-    QTextStream err(stderr);
-    for (const QString& warning : settings.warnings) err << warning << '\n';
-    return settings;
+    return BuildSettings::loadForStart(named.isEmpty() ? BuildSettings::filePath() : named);
 }
 
 int badArguments(const QString& command, const QString& why)
@@ -281,6 +278,19 @@ bool isWebAddress(const QString& text)
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
         && !url.host().isEmpty();
+}
+
+std::optional<int> refuseNonWebAddress(const QString& command, const QString& text)
+{
+    if (isWebAddress(text)) return std::nullopt;
+    return badArguments(command, Cli::tr("not an http or https address: %1").arg(text));
+}
+
+bool openInput(QFile& file, const QString& name, bool emptyIsStdin)
+{
+    if (name == QLatin1String("-") || (emptyIsStdin && name.isEmpty())) return file.open(stdin, QIODevice::ReadOnly);
+    file.setFileName(name);
+    return file.open(QIODevice::ReadOnly);
 }
 
 NetworkLimits NetworkOverrides::appliedTo(NetworkLimits limits) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,11 @@ int badArguments(const QString& command, const QString& why);
 
 // Whether `text` is an http or https address with a host.
 bool isWebAddress(const QString& text);
+// Reports `text` as a bad argument of `command` (exit 2) unless it is a web address.
+std::optional<int> refuseNonWebAddress(const QString& command, const QString& text);
+
+// Opens `name` for reading; "-" (and, where `emptyIsStdin`, no name) is standard input.
+bool openInput(QFile& file, const QString& name, bool emptyIsStdin = false);
 
 // The command line's overrides of the settings' [network]: unset values leave the
 // settings' own.

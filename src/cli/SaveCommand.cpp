@@ -64,10 +64,7 @@ int runSave(const QStringList& args)
 
     QFile input;
     const QString fileName = parser.positionalArguments().value(0);
-    const bool opened = fileName.isEmpty() || fileName == QLatin1String("-")
-        ? input.open(stdin, QIODevice::ReadOnly)
-        : (input.setFileName(fileName), input.open(QIODevice::ReadOnly));
-    if (!opened) throw KorvaneError(Cli::tr("cannot read %1: %2").arg(fileName, input.errorString()));
+    if (!openInput(input, fileName, true)) throw KorvaneError(Cli::tr("cannot read %1: %2").arg(fileName, input.errorString()));
 
     SaveRun run;
     QString error;

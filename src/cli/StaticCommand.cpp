@@ -56,8 +56,7 @@ int runStatic(const QStringList& args)
 
     MemoryStaticPage tab;
     tab.address = parser.positionalArguments().first();
-    if (!isWebAddress(tab.address))
-        return badArguments(command, Cli::tr("not an http or https address: %1").arg(tab.address));
+    if (const auto refused = refuseNonWebAddress(command, tab.address)) return *refused;
     tab.geshi.clear();
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));

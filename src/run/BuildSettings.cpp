@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTextStream>
 #include <qplatformdefs.h>
 #include <algorithm>
 
@@ -118,6 +119,14 @@ QString BuildSettings::filePath()
         return fromEnv;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Korvane/korvane.ini");
+}
+
+BuildSettings BuildSettings::loadForStart(const QString& path)
+{
+    BuildSettings settings = load(path);
+    QTextStream err(stderr);
+    for (const QString& warning : settings.warnings) err << warning << '\n';
+    return settings;
 }
 
 BuildSettings BuildSettings::load(const QString& path)

@@ -74,4 +74,6 @@ struct BuildSettings {
 
     static QString filePath();
     static BuildSettings load(const QString& path);   // never blocks, never throws
+    // What a front end starts with: load(), each warning written on stderr.
+    static BuildSettings loadForStart(const QString& path);
 };

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QElapsedTimer>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
@@ -77,8 +76,7 @@ int main(int argc, char** argv)
     applyTheme(app);
 
     // Read once, here; the window keeps its own copy.
-    const BuildSettings settings = BuildSettings::load(BuildSettings::filePath());
-    for (const QString& warning : settings.warnings) QTextStream(stderr) << warning << '\n';
+    const BuildSettings settings = BuildSettings::loadForStart(BuildSettings::filePath());
 
     if (!runStartupUpdateCheck(settings)) return 0;
 

@@ -119,8 +119,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
-    if (!isWebAddress(parser.positionalArguments().first()))
-        return badArguments(command, Cli::tr("not an http or https address: %1").arg(parser.positionalArguments().first()));
+    if (const auto refused = refuseNonWebAddress(command, parser.positionalArguments().first())) return *refused;
     if (!wholeNumber(parser.value(QStringLiteral("threshold")), 0))
         return badArguments(command, Cli::tr("--threshold takes whole kilobytes"));
     if (!wholeNumber(parser.value(QStringLiteral("min-width")), 0)
