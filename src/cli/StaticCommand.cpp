@@ -27,18 +27,24 @@ bool formatEntries(const QString& list, QString* entries)
     return true;
 }
 
-// Downloads each row's picture once, in parallel, and gives the row its pixel size.
+// Downloads each row's picture once, in parallel, and gives the row its pixel size; a row
+// whose size is known already (an original, measured when it was chosen) is not fetched again.
 RunOutcome measureRows(TerminalSurface& surface)
 {
     QStringList addresses;
-    for (const ImageRow& row : surface.rows) addresses << row.address;
+    QList<int> rowOf;
+    for (int i = 0; i < surface.rows.size(); ++i) {
+        if (surface.rows.at(i).pixels.isValid()) continue;
+        addresses << surface.rows.at(i).address;
+        rowOf << i;
+    }
     TransferSession net = transfersFor(surface);
     const PictureCache cache{QString()};   // a temporary folder for this run
     RunOutcome outcome;
     surface.setGaugePosition(0);
     surface.setGaugeMaximum(int(addresses.size()));
     measurePictures(net, cache, addresses, outcome, [&](int i, const MeasuredPicture& picture) {
-        surface.rows[i].pixels = picture.pixels;
+        surface.rows[rowOf.at(i)].pixels = picture.pixels;
         surface.stepGauge();
     });
     surface.reportFailures(outcome);
