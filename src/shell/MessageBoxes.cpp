@@ -25,9 +25,11 @@ void fitTitle(QMessageBox& box)
 }
 
 QMessageBox::StandardButton showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
-                                           const QString& text, QMessageBox::StandardButtons buttons)
+                                           const QString& text, QMessageBox::StandardButtons buttons,
+                                           const QString& details)
 {
     QMessageBox box(icon, title, text, buttons, owner);
+    if (!details.isEmpty()) box.setDetailedText(details);
     fitTitle(box);
     return QMessageBox::StandardButton(box.exec());
 }

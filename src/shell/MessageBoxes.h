@@ -6,8 +6,9 @@
 // every box is made wide enough to show its title whole.
 void fitTitle(QMessageBox& box);
 
-// A modal box owned by `owner` (none: a box of its own), fitted to its title; returns the
-// button pressed.
+// A modal box owned by `owner` (none: a box of its own), fitted to its title, with
+// `details` behind its details button when there are any; returns the button pressed.
 QMessageBox::StandardButton showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
                                            const QString& text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           const QString& details = QString());

@@ -18,10 +18,8 @@ bool WindowSurface::box(const QString& text, bool withCancel, const QString& det
     if (boxDetails) boxDetails(details);
     if (answerBox) return answerBox(text, withCancel);
     const auto buttons = withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), text, buttons, m_window);
-    box.setDetailedText(details);
-    fitTitle(box);
-    return box.exec() == QMessageBox::Ok;
+    return showMessageBox(m_window, QMessageBox::Information, QStringLiteral("提示信息"), text, buttons, details)
+        == QMessageBox::Ok;
 }
 
 void WindowSurface::showClosingMessage(const QString& text, const RunOutcome& outcome)
