@@ -61,7 +61,6 @@ MarketRules taobao()
                 .label = "lbltaobao", .labelText = labelText("淘宝", "主图"),
                 .memo = "mmotaobao", .sample = "https://item.taobao.com/item.htm?id=520813250866"};
     r.open = {.domain = &BuildSettings::taobaoDomain,
-              .first = r.main.cut,
               .second = {"<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color \">", "</dl>"},
               .siteName = "淘宝"};
     return r;
@@ -82,7 +81,7 @@ MarketRules tmall()
                 .mark = "猫", .markColour = 0xffd7000f, .mainBox = "chktmzt", .descBox = "chktmms",
                 .label = "lbltianmao", .labelText = labelText("天猫"),
                 .memo = "mmotianmao", .sample = "https://detail.tmall.com/item.htm?id=522680881881"};
-    r.open = {.domain = &BuildSettings::tmallDomain, .first = r.main.cut, .second = r.colour.cut, .siteName = "天猫"};
+    r.open = {.domain = &BuildSettings::tmallDomain, .second = r.colour.cut, .siteName = "天猫"};
     return r;
 }
 
@@ -117,7 +116,6 @@ MarketRules jd()
                 .label = "lbljd", .labelText = labelText("京东"),
                 .memo = "mmojingdong", .sample = "https://item.jd.com/1856588.html"};
     r.open = {.domain = &BuildSettings::jdDomain,
-              .first = r.main.cut,
               .rows = r.main.afterKeep,
               .utf8Title = true,
               .siteName = "京东"};
@@ -152,7 +150,7 @@ MarketRules alibaba()
     r.window = {.node = "阿里巴巴", .page = "tsalibaba", .tab = "1688", .pageBefore = "jd", .button = "btn18",
                 .caption = "阿里采集", .mark = "阿", .markColour = 0xffff6a00, .mainBox = "chk1688zt",
                 .descBox = "chk1688ms", .label = "lbl1688", .labelText = labelText("阿里巴巴"), .memo = "mmo1688"};
-    r.open = {.domain = &BuildSettings::alibabaDomain, .first = r.main.cut, .siteName = "1688"};
+    r.open = {.domain = &BuildSettings::alibabaDomain, .siteName = "1688"};
     return r;
 }
 

@@ -88,11 +88,10 @@ struct DescriptionRule {
 enum class PageFetch { UrlGetStr, GetWebPage };
 
 // What "①打开" of the dynamic-page tab lists from a product page of this marketplace:
-// two cuts of the page (the collector's, but for a marker of their own where the page
-// markup asks), each line's replacements and the site name of the rows.
+// the collector's main cut, a second cut (the colour cut, but for a marker of its own
+// where the page markup asks), each line's replacements and the site name of the rows.
 struct OpenRule {
     QString BuildSettings::*domain = nullptr;   // the address holds it; nullptr: not listed
-    Cut first;
     Cut second;                 // isNone(): no second cut
     Replacements rows;          // on each listed address
     bool utf8Title = false;     // a page that names no charset is UTF-8 all the same

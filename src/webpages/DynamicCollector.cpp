@@ -79,7 +79,7 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
     for (const MarketRules& market : allMarketRules()) {
         const OpenRule& rule = market.open;
         if (!rule.domain || (settings.*rule.domain).isEmpty() || !trimmed.contains(settings.*rule.domain)) continue;
-        candidates = SubString(pageText, rule.first.left, rule.first.right);
+        candidates = SubString(pageText, market.main.cut.left, market.main.cut.right);
         if (!rule.second.isNone())
             candidates = joinLines(splitLines(candidates)) + SubString(pageText, rule.second.left, rule.second.right);
         cut.siteName = rule.siteName;
@@ -200,23 +200,25 @@ RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& br
         surface.stepGauge();
         surface.pumpMessages();
     });
-    // The scratch picture holds the last picture measured, until the listing below
-    // downloads each kept picture to it again.
+    // The scratch picture holds the last picture measured; once the listing below has
+    // kept pictures, the last one kept.
     if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
 
     QList<Measured> kept;
     qsizetype found = 0;   // pictures that could be measured
-    QString pixelFloor;
+    int minWidth = 0;
+    int minHeight = 0;
     for (const Measured& m : measured) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
         const qint64 above = qint64(StrToInt(page.threshold())) * 1024;
-        const int minWidth = StrToInt(page.minWidth());
-        const int minHeight = StrToInt(page.minHeight());
-        pixelFloor = pixelFloorText(minWidth, minHeight);
+        minWidth = StrToInt(page.minWidth());
+        minHeight = StrToInt(page.minHeight());
         if (m.size >= 0) ++found;
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
         pumpOrStop(surface);
     }
+
+    const QString pixelFloor = pixelFloorText(minWidth, minHeight);
 
     surface.clearRows();
     surface.setGaugePosition(0);
