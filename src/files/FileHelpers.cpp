@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace {
 
 // Whole number with "," between thousands, at least `minDigits` digits.
@@ -85,3 +87,5 @@ void DeleteDir(const QString& fn)
     else
         QFile::remove(fn);
 }
+
+bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }

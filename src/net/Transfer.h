@@ -83,6 +83,9 @@ struct TransferResult {
     // What went wrong, in a few Chinese words, for error boxes and failure lists:
     // "HTTP 404 Not Found", "无法连接服务器", …; empty when nothing did.
     QString errorText() const;
+    // The same as a stable word for scripts, never translated: "http_<status>", "timeout",
+    // "too_large", "refused", "unknown_host", "connection_lost", "tls_failed", "no_space", …
+    QString errorWord() const;
 };
 
 // A run asked to stop (the stop button, closing the window, SIGINT). Unwinds the run.

@@ -27,9 +27,6 @@ struct Failure {
     bool operator==(const Failure&) const = default;
 };
 
-// The stable word for why a transfer failed: "http_<status>", "timeout", "too_large",
-// "refused", "unknown_host", "connection_lost", "tls_failed", "no_space", …
-QString failureWord(const TransferResult& result);
 // A transfer of `kind` that failed, its reason and word taken from the result.
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result);
 // A picture fetched but not saved at `target`: its transfer's failure, or the file that
