@@ -8,6 +8,7 @@
 
 #include "files/FileHelpers.h"
 #include "net/Transfer.h"
+#include "run/Manifest.h"
 
 namespace {
 
@@ -46,8 +47,19 @@ Failure transferFailure(FailureKind kind, const QString& address, const Transfer
 Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target)
 {
     if (!result.ok()) return transferFailure(FailureKind::Picture, address, result);
+    return pictureFileFailure(address, target);
+}
+
+Failure pictureFileFailure(const QString& address, const QString& target)
+{
     return fileFailure(FailureKind::Picture, address, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target)),
                        target);
+}
+
+Failure manifestFailure(const QString& folder)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
+    return fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path);
 }
 
 Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path)

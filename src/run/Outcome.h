@@ -32,6 +32,10 @@ Failure transferFailure(FailureKind kind, const QString& address, const Transfer
 // A picture fetched but not saved at `target`: its transfer's failure, or the file that
 // could not be put in place.
 Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target);
+// A picture whose file could not be put in place at `target`.
+Failure pictureFileFailure(const QString& address, const QString& target);
+// The ".korvane.json" of `folder` that could not be written.
+Failure manifestFailure(const QString& folder);
 // A file or folder at `path` that could not be written: "no_space" when its file system
 // is full, "cannot_write" otherwise.
 Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path);
