@@ -89,3 +89,16 @@ void DeleteDir(const QString& fn)
 }
 
 bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }
+
+QString nearestExistingFolder(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        const QFileInfo folder(at);
+        if (folder.isDir()) return folder.absoluteFilePath();
+        const QString parent = folder.path();
+        if (parent == at) return QString();
+        at = parent;
+    }
+}

@@ -1,7 +1,6 @@
 #include "run/Outcome.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -15,9 +14,8 @@ namespace {
 // Whether the file system that holds `path` (or would hold it) has no room left.
 bool fileSystemFull(const QString& path)
 {
-    QFileInfo at(path);
-    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath()) at = QFileInfo(at.absolutePath());
-    const QStorageInfo storage(at.absoluteFilePath());
+    const QString folder = nearestExistingFolder(path);
+    const QStorageInfo storage(folder.isEmpty() ? QDir::rootPath() : folder);
     return storage.isValid() && storage.isReady() && storage.bytesAvailable() <= 0;
 }
 
