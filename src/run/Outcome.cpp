@@ -91,11 +91,6 @@ void RunOutcome::saved() { ++current().saved; }
 void RunOutcome::passedOver() { ++current().passedOver; }
 void RunOutcome::failed(const Failure& failure) { current().failed.append(failure); }
 
-void RunOutcome::failed(const QString& address, const QString& reason)
-{
-    failed(Failure{FailureKind::Picture, address, reason, QStringLiteral("error"), 0});
-}
-
 int RunOutcome::savedCount() const
 {
     int n = 0;

@@ -60,8 +60,6 @@ public:
     void saved();
     void passedOver();
     void failed(const Failure& failure);
-    // A picture that failed for a reason with no finer word.
-    void failed(const QString& address, const QString& reason);
 
     const QList<ProductOutcome>& products() const { return m_products; }
     int savedCount() const;
