@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace {
 
 // Whole number with "," between thousands, at least `minDigits` digits.
@@ -84,4 +86,19 @@ void DeleteDir(const QString& fn)
         QDir(fn).removeRecursively();
     else
         QFile::remove(fn);
+}
+
+bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }
+
+QString nearestExistingFolder(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        const QFileInfo folder(at);
+        if (folder.isDir()) return folder.absoluteFilePath();
+        const QString parent = folder.path();
+        if (parent == at) return QString();
+        at = parent;
+    }
 }

@@ -410,8 +410,7 @@ private:
         m_manifest.address = m_address;
         if (m_manifest.write(m_baocun) || m_manifestFailed) return;
         m_manifestFailed = true;   // once a product, however many stages try
-        const QString path = m_baocun + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
-        m_outcome.failed(fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path));
+        m_outcome.failed(manifestFailure(m_baocun));
     }
 
     const MarketRules& m_rules;

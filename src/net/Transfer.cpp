@@ -1,6 +1,7 @@
 // The transfer core: every byte from the network goes through a TransferSession.
 #include "net/Transfer.h"
 
+#include "files/FileHelpers.h"
 #include "files/ReplacingFile.h"
 #include "files/Sha256.h"
 #include "net/ExtraCa.h"
@@ -73,23 +74,49 @@ qint64 retryAfterMs(const QByteArray& value)
     return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
 }
 
+// What a libcurl result means: the word scripts read, the words the user reads (%1: the
+// client's own text; none: "网络错误（…）"), and whether another try may help. The answer's
+// own status (CURLE_OK, CURLE_HTTP_RETURNED_ERROR) and a write error are read apart.
+struct CodeMeaning {
+    CURLcode code;
+    const char* word;
+    const char16_t* text;
+    bool retry;
+};
+constexpr CodeMeaning kCodeMeanings[] = {
+    {CURLE_URL_MALFORMAT, "bad_address", u"网址无效", false},
+    {CURLE_UNSUPPORTED_PROTOCOL, "bad_address", u"网址无效", false},
+    {CURLE_COULDNT_RESOLVE_HOST, "unknown_host", u"无法解析主机名", false},
+    {CURLE_COULDNT_RESOLVE_PROXY, "unknown_host", u"无法解析代理服务器", false},
+    {CURLE_COULDNT_CONNECT, "refused", u"无法连接服务器", false},
+    {CURLE_OPERATION_TIMEDOUT, "timeout", u"等待服务器超时", true},
+    {CURLE_TOO_MANY_REDIRECTS, "too_many_redirects", u"重定向次数过多", false},
+    {CURLE_PARTIAL_FILE, "connection_lost", u"连接中断，数据不完整", true},
+    {CURLE_RECV_ERROR, "connection_lost", u"连接中断，数据不完整", true},
+    {CURLE_SEND_ERROR, "connection_lost", u"连接中断，数据不完整", true},
+    {CURLE_GOT_NOTHING, "connection_lost", u"连接中断，数据不完整", true},
+    {CURLE_HTTP2, "network_error", u"连接中断，数据不完整", true},
+    {CURLE_HTTP2_STREAM, "network_error", u"连接中断，数据不完整", true},
+    {CURLE_PEER_FAILED_VERIFICATION, "tls_failed", u"服务器证书不受信任（%1）", false},
+    {CURLE_SSL_CONNECT_ERROR, "tls_failed", u"安全连接失败", false},
+    {CURLE_SSL_CACERT_BADFILE, "tls_failed", u"安全连接失败", false},
+    {CURLE_FILESIZE_EXCEEDED, "too_large", nullptr, false},
+};
+constexpr CodeMeaning kUnknownCode{CURLE_OK, "network_error", nullptr, false};
+
+const CodeMeaning& meaningOf(int code)
+{
+    for (const CodeMeaning& m : kCodeMeanings)
+        if (m.code == code) return m;
+    return kUnknownCode;
+}
+
+bool answerDecides(int code) { return code == CURLE_OK || code == CURLE_HTTP_RETURNED_ERROR; }
+
 bool retryable(const TransferResult& r)
 {
-    switch (r.curlCode) {
-    case CURLE_OK:
-    case CURLE_HTTP_RETURNED_ERROR:
-        return r.status >= 500 || r.status == 429;
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_HTTP2:          // an HTTP/2 connection or stream reset: as a reset
-    case CURLE_HTTP2_STREAM:
-        return !r.tooLarge && !r.stopped;
-    default:
-        return false;
-    }
+    if (answerDecides(r.curlCode)) return r.status >= 500 || r.status == 429;
+    return meaningOf(r.curlCode).retry && !r.tooLarge && !r.stopped;
 }
 
 } // namespace
@@ -114,33 +141,29 @@ QString TransferResult::errorText() const
     if (declined) return QStringLiteral("未下载");
     if (timeLimit == TimeLimit::Stalled) return QStringLiteral("传输过慢，已中止");
     if (timeLimit == TimeLimit::Ceiling) return QStringLiteral("超过传输时间上限");
-    switch (curlCode) {
-    case CURLE_OK:
-    case CURLE_HTTP_RETURNED_ERROR: {
+    if (answerDecides(curlCode)) {
         // "HTTP/1.1 404 Not Found" → "HTTP 404 Not Found"
         const QByteArray reason = statusLine.mid(statusLine.indexOf(' ') + 1);
         return status >= 400 ? QStringLiteral("HTTP ") + QString::fromLatin1(reason.isEmpty() ? QByteArray::number(status) : reason)
                              : QString();
     }
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("网址无效");
-    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("无法解析主机名");
-    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("无法解析代理服务器");
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("无法连接服务器");
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("等待服务器超时");
-    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("重定向次数过多");
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: return QStringLiteral("连接中断，数据不完整");
-    case CURLE_PEER_FAILED_VERIFICATION: return QStringLiteral("服务器证书不受信任（%1）").arg(clientError);
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("安全连接失败");
-    case CURLE_WRITE_ERROR: return clientError.isEmpty() ? QStringLiteral("无法写入文件") : clientError;
-    default: return QStringLiteral("网络错误（%1）").arg(clientError);
-    }
+    if (curlCode == CURLE_WRITE_ERROR) return clientError.isEmpty() ? QStringLiteral("无法写入文件") : clientError;
+    const char16_t* text = meaningOf(curlCode).text;
+    if (!text) return QStringLiteral("网络错误（%1）").arg(clientError);
+    const QString words = QString::fromUtf16(text);
+    return words.contains(u"%1") ? words.arg(clientError) : words;
+}
+
+QString TransferResult::errorWord() const
+{
+    if (stopped) return QStringLiteral("stopped");
+    if (tooLarge) return QStringLiteral("too_large");
+    if (declined) return QStringLiteral("declined");
+    // Too slow, or past the ceiling: a time-out either way, the reason tells which.
+    if (timeLimit != TimeLimit::None) return QStringLiteral("timeout");
+    if (answerDecides(curlCode)) return status >= 400 ? QStringLiteral("http_%1").arg(status) : QString();
+    if (curlCode == CURLE_WRITE_ERROR) return saysNoSpace(clientError) ? QStringLiteral("no_space") : QStringLiteral("cannot_write");
+    return QString::fromLatin1(meaningOf(curlCode).word);
 }
 
 RunStopped::RunStopped() : KorvaneError(QStringLiteral("已停止采集")) {}

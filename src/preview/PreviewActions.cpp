@@ -127,10 +127,8 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
                 entry.duplicateOf = outcome.firstWithSameBytes(entry.sha256, job.target);
                 outcome.saved();
             } else {
-                const Failure failure = job.cached
-                    ? fileFailure(FailureKind::Picture, job.address,
-                                  QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(job.target)), job.target)
-                    : pictureFailure(job.address, result.body, job.target);
+                const Failure failure = job.cached ? pictureFileFailure(job.address, job.target)
+                                                   : pictureFailure(job.address, result.body, job.target);
                 entry.reason = failure.reason;
                 outcome.failed(failure);
             }
@@ -141,10 +139,7 @@ void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcom
         surface.stepGauge();
         surface.setGaugeMaximum(surface.rowCount());
     });
-    if (QFileInfo(target).isDir() && !manifest.write(target)) {
-        const QString path = target + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
-        outcome.failed(fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path));
-    }
+    if (QFileInfo(target).isDir() && !manifest.write(target)) outcome.failed(manifestFailure(target));
     surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
     surface.openFolder(target);
 }

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-struct NetworkLimits;
+#include "net/NetworkLimits.h"
 
 // How the feedback mail protects its login: TLS required (STARTTLS, or implicit TLS on
 // port 465), tried where the server offers it, or never.
@@ -23,18 +23,18 @@ struct BuildSettings {
     int codePage = 936;
 
     // [network]
-    int networkPerHost = 6;             // transfers at once to one host
-    int networkTotal = 16;              // transfers at once in all
-    int networkConnectTimeoutSeconds = 15;
-    int networkStallSeconds = 30;       // the stall rule's window, seconds
-    int networkMinRate = 1024;          // bytes a second over that window, below which a transfer stalls
-    int networkMaxTransferSeconds = 600;   // a transfer ends by then in any case
-    int networkMaxPageMb = 64;
-    int networkMaxPictureMb = 256;
-    int networkRetries = 2;
-    int networkRetryDelayMs = 1000;
+    int networkPerHost = NetworkLimits{}.perHost;   // transfers at once to one host
+    int networkTotal = NetworkLimits{}.total;       // transfers at once in all
+    int networkConnectTimeoutSeconds = NetworkLimits{}.connectTimeoutMs / 1000;
+    int networkStallSeconds = NetworkLimits{}.stallSeconds;   // the stall rule's window, seconds
+    int networkMinRate = NetworkLimits{}.minRate;   // bytes a second over that window, below which a transfer stalls
+    int networkMaxTransferSeconds = NetworkLimits{}.maxTransferSeconds;   // a transfer ends by then in any case
+    int networkMaxPageMb = int(NetworkLimits{}.maxPageBytes >> 20);
+    int networkMaxPictureMb = int(NetworkLimits{}.maxPictureBytes >> 20);
+    int networkRetries = NetworkLimits{}.retries;
+    int networkRetryDelayMs = NetworkLimits{}.retryDelayMs;
     QString networkUserAgent;           // empty: each request's own agent string
-    int networkH2Streams = 50;          // transfers at once to one host over HTTP/2 (one connection)
+    int networkH2Streams = NetworkLimits{}.h2Streams;   // transfers at once to one host over HTTP/2 (one connection)
     QString networkCaFile;              // extra CAs (PEM) trusted besides the system's; empty: none
 
     // [marketplaces]

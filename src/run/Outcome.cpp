@@ -1,28 +1,23 @@
 #include "run/Outcome.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <curl/curl.h>
 
+#include "files/FileHelpers.h"
 #include "net/Transfer.h"
+#include "run/Manifest.h"
 
 namespace {
 
 // Whether the file system that holds `path` (or would hold it) has no room left.
 bool fileSystemFull(const QString& path)
 {
-    QFileInfo at(path);
-    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath()) at = QFileInfo(at.absolutePath());
-    const QStorageInfo storage(at.absoluteFilePath());
+    const QString folder = nearestExistingFolder(path);
+    const QStorageInfo storage(folder.isEmpty() ? QDir::rootPath() : folder);
     return storage.isValid() && storage.isReady() && storage.bytesAvailable() <= 0;
 }
-
-// Qt words a full disk this way in every locale (its file errors are not translated).
-bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }
 
 bool isPage(FailureKind kind) { return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage; }
 
@@ -40,49 +35,29 @@ const ClosingLine kClosingLines[] = {
 
 } // namespace
 
-QString failureWord(const TransferResult& result)
-{
-    if (result.stopped) return QStringLiteral("stopped");
-    if (result.tooLarge) return QStringLiteral("too_large");
-    if (result.declined) return QStringLiteral("declined");
-    // Too slow, or past the ceiling: a time-out either way, the reason tells which.
-    if (result.timeLimit != TransferResult::TimeLimit::None) return QStringLiteral("timeout");
-    switch (result.curlCode) {
-    case CURLE_OK:
-    case CURLE_HTTP_RETURNED_ERROR:
-        return result.status >= 400 ? QStringLiteral("http_%1").arg(result.status) : QString();
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("bad_address");
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("unknown_host");
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("refused");
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("timeout");
-    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("too_many_redirects");
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING: return QStringLiteral("connection_lost");
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("tls_failed");
-    case CURLE_WRITE_ERROR: return saysNoSpace(result.clientError) ? QStringLiteral("no_space") : QStringLiteral("cannot_write");
-    case CURLE_FILESIZE_EXCEEDED: return QStringLiteral("too_large");
-    default: return QStringLiteral("network_error");
-    }
-}
-
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result)
 {
     const QString why = result.errorText();
     const QString reason = isPage(kind) ? QStringLiteral("无法打开网页（%1）").arg(why) : why;
-    return Failure{kind, address, reason, failureWord(result), int(result.status >= 400 ? result.status : 0)};
+    return Failure{kind, address, reason, result.errorWord(), int(result.status >= 400 ? result.status : 0)};
 }
 
 Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target)
 {
     if (!result.ok()) return transferFailure(FailureKind::Picture, address, result);
+    return pictureFileFailure(address, target);
+}
+
+Failure pictureFileFailure(const QString& address, const QString& target)
+{
     return fileFailure(FailureKind::Picture, address, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target)),
                        target);
+}
+
+Failure manifestFailure(const QString& folder)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
+    return fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path);
 }
 
 Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path)
@@ -115,11 +90,6 @@ ProductOutcome& RunOutcome::current()
 void RunOutcome::saved() { ++current().saved; }
 void RunOutcome::passedOver() { ++current().passedOver; }
 void RunOutcome::failed(const Failure& failure) { current().failed.append(failure); }
-
-void RunOutcome::failed(const QString& address, const QString& reason)
-{
-    failed(Failure{FailureKind::Picture, address, reason, QStringLiteral("error"), 0});
-}
 
 int RunOutcome::savedCount() const
 {

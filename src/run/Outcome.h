@@ -27,14 +27,15 @@ struct Failure {
     bool operator==(const Failure&) const = default;
 };
 
-// The stable word for why a transfer failed: "http_<status>", "timeout", "too_large",
-// "refused", "unknown_host", "connection_lost", "tls_failed", "no_space", …
-QString failureWord(const TransferResult& result);
 // A transfer of `kind` that failed, its reason and word taken from the result.
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result);
 // A picture fetched but not saved at `target`: its transfer's failure, or the file that
 // could not be put in place.
 Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target);
+// A picture whose file could not be put in place at `target`.
+Failure pictureFileFailure(const QString& address, const QString& target);
+// The ".korvane.json" of `folder` that could not be written.
+Failure manifestFailure(const QString& folder);
 // A file or folder at `path` that could not be written: "no_space" when its file system
 // is full, "cannot_write" otherwise.
 Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path);
@@ -59,8 +60,6 @@ public:
     void saved();
     void passedOver();
     void failed(const Failure& failure);
-    // A picture that failed for a reason with no finer word.
-    void failed(const QString& address, const QString& reason);
 
     const QList<ProductOutcome>& products() const { return m_products; }
     int savedCount() const;

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "files/FileHelpers.h"
 #include "files/SaveRoot.h"
 
 Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
@@ -74,15 +74,8 @@ void Tfrmsave::lbl3Click()
 QString Tfrmsave::chooserStartFolder() const
 {
     // A typed root may not exist yet: the nearest folder above it that does.
-    QString path = QDir::cleanPath(edtdir->text().trimmed());
-    while (!path.isEmpty()) {
-        const QFileInfo folder(path);
-        if (folder.isDir()) return folder.absoluteFilePath();
-        const QString parent = folder.path();
-        if (parent == path) break;
-        path = parent;
-    }
-    return QDir::homePath();
+    const QString folder = nearestExistingFolder(edtdir->text().trimmed());
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 void Tfrmsave::btn2Click() { hide(); }

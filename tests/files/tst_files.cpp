@@ -104,6 +104,28 @@ private slots:
                  QStringList());
         QCOMPARE(QFile::exists(dir.filePath(dataHome + "/Trash/files/Preview.html")), trashed);
     }
+
+    // A path whose end does not exist yet, or runs through a file, opens at the folder above.
+    void nearestExistingFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an existing folder") << "top/sub" << "top/sub";
+        QTest::newRow("missing below it") << "top/sub/new/deeper" << "top/sub";
+        QTest::newRow("through a file") << "top/note.txt/x" << "top";
+        QTest::newRow("dots cleaned") << "top/sub/../new" << "top";
+    }
+    void nearestExistingFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("top/sub"));
+        QVERIFY(QFile(dir.filePath("top/note.txt")).open(QIODevice::WriteOnly));
+        QCOMPARE(::nearestExistingFolder(dir.filePath(path)), QDir(dir.filePath(expected)).absolutePath());
+    }
+
+    void nearestExistingFolderOfNothing() { QCOMPARE(::nearestExistingFolder(QString()), QString()); }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -50,7 +50,7 @@ private slots:
         result.status = status;
         result.tooLarge = tooLarge;
         result.clientError = clientError;
-        QCOMPARE(failureWord(result), word);
+        QCOMPARE(result.errorWord(), word);
         const Failure failure = transferFailure(FailureKind::Picture, QStringLiteral("http://x/0.jpg"), result);
         QCOMPARE(failure.word, word);
         QCOMPARE(failure.status, status >= 400 ? status : 0);
