@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,7 +89,19 @@ void DeleteDir(const QString& fn)
         QFile::remove(fn);
 }
 
-bool saysNoSpace(const QString& text) { return text.contains(qt_error_string(ENOSPC)); }
+Error makeFolder(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(absolute).isDir()) return {};
+    const QString parent = QFileInfo(absolute).path();
+    if (parent != absolute) {
+        const Error above = makeFolder(parent);
+        if (above.isError()) return Error{above.code, above.number, path};
+    }
+    if (::mkdir(QFile::encodeName(absolute).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(absolute).isDir()))
+        return {};
+    return Error::ofWrite(errno, path, Error::Code::CannotCreateFolder);
+}
 
 QString nearestExistingFolder(const QString& path)
 {

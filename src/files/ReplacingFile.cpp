@@ -32,8 +32,6 @@ mode_t startUmask()
 // WebEngine's threads create files of their own.
 const mode_t kNewFileMode = 0666 & ~startUmask();
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString& target, Access access)
@@ -43,35 +41,44 @@ ReplacingFile::ReplacingFile(const QString& target, Access access)
 {
 }
 
-bool ReplacingFile::failed(const QString& why)
+bool ReplacingFile::failed(const QString& why, int errnoValue)
 {
     m_ok = false;
     m_error = why;
+    m_errno = errnoValue;
     return false;
+}
+
+bool ReplacingFile::failedWithErrno()
+{
+    const int err = errno;
+    return failed(QString::fromLocal8Bit(std::strerror(err)), err);
 }
 
 bool ReplacingFile::open()
 {
     // QTemporaryFile makes it 0600 before a byte is written.
-    return m_file.open() || failed(m_file.errorString());
+    errno = 0;
+    if (m_file.open()) return true;
+    return errno ? failedWithErrno() : failed(m_file.errorString(), 0);
 }
 
 bool ReplacingFile::write(const char* data, qint64 size)
 {
     if (!m_ok) return false;
+    if (!m_file.isOpen()) return failed(QStringLiteral("not open"), EBADF);
+    // Straight to the descriptor, so a full disk is told by its own errno.
     for (qint64 done = 0; done < size;) {
-        const qint64 n = m_file.write(data + done, size - done);
-        if (n <= 0) return failed(m_file.errorString());
+        const ssize_t n = ::write(m_file.handle(), data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failedWithErrno();
+        if (n == 0) return failed(QString::fromLocal8Bit(std::strerror(EIO)), EIO);
         done += n;
     }
     return true;
 }
 
-bool ReplacingFile::flush()
-{
-    if (!m_ok) return false;
-    return m_file.flush() || failed(m_file.errorString());
-}
+bool ReplacingFile::flush() { return m_ok; }
 
 bool ReplacingFile::commit(Durability durability)
 {
@@ -81,11 +88,11 @@ bool ReplacingFile::commit(Durability durability)
     const mode_t mode = m_access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR)
         : ::stat(target.constData(), &old) == 0     ? (old.st_mode & 07777)
                                                     : kNewFileMode;
-    if (::fchmod(m_file.handle(), mode) != 0) return failed(systemError());
-    if (durability == Durability::Synced && ::fsync(m_file.handle()) != 0) return failed(systemError());
+    if (::fchmod(m_file.handle(), mode) != 0) return failedWithErrno();
+    if (durability == Durability::Synced && ::fsync(m_file.handle()) != 0) return failedWithErrno();
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) != 0)
-        return failed(systemError());
+        return failedWithErrno();
     m_file.setAutoRemove(false);
     m_file.close();
     return true;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include "files/Error.h"
+
 // How every file Korvane writes takes its place: the bytes go to a private temporary
 // file beside the target, which is renamed over the target in one step once all of them
 // are written. A reader, a stopped run or a crash sees the old file or the new one, never
@@ -34,13 +36,20 @@ public:
     const QString& target() const { return m_target; }
     // Why the last step failed, in the system's words.
     QString errorString() const { return m_error; }
+    // The same as a value, with the system's errno: the file could not be made, or written.
+    Error error() const
+    {
+        return Error::ofWrite(m_errno, m_target, m_file.isOpen() ? Error::Code::CannotWrite : Error::Code::CannotCreate);
+    }
 
 private:
-    bool failed(const QString& why);
+    bool failed(const QString& why, int errnoValue);
+    bool failedWithErrno();
 
     QString m_target;
     Access m_access;
     QTemporaryFile m_file;
     QString m_error;
+    int m_errno = 0;
     bool m_ok = true;
 };

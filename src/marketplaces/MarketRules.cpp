@@ -36,7 +36,6 @@ MarketRules taobao()
     r.main.cut = {"id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">", "<script>"};
     r.main.split = {{"//", "\r\n//"}, {"\"", "\r\n\""}, {"_50x50.jpg", ""}};
     r.main.keep = containing({"//"});
-    r.main.keepPump = KeepPump::AfterKept;
     r.main.removeDuplicates = true;
     r.main.prefix = "http:";
     r.main.sizeTest = true;
@@ -44,7 +43,6 @@ MarketRules taobao()
     r.colour.cut = {"<dl class=\"J_Prop tb-prop tb-clear  J_Prop_Color", "</dl>"};
     r.colour.split = {{"//", "\r\n//"}, {".jpg", ".jpg\r\n"}};
     r.colour.keep = containing({"//"});
-    r.colour.keepPump = KeepPump::AfterEveryLine;
     r.colour.removeDuplicates = true;
     r.colour.prefix = "http:";
     r.colour.folder = kColour;
@@ -94,7 +92,6 @@ MarketRules jd()
     r.main.cut = {"<div class=\"spec-items\">", "</div>"};
     r.main.split = {{"//", "\r\n//"}, {"'", "\r\n'"}};
     r.main.keep = containing({"//"});
-    r.main.keepPump = KeepPump::AfterKept;
     r.main.removeDuplicates = true;
     r.main.afterKeep = {{"n5", "imgzone"}};
     r.main.prefix = "http:";
@@ -131,7 +128,6 @@ MarketRules alibaba()
     r.main.cut = {"<div class=\"tab-content-container\">", "<div class=\"obj-fav\">"};
     r.main.split = {{"http", "\r\nhttp"}, {"\"", "\r\n\""}};
     r.main.keep = KeepRule{{{"http"}}, {"400x400.jpg", "60x60.jpg"}, {}};
-    r.main.keepPump = KeepPump::AfterKept;
     r.main.removeDuplicates = true;
     r.main.extension = ExtensionRule::JpgOnly;
     r.main.folder = kMain;
@@ -163,7 +159,6 @@ MarketRules webPageShop(const char* key, const QStringList& mainFolders)
     r.mainFolders = mainFolders;
     r.main.split = {{"\"", "\r\n\""}, {"http://", "\r\nhttp://"}};
     r.main.keep = containing({"http://"});
-    r.main.keepPump = KeepPump::AfterKept;
     r.main.removeDuplicates = true;
     r.main.folder = kMain;
     return r;
@@ -210,7 +205,6 @@ MarketRules dangdang()
     r.colour.cut = {"<ul class=\"color\">", "</ul>"};
     r.colour.split = {{"\"", "\r\n\""}, {"http://", "\r\nhttp://"}, {"_b.jpg", "_u_4.jpg"}};
     r.colour.folder = kColour;
-    r.colourKeptEarly = true;
     r.description.source = DescriptionSource::PageCut;
     PictureList& p = r.description.pictures;
     p.cut = {"<div class=\"pro_content\"", "<div id=\"comment_all\""};
@@ -233,7 +227,6 @@ MarketRules gome()
     r.colour.cut = {"<div class=\"prdcol prd-img-item\">", "</li>"};
     r.colour.split << Replacement{"_60.jpg", "_800.jpg"};
     r.colour.folder = kColour;
-    r.colourKeptEarly = true;
     r.description.source = DescriptionSource::Lianjie;
     r.description.fetchedEarly = true;
     PictureList& p = r.description.pictures;
@@ -258,7 +251,6 @@ MarketRules zhe800()
     r.colour.split = {{".jpg", ".jpg\r\n"}, {"http://", "\r\nhttp://"}, {".33x33.jpg", ".jpg\r\n"}};
     r.colour.keep = containing({"http://"});
     r.colour.folder = kColour;
-    r.colourKeptEarly = true;
     r.description.source = DescriptionSource::PageCut;
     PictureList& p = r.description.pictures;
     p.cut = {"<div class=\"info clear js_detail_div\">", "<div class=\"shouhoubaoz red_tit\""};

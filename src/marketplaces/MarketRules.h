@@ -30,9 +30,6 @@ struct KeepRule {
     QString startsWith;
 };
 
-// Where messages are pumped while a list is filtered.
-enum class KeepPump { None, AfterKept, AfterEveryLine };
-
 // How a picture address gets its file extension.
 enum class ExtensionRule {
     Plain,    // "jpg", "gif", "png" anywhere, in that order
@@ -46,7 +43,6 @@ struct PictureList {
     Cut cut;                    // from the page (the fetched description text is not cut)
     Replacements split;         // in order, each followed by splitting into lines
     KeepRule keep;
-    KeepPump keepPump = KeepPump::None;
     bool removeDuplicates = false;
     Replacements afterKeep;     // after filtering and duplicate removal
     QString prefix;             // put in front of each address at download
@@ -75,7 +71,7 @@ struct DescriptionRule {
     QString addressPrefix;      // ScriptLines
     QStringList removed;        // markers removed from the fetched text, in order
     bool writesText = false;    // "[源描述].txt" when the description box is checked
-    bool fetchedEarly = false;  // fetched and split before the main pictures are filtered
+    bool fetchedEarly = false;  // its text comes before the main pictures (its failure is told first)
     PictureList pictures;       // for PageCut, pictures.cut is the page cut
 
     bool isFetched() const
@@ -125,7 +121,6 @@ struct MarketRules {
     QStringList mainFolders;    // created with a new product folder when the main box is checked
     PictureList main;
     PictureList colour;         // isNone(): no colour stage
-    bool colourKeptEarly = false;  // colour list filtered before the main download
     DescriptionRule description;
     MarketWindowPage window;
     OpenRule open;

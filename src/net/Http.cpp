@@ -1,12 +1,7 @@
-// The HTTP helpers, thin wrappers over the transfer core: the agents, redirects, errors
-// and results each helper has always had, on the connections of the caller's session.
 #include "net/Http.h"
 
-#include "net/Transfer.h"
 #include "text/CodePage.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -36,20 +31,30 @@ QByteArray declaredCharset(const TransferResult& result)
     return header.isEmpty() ? charsetOfMeta(result.body) : header;
 }
 
-} // namespace
-
-TransferRequest pageTextRequest(const QString& URL)
+TransferRequest pageRequest(const QString& address, const QByteArray& agent)
 {
     TransferRequest request;
-    request.address = URL;
-    request.userAgent = "Internet Explorer 6.0";
+    request.address = address;
+    request.userAgent = agent;
+    request.priority = TransferRequest::Priority::High;
     return request;
 }
+
+// The result's own error, or a bad answer where the status says nothing went wrong.
+Error failureOf(const TransferResult& result)
+{
+    const Error error = result.error();
+    return error.isError() ? error : Error{Error::Code::BadAnswer, int(result.status), QString()};
+}
+
+} // namespace
+
+TransferRequest pageTextRequest(const QString& address) { return pageRequest(address, "Internet Explorer 6.0"); }
 
 PageText pageTextOf(const TransferResult& result, int codePage)
 {
     PageText page;
-    if (!result.ok()) page.failure = result.errorText();
+    if (!result.ok()) page.error = failureOf(result);
     // No status check; a body cut short keeps what was read, an address that never
     // answered (or a page past the size cap) gives nothing.
     if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
@@ -64,78 +69,20 @@ PageText pageTextOf(const TransferResult& result, int codePage)
     return page;
 }
 
-PageText fetchPageText(TransferSession& net, const QString& URL, int codePage)
+TransferRequest webPageRequest(const QString& address) { return pageRequest(address, "Mozilla/5.0"); }
+
+PageText webPageOf(const TransferResult& result)
 {
-    if (URL.trimmed().isEmpty()) return PageText{QString(), QByteArray(), QStringLiteral("网址为空")};
-    try {
-        return pageTextOf(net.run(pageTextRequest(URL)), codePage);
-    } catch (const RunStopped&) {
-        throw;
-    } catch (...) {
-        return PageText();
+    PageText page;
+    if (!result.ok()) {
+        page.error = failureOf(result);
+        return page;
     }
-}
-
-QString UrlGetStr(TransferSession& net, const QString& URL, int codePage) { return fetchPageText(net, URL, codePage).text; }
-
-TransferRequest webPageRequest(const QString& Url)
-{
-    TransferRequest request;
-    request.address = Url;
-    request.userAgent = "Mozilla/5.0";
-    return request;
-}
-
-QString webPageOf(const QString& Url, const TransferResult& result)
-{
-    if (!result.ok()) throw ClientError(QStringLiteral("无法打开网页 %1（%2）").arg(Url.trimmed(), result.errorText()));
     const QByteArray charset = declaredCharset(result);
-    QString text;
-    if (!charset.isEmpty() && decodeCharset(result.body, charset, &text)) return text;
-    return decodeLatin8(result.body);
-}
-
-QString GetWebPage(TransferSession& net, const QString& Url) { return webPageOf(Url, net.run(webPageRequest(Url))); }
-
-qint64 GetUrlFileSize(TransferSession& net, const QString& aURL)
-{
-    TransferRequest request;
-    request.address = aURL;
-    request.method = TransferRequest::Method::Head;
-    request.followRedirects = false;
-    const TransferResult result = net.run(request);
-    if (!result.ok()) throw sizeQueryError(aURL, result);
-    return result.contentLength;
-}
-
-ClientError sizeQueryError(const QString& address, const TransferResult& result)
-{
-    return ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(address.trimmed(), result.errorText()));
-}
-
-TransferRequest pictureDownload(const QString& source, const QString& dest)
-{
-    TransferRequest request;
-    request.address = source;
-    request.userAgent = "Mozilla/5.0";
-    request.failOnError = true;   // no error page saved as a picture
-    request.file = dest;
-    return request;
-}
-
-bool DownloadFile(TransferSession& net, const QString& Source, const QString& Dest)
-{
-    try {
-        if (Source.trimmed().isEmpty() || Dest.isEmpty()) return false;
-        const QFileInfo target(Dest);
-        if (!target.absoluteDir().exists() || target.isDir()) return false;
-        // Written beside the target and renamed into place only when complete, so a
-        // failed download leaves no file, or the earlier one untouched.
-        TransferResult result = net.run(pictureDownload(Source, Dest));
-        return commitDownload(result);
-    } catch (const RunStopped&) {
-        throw;
-    } catch (...) {
-        return false;
+    if (!charset.isEmpty() && decodeCharset(result.body, charset, &page.text)) {
+        page.charset = charset;
+        return page;
     }
+    page.text = decodeLatin8(result.body);
+    return page;
 }

@@ -154,7 +154,7 @@ Manifest Manifest::read(const QString& folder)
     return manifest;
 }
 
-bool Manifest::write(const QString& folder) const
+Error Manifest::write(const QString& folder) const
 {
     QJsonArray pictures;
     for (const ManifestEntry& entry : entries) pictures.append(toJson(entry));
@@ -163,7 +163,8 @@ bool Manifest::write(const QString& folder) const
     // Replaced in one step like the pictures it describes, and like them not synced to
     // disk: a sync per stage would cost a re-run more than its requests.
     ReplacingFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
-    return file.open() && file.write(bytes) && file.commit();
+    if (file.open() && file.write(bytes) && file.commit()) return {};
+    return file.error();
 }
 
 const ManifestEntry* Manifest::find(const QString& stage, int index) const

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include "files/Error.h"
+
 struct TransferResult;
 
 // What a folder of pictures holds and where each picture came from: the hidden file
@@ -41,9 +43,9 @@ public:
 
     // The folder's manifest; an empty one when it has none or it cannot be read.
     static Manifest read(const QString& folder);
-    // Replaces the folder's manifest in one step; false when it could not be written
+    // Replaces the folder's manifest in one step; an error when it could not be written
     // (the old one stays).
-    bool write(const QString& folder) const;
+    Error write(const QString& folder) const;
 
     QString address;            // the product page, when there is one
     QList<ManifestEntry> entries;

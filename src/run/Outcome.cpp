@@ -1,23 +1,12 @@
 #include "run/Outcome.h"
 
-#include <QDir>
-#include <QStorageInfo>
-
 #include <algorithm>
 
-#include "files/FileHelpers.h"
 #include "net/Transfer.h"
+#include "run/ErrorWords.h"
 #include "run/Manifest.h"
 
 namespace {
-
-// Whether the file system that holds `path` (or would hold it) has no room left.
-bool fileSystemFull(const QString& path)
-{
-    const QString folder = nearestExistingFolder(path);
-    const QStorageInfo storage(folder.isEmpty() ? QDir::rootPath() : folder);
-    return storage.isValid() && storage.isReady() && storage.bytesAvailable() <= 0;
-}
 
 bool isPage(FailureKind kind) { return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage; }
 
@@ -35,35 +24,22 @@ const ClosingLine kClosingLines[] = {
 
 } // namespace
 
+Failure failureOf(FailureKind kind, const QString& address, const Error& error)
+{
+    const QString why = reasonOf(error);
+    const QString reason = isPage(kind) ? QStringLiteral("无法打开网页（%1）").arg(why) : why;
+    return Failure{kind, address, reason, wordOf(error), error.code == Error::Code::HttpStatus ? error.number : 0};
+}
+
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result)
 {
-    const QString why = result.errorText();
-    const QString reason = isPage(kind) ? QStringLiteral("无法打开网页（%1）").arg(why) : why;
-    return Failure{kind, address, reason, result.errorWord(), int(result.status >= 400 ? result.status : 0)};
+    return failureOf(kind, address, result.error());
 }
 
-Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target)
-{
-    if (!result.ok()) return transferFailure(FailureKind::Picture, address, result);
-    return pictureFileFailure(address, target);
-}
-
-Failure pictureFileFailure(const QString& address, const QString& target)
-{
-    return fileFailure(FailureKind::Picture, address, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target)),
-                       target);
-}
-
-Failure manifestFailure(const QString& folder)
+Failure manifestFailure(const QString& folder, const Error& error)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(Manifest::kFileName);
-    return fileFailure(FailureKind::Manifest, path, QStringLiteral("无法写入文件"), path);
-}
-
-Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path)
-{
-    const bool full = saysNoSpace(reason) || fileSystemFull(path);
-    return Failure{kind, address, reason, full ? QStringLiteral("no_space") : QStringLiteral("cannot_write"), 0};
+    return Failure{FailureKind::Manifest, path, QStringLiteral("无法写入文件"), wordOf(error), 0};
 }
 
 QList<Failure> ProductOutcome::failures(FailureKind kind) const

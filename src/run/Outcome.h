@@ -2,6 +2,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
+
+#include "files/Error.h"
 
 struct TransferResult;
 
@@ -27,18 +30,20 @@ struct Failure {
     bool operator==(const Failure&) const = default;
 };
 
+// What failed for `address`, by `error`: its reason and word from the one table; a page's
+// reason says the page could not be opened.
+Failure failureOf(FailureKind kind, const QString& address, const Error& error);
 // A transfer of `kind` that failed, its reason and word taken from the result.
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result);
-// A picture fetched but not saved at `target`: its transfer's failure, or the file that
-// could not be put in place.
-Failure pictureFailure(const QString& address, const TransferResult& result, const QString& target);
-// A picture whose file could not be put in place at `target`.
-Failure pictureFileFailure(const QString& address, const QString& target);
-// The ".korvane.json" of `folder` that could not be written.
-Failure manifestFailure(const QString& folder);
-// A file or folder at `path` that could not be written: "no_space" when its file system
-// is full, "cannot_write" otherwise.
-Failure fileFailure(FailureKind kind, const QString& address, const QString& reason, const QString& path);
+// The ".korvane.json" of `folder` that could not be written, for `error`.
+Failure manifestFailure(const QString& folder, const Error& error);
+
+// The error that ended a run before its end, as its error box shows it.
+struct RunError {
+    QString text;
+    QString word;   // for scripts: "bad_number", "http_404", "cannot_write", …
+    bool operator==(const RunError&) const = default;
+};
 
 // One product of a marketplace run, or the one folder of a save.
 struct ProductOutcome {
@@ -51,8 +56,18 @@ struct ProductOutcome {
     QList<Failure> failures(FailureKind kind) const;
 };
 
+// What a run did, as its front end shows it when the run is over: the pictures and pages,
+// how it ended (done, stopped, or ended by an error) and what it shows last.
 class RunOutcome {
 public:
+    bool stopped = false;              // a stop ended it before its end
+    std::optional<RunError> error;     // the error that ended it, if one did
+    QString closingMessage;            // the message shown when it ran to its end; empty: none
+    QString folderToOpen;              // opened in the file manager after that message; empty: none
+
+    // Whether it ran to its end.
+    bool completed() const { return !stopped && !error; }
+
     // Starts counting for the next product.
     void startProduct(const QString& address, const QString& folder = QString());
     void setFolder(const QString& folder);

@@ -37,12 +37,14 @@ QList<QByteArray> PictureCache::conditions(const QString& address) const
     return lines;
 }
 
-bool PictureCache::keep(const QString& address, TransferResult& result) const
+Error PictureCache::keep(const QString& address, TransferResult& result) const
 {
     const bool confirmed = result.transportOk() && result.status == 304 && has(address);
-    if (!confirmed && !commitDownload(result)) {
-        forget(address);
-        return false;
+    if (!confirmed) {
+        if (const Error failed = commitDownload(result); failed.isError()) {
+            forget(address);
+            return failed;
+        }
     }
     // A 304 may leave out what did not change.
     QList<QByteArray> kept = confirmed ? conditions(address) : QList<QByteArray>();
@@ -59,7 +61,7 @@ bool PictureCache::keep(const QString& address, TransferResult& result) const
         file.commit();
     }
     m_checked.insert(address);
-    return true;
+    return {};
 }
 
 void PictureCache::forget(const QString& address) const
@@ -69,16 +71,15 @@ void PictureCache::forget(const QString& address) const
     QFile::remove(validatorsFor(address));
 }
 
-bool PictureCache::copyTo(const QString& address, const QString& target) const
+Error PictureCache::copyTo(const QString& address, const QString& target) const
 {
     QFile source(fileFor(address));
-    const QFileInfo info(target);
-    if (!source.open(QIODevice::ReadOnly) || !info.absoluteDir().exists() || info.isDir()) return false;
+    if (!source.open(QIODevice::ReadOnly)) return Error{Error::Code::CannotWrite, 0, target};
     ReplacingFile copy(target);
-    if (!copy.open()) return false;
+    if (!copy.open()) return copy.error();
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || !copy.write(chunk)) return false;
+        if (chunk.isEmpty() || !copy.write(chunk)) return copy.error();
     }
-    return copy.commit();
+    return copy.commit() ? Error() : copy.error();
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "files/Error.h"
+
 struct TransferResult;
 
 // Pictures already fetched in this session, one file per address, with the validators
@@ -26,11 +28,11 @@ public:
     // The request headers that ask for the kept picture of `address` only when it changed.
     QList<QByteArray> conditions(const QString& address) const;
     // Keeps what `result` fetched for `address` in place of the kept copy, or confirms the
-    // kept copy (a 304). False when the picture could not be fetched or kept: the kept
+    // kept copy (a 304). An error when the picture could not be fetched or kept: the kept
     // copy, if any, is gone then, so nothing stale stands in for it.
-    bool keep(const QString& address, TransferResult& result) const;
+    Error keep(const QString& address, TransferResult& result) const;
     // Copies the kept picture of `address` to `target`, replacing it in one step.
-    bool copyTo(const QString& address, const QString& target) const;
+    Error copyTo(const QString& address, const QString& target) const;
 
 private:
     QString validatorsFor(const QString& address) const;

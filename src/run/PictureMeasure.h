@@ -2,8 +2,10 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+#include "net/OrderedTransfers.h"
 #include "run/Outcome.h"
 
 class PictureCache;
@@ -19,6 +21,17 @@ struct MeasuredPicture {
 // Downloads each address into `cache` on the session's parallel transfers and hands each
 // measurement to `measured` in index order. An address fetched before in the session is
 // asked for again, conditionally where the server gave validators, so a picture that
-// changed is measured as it is now; one `cache` fetched in this run already is not. A failed download is counted in `outcome`.
-void measurePictures(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
-                     RunOutcome& outcome, const std::function<void(int index, const MeasuredPicture&)>& measured);
+// changed is measured as it is now; one `cache` fetched in this run already is not. A
+// failed download is counted in `failures` (none: not counted). Driven by its owner: it
+// calls `changed` when something arrived, and the owner calls advance().
+class PictureMeasuring {
+public:
+    PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses, RunOutcome* failures,
+                     std::function<void(int index, const MeasuredPicture&)> measured, std::function<void()> changed);
+
+    void advance() { m_queue.advance(); }
+    bool done() const { return m_queue.drained(); }
+
+private:
+    OrderedTransfers m_queue;
+};

@@ -2,16 +2,19 @@
 #include <QString>
 #include <stdexcept>
 
-// Base of every error a handler may end with; what() and text() carry the text shown
-// to the user in the error box, exactly as the failing client or routine gave it.
+// An error that ends a click, as a run's step raises it where the program ends it there:
+// text() is the text of the error box, word() the same for scripts ("bad_number",
+// "http_404", …). Caught at the run's boundary, which turns it into the run's outcome.
 class KorvaneError : public std::runtime_error {
 public:
-    explicit KorvaneError(const QString& text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit KorvaneError(const QString& text, const QString& word = QString())
+        : std::runtime_error(text.toStdString()), m_text(text), m_word(word) {}
     QString text() const { return m_text; }
+    QString word() const { return m_word; }
 
 private:
     QString m_text;
+    QString m_word;
 };
 
 // An HTTP client error (no connection, unknown host, error status, too many redirects).
@@ -23,13 +26,14 @@ public:
 // A box text that is not a whole number.
 class ConvertError : public KorvaneError {
 public:
-    using KorvaneError::KorvaneError;
+    explicit ConvertError(const QString& text) : KorvaneError(text, QStringLiteral("bad_number")) {}
 };
 
 // A file or folder that cannot be created or written.
 class FileError : public KorvaneError {
 public:
-    using KorvaneError::KorvaneError;
+    explicit FileError(const QString& text, const QString& word = QStringLiteral("cannot_write"))
+        : KorvaneError(text, word) {}
 };
 
 // Whole-number conversion of a box text, as the handlers read their boxes:

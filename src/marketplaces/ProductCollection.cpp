@@ -1,0 +1,535 @@
+#include "marketplaces/ProductCollection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+
+#include "files/FileHelpers.h"
+#include "files/PictureInfo.h"
+#include "files/TextFile.h"
+#include "net/Http.h"
+#include "net/OrderedTransfers.h"
+#include "net/PictureJob.h"
+#include "run/ErrorWords.h"
+#include "run/Manifest.h"
+#include "run/RunFiles.h"
+#include "text/Errors.h"
+#include "text/FolderNames.h"
+#include "text/PageHelpers.h"
+#include "text/TextRules.h"
+
+namespace {
+
+bool keeps(const KeepRule& rule, const QString& line)
+{
+    if (!rule.startsWith.isEmpty() && !line.startsWith(rule.startsWith)) return false;
+    for (const QString& lack : rule.lacks)
+        if (line.contains(lack)) return false;
+    if (rule.anyOf.isEmpty()) return true;
+    for (const QStringList& group : rule.anyOf) {
+        bool all = true;
+        for (const QString& text : group) all = all && line.contains(text);
+        if (all) return true;
+    }
+    return false;
+}
+
+QString extensionOf(const QString& address, ExtensionRule rule)
+{
+    switch (rule) {
+    case ExtensionRule::Plain: return extensionFor(address);
+    case ExtensionRule::Dotted: return dottedExtensionFor(address);
+    case ExtensionRule::JpgOnly:
+        return address.contains(QLatin1String("jpg")) ? QStringLiteral(".jpg") : QString();
+    }
+    return QString();
+}
+
+QStringList replaced(QStringList lines, const Replacements& replacements)
+{
+    for (const Replacement& r : replacements) lines = replaceAll(lines, r.from, r.to);
+    return lines;
+}
+
+// Keep filter, duplicate removal and the rewrites that follow them.
+QStringList cleaned(const QStringList& lines, const PictureList& list)
+{
+    QStringList kept;
+    for (const QString& line : lines)
+        if (keeps(list.keep, line)) kept << line;
+    if (list.removeDuplicates) removeDuplicates(kept);
+    return replaced(kept, list.afterKeep);
+}
+
+// The size test: whole kilobytes strictly above the threshold; an unknown size never passes.
+bool passesSizeTest(qint64 size, int threshold) { return size >= 0 && size / 1024 > threshold; }
+
+// Whether the answer says the kept picture did not change: a 304 to the conditional
+// request, or, where the server vouches for nothing, the same bytes again.
+bool unchangedBy(const TransferResult& answer, const ManifestEntry& kept)
+{
+    if (answer.transportOk() && answer.status == 304) return true;
+    return answer.ok() && answer.file && answer.sha256 == kept.sha256;
+}
+
+// "/主图/" → "主图"
+QString stageOf(const PictureList& list) { return list.folder.mid(1, list.folder.size() - 2); }
+
+bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
+
+// A step without a transfer.
+OrderedTransfers::Step step(std::function<void()> commit)
+{
+    return OrderedTransfers::Step{std::nullopt, [commit = std::move(commit)](TransferResult*) { commit(); }};
+}
+
+QString sameFolderKey(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
+
+} // namespace
+
+// One memo line, from its page to its last description picture.
+struct ProductCollection::Product {
+    int index = 0;
+    QString address;
+
+    // its page
+    bool pageAsked = false;
+    bool pageArrived = false;
+    std::optional<TransferResult> page;   // none for a blank line, which is never asked for
+
+    // its plan, made when the page is in
+    bool planned = false;
+    bool begun = false;    // its commit has started
+    bool ended = false;    // its commit has ended
+    bool noProduct = false;               // an error page: nothing is made for it
+    std::optional<Failure> pageFailure;
+    std::optional<RunError> endsRun;      // the error its turn ends the run with
+    QString title;
+    QString folder;                       // the save root followed by the folder name
+    bool ownFolder = false;               // the product folder is not the save root itself
+    Error folderFailure;                  // why the product folder could not be made
+    QStringList madeAhead;                // the folders its plan made, outermost first
+    Manifest manifest;                    // what the product folder holds, and where it came from
+    bool manifestFailed = false;
+
+    // its description, where the text is fetched
+    QString descAddress;
+    int descGap = 0;                      // its place in the queue while the text is on its way
+    bool descArrived = false;
+    std::optional<TransferResult> descPage;
+};
+
+// One picture of a stage, as its plan made it.
+struct ProductCollection::Picture {
+    PictureJob job;
+    QString stage;
+    int index = 0;
+    int count = 0;
+    bool sizeTest = false;
+    std::optional<ManifestEntry> earlier;   // what an earlier run saved in its place, unchanged on disk
+};
+
+ProductCollection::ProductCollection(const CollectionRequest& request, const RunStart& start,
+                                     CollectionObserver* observer, QObject* parent)
+    : Job(start, observer, parent), m_request(request), m_watcher(observer)
+{
+    m_products.resize(size_t(m_request.lines.size()));
+    for (int i = 0; i < int(m_products.size()); ++i) {
+        m_products[size_t(i)].index = i;
+        m_products[size_t(i)].address = m_request.lines.at(i);
+    }
+}
+
+ProductCollection::~ProductCollection() = default;
+
+CollectionObserver& ProductCollection::watcher()
+{
+    static CollectionObserver silent;
+    return m_watcher ? *m_watcher : silent;
+}
+
+void ProductCollection::begin()
+{
+    if (m_request.rules->clearsImageList) observer().rowsCleared();
+    m_queue = std::make_unique<OrderedTransfers>(net(), OrderedTransfers::lookaheadFor(net().limits()),
+                                                 [this] { changed(); });
+    changed();
+}
+
+void ProductCollection::advance()
+{
+    askForPages();
+    planProducts();
+    fillDescriptions();
+    m_queue->advance();
+    if (m_queue->drained()) {
+        m_outcome.closingMessage = QStringLiteral("采集完毕！");
+        m_outcome.folderToOpen = m_request.saveRoot;
+        finish();
+    }
+}
+
+// ------------------------------------------------------------------ ahead of the commit
+
+// Products planned or fetched ahead of the one committed: enough to keep every connection
+// busy, few enough to hold little.
+static int productsAhead(const NetworkLimits& limits) { return std::max(2, limits.perHost); }
+
+void ProductCollection::askForPages()
+{
+    const int end = std::min<int>(int(m_products.size()), m_committing + productsAhead(net().limits()));
+    for (int i = std::max(m_committing, m_nextToPlan); i < end && !m_planningHalted; ++i) {
+        Product& p = m_products[size_t(i)];
+        if (p.pageAsked) continue;
+        p.pageAsked = true;
+        if (isBlank(p.address)) {
+            p.pageArrived = true;
+            continue;
+        }
+        const TransferRequest request =
+            m_request.rules->fetch == PageFetch::GetWebPage ? webPageRequest(p.address) : pageTextRequest(p.address);
+        net().start(request, [this, i](TransferResult result) {
+            Product& arrived = m_products[size_t(i)];
+            arrived.page = std::move(result);
+            arrived.pageArrived = true;
+            changed();
+        });
+    }
+}
+
+void ProductCollection::planProducts()
+{
+    const int end = std::min<int>(int(m_products.size()), m_committing + productsAhead(net().limits()));
+    while (m_nextToPlan < end && !m_planningHalted) {
+        Product& p = m_products[size_t(m_nextToPlan)];
+        if (!p.pageArrived || !plan(p)) return;
+        ++m_nextToPlan;
+    }
+    if (m_nextToPlan == int(m_products.size()) || m_planningHalted) m_queue->close();
+}
+
+// The page's lists and folders, and the product's steps in the queue. False when it must
+// wait: an earlier product still writes into the same folder.
+bool ProductCollection::plan(Product& p)
+{
+    const MarketRules& rules = *m_request.rules;
+    const int codePage = m_request.settings.codePage;
+    // The page's text; what a page that failed means for the product.
+    QString html;
+    if (rules.fetch == PageFetch::GetWebPage) {
+        const PageText page = p.page ? webPageOf(*p.page) : PageText{{}, {}, Error{Error::Code::BadAddress}};
+        if (page.error.isError()) {
+            if (m_request.pageFailureEndsRun)
+                p.endsRun = RunError{QStringLiteral("无法打开网页 %1（%2）").arg(p.address.trimmed(), reasonOf(page.error)),
+                                     wordOf(page.error)};
+            else
+                p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+            p.noProduct = true;
+        }
+        html = page.text;
+    } else if (p.page) {
+        const PageText page = pageTextOf(*p.page, codePage);
+        if (page.error.isError()) p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+        // An error page is no product: nothing is made for it.
+        p.noProduct = p.page->status >= 400;
+        html = page.text;
+    }
+    p.page.reset();
+
+    if (!p.noProduct) {
+        p.title = cleanTitle(SubString(html, QStringLiteral("<title>"), QStringLiteral("</title>")));
+        const QString name = productFolderName(p.title);
+        p.folder = m_request.saveRoot + name;
+        p.ownFolder = !name.isEmpty();
+        if (p.folder.isEmpty())
+            p.endsRun = RunError{QStringLiteral("无法创建商品文件夹：保存目录和标题都是空的"), QStringLiteral("cannot_write")};
+    }
+    if (!p.endsRun && !p.noProduct) {
+        // One product at a time in a folder: what the earlier one leaves is what this one finds.
+        const QString key = sameFolderKey(p.folder);
+        for (int i = m_committing; i < p.index; ++i) {
+            const Product& earlier = m_products[size_t(i)];
+            if (!earlier.ended && earlier.planned && !earlier.noProduct && sameFolderKey(earlier.folder) == key) return false;
+        }
+    }
+    p.planned = true;
+    m_queue->add(step([this, &p] { beginProduct(p); }));
+    if (p.endsRun) {
+        m_planningHalted = true;
+        return true;
+    }
+    if (p.noProduct) {
+        m_queue->add(step([this, &p] { endProduct(p); }));
+        return true;
+    }
+
+    // Only a new product folder gets subfolders, as the boxes say. A folder the file system
+    // refuses is passed over: its pictures fail.
+    if (!QFileInfo(p.folder).isDir()) {
+        p.folderFailure = makeFolder(p.folder);
+        if (!p.folderFailure.isError()) p.madeAhead << p.folder;
+        QStringList subfolders;
+        if (m_request.mainBox) subfolders << rules.mainFolders;
+        if (m_request.descBox) subfolders << QStringLiteral("/描述");
+        for (const QString& sub : subfolders)
+            if (!makeFolder(p.folder + sub).isError()) p.madeAhead << p.folder + sub;
+    }
+    // Without a title the product folder is the save root itself, which holds no manifest.
+    if (p.ownFolder) p.manifest = Manifest::read(p.folder);
+
+    const auto cutAndSplit = [&html](const PictureList& list) {
+        return replaced(splitLines(SubString(html, list.cut.left, list.cut.right)), list.split);
+    };
+    const DescriptionRule& desc = rules.description;
+    const QStringList main = cleaned(cutAndSplit(rules.main), rules.main);
+    const QStringList colour = rules.colour.isNone() ? QStringList() : cleaned(cutAndSplit(rules.colour), rules.colour);
+    switch (desc.source) {
+    case DescriptionSource::ScriptLines: {
+        // The last script line holding the needle names the description.
+        const QStringList script = replaced(splitLines(SubString(html, desc.addressCut.left, desc.addressCut.right)),
+                                            desc.scriptSplit);
+        for (const QString& line : script)
+            if (line.contains(desc.needle)) p.descAddress = desc.addressPrefix + line;
+        break;
+    }
+    case DescriptionSource::Attribute:
+        p.descAddress = SubString(html, desc.addressCut.left, desc.addressCut.right);
+        break;
+    case DescriptionSource::Lianjie: {
+        // Several pieces may carry the prefix: the first names the description.
+        const QStringList slashDomains{m_request.settings.taobaoDomain, m_request.settings.tmallDomain};
+        const QStringList pieces =
+            splitLines(lianjie(html, p.address, m_request.settings.gomeDescPrefix(), slashDomains));
+        p.descAddress = pieces.isEmpty() ? QString() : pieces.first();
+        break;
+    }
+    case DescriptionSource::PageCut:
+    case DescriptionSource::None:
+        break;
+    }
+    const QStringList pageCutDesc =
+        desc.source == DescriptionSource::PageCut ? cleaned(cutAndSplit(desc.pictures), desc.pictures) : QStringList();
+
+    // The steps, in the order the flow commits them. A description fetched from its own
+    // address takes its place when its text is in.
+    if (desc.isFetched() && desc.fetchedEarly) p.descGap = m_queue->addGap();
+    m_queue->add(stageSteps(p, rules.main, main));
+    if (!rules.colour.isNone()) m_queue->add(stageSteps(p, rules.colour, colour));
+    if (desc.isFetched() && !desc.fetchedEarly) p.descGap = m_queue->addGap();
+    if (desc.source == DescriptionSource::PageCut) m_queue->add(stageSteps(p, desc.pictures, pageCutDesc));
+    m_queue->add(step([this, &p] { endProduct(p); }));
+    if (desc.isFetched()) askForDescription(p);
+    return true;
+}
+
+void ProductCollection::askForDescription(Product& p)
+{
+    if (p.descAddress.trimmed().isEmpty()) {
+        p.descArrived = true;   // nothing to fetch: an empty text
+        return;
+    }
+    const int index = p.index;
+    net().start(pageTextRequest(p.descAddress), [this, index](TransferResult result) {
+        Product& arrived = m_products[size_t(index)];
+        arrived.descPage = std::move(result);
+        arrived.descArrived = true;
+        changed();
+    });
+}
+
+// A description text in: its markers removed, its pictures cut, and its steps (the text
+// file, then the stage) in its place.
+void ProductCollection::fillDescriptions()
+{
+    const DescriptionRule& desc = m_request.rules->description;
+    for (int i = m_committing; i < m_nextToPlan; ++i) {
+        Product& p = m_products[size_t(i)];
+        if (!p.descGap || !p.descArrived) continue;
+        QString text;
+        std::optional<Failure> failure;
+        if (p.descPage) {
+            const PageText page = pageTextOf(*p.descPage, m_request.settings.codePage);
+            if (page.error.isError()) failure = failureOf(FailureKind::DescriptionPage, p.descAddress, page.error);
+            text = page.text;
+            p.descPage.reset();
+        }
+        QStringList lines = splitLines(text);
+        for (const QString& marker : desc.removed) lines = replaceAll(lines, marker, QString());
+
+        QList<OrderedTransfers::Step> steps;
+        steps << step([this, &p, failure, lines] {
+            if (failure) m_outcome.failed(*failure);
+            if (m_request.rules->description.writesText && m_request.descBox)
+                writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, m_request.settings.codePage));
+        });
+        steps << stageSteps(p, desc.pictures, cleaned(replaced(lines, desc.pictures.split), desc.pictures));
+        m_queue->fill(std::exchange(p.descGap, 0), steps);
+    }
+}
+
+// One download stage: index i names the file whether or not it is saved. A picture an
+// earlier run left unchanged is asked for only if it changed, or not at all while the
+// server's own headers call it fresh. Where the rules ask for a size test, the picture's
+// own answer decides it: a picture too small ends at its headers.
+QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const PictureList& list, const QStringList& lines)
+{
+    QList<OrderedTransfers::Step> steps;
+    steps << step([this] { setGaugePosition(0); });
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    bool thresholdOk = false;
+    const int threshold = m_request.threshold.trimmed().toInt(&thresholdOk);
+    for (int i = 0; i < lines.size(); ++i) {
+        Picture picture;
+        picture.stage = stageOf(list);
+        picture.index = i;
+        picture.count = int(lines.size());
+        picture.sizeTest = list.sizeTest;
+        PictureJob& job = picture.job;
+        job.address = lines.at(i);
+        if (!list.prefix.isEmpty() && (list.prefixUnless.isEmpty() || !job.address.contains(list.prefixUnless)))
+            job.address = list.prefix + job.address;
+        const QString extension = extensionOf(job.address, list.extension);
+        if (!extension.isEmpty()) job.target = p.folder + list.folder + QString::number(i) + extension;
+        picture.earlier = keptPicture(p, picture.stage, i, job.address, job.target);
+        job.cached = picture.earlier && picture.earlier->freshUntil.isValid() && picture.earlier->freshUntil > now;
+        if (picture.earlier && !job.cached) job.conditions = picture.earlier->conditions();
+        // A threshold that is no number keeps every body: the commit ends the run on it.
+        if (list.sizeTest && !job.cached)
+            job.accept = [thresholdOk, threshold](const TransferResult& answer) {
+                return !thresholdOk || passesSizeTest(answer.contentLength, threshold);
+            };
+        OrderedTransfers::Step pictureStep;
+        if (job.fetches()) pictureStep.request = pictureRequest(job);
+        pictureStep.commit = [this, &p, picture](TransferResult* result) { commitPicture(p, picture, result); };
+        steps << pictureStep;
+    }
+    steps << step([this, &p] { writeManifest(p); });
+    return steps;
+}
+
+// The picture an earlier run saved as stage `stage`, index `index` from `source`, when its
+// file is still there with the same bytes: only a change needs fetching.
+std::optional<ManifestEntry> ProductCollection::keptPicture(const Product& p, const QString& stage, int index,
+                                                            const QString& source, const QString& target) const
+{
+    const ManifestEntry* kept = p.manifest.find(stage, index);
+    if (!kept || kept->file.isEmpty() || kept->source != source || target.isEmpty()
+        || QFileInfo(target).fileName() != kept->file || kept->sha256.isEmpty())
+        return std::nullopt;
+    if (sha256OfFile(target) != kept->sha256) return std::nullopt;
+    return *kept;
+}
+
+// ------------------------------------------------------------------ the commit, in order
+
+void ProductCollection::beginProduct(Product& p)
+{
+    p.begun = true;
+    watcher().productStarted(p.index, int(m_products.size()));
+    m_outcome.startProduct(p.address);
+    if (isBlank(p.address))
+        m_outcome.failed(Failure{FailureKind::BlankLine, QString(), QStringLiteral("第 %1 行网址为空").arg(p.index + 1),
+                                 QStringLiteral("blank_address"), 0});
+    if (p.pageFailure) m_outcome.failed(*p.pageFailure);
+    if (p.noProduct) {
+        if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
+        return;
+    }
+    watcher().titleShown(p.title);
+    if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
+    m_outcome.setFolder(p.folder);
+}
+
+void ProductCollection::endProduct(Product& p)
+{
+    p.ended = true;
+    m_committing = p.index + 1;
+    changed();   // the next products' pages and plans may go on
+}
+
+// A picture in its turn: saved, found unchanged, passed over or failed; its manifest entry,
+// the progress and what the observer hears of it.
+void ProductCollection::commitPicture(Product& p, const Picture& picture, TransferResult* result)
+{
+    const PictureJob& job = picture.job;
+    const std::optional<ManifestEntry>& earlier = picture.earlier;
+    ManifestEntry entry;
+    entry.index = picture.index;
+    entry.stage = picture.stage;
+    entry.source = job.address;
+    entry.time = QDateTime::currentDateTimeUtc();
+    bool wanted = true;
+    if (picture.sizeTest) {
+        // The picture's answer stands in for a size query: none at all, or an error status,
+        // ends the run as a failed size query does.
+        if (result && (!result->answered || result->status >= 400)) {
+            const Error failed = result->error();
+            throw ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(job.address.trimmed(), reasonOf(failed)),
+                              wordOf(failed));
+        }
+        const bool asKept = earlier && (job.cached || (result && result->status == 304));
+        const qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        wanted = passesSizeTest(size, StrToInt(m_request.threshold));
+    }
+    if (!wanted || job.target.isEmpty()) {
+        entry.reason = wanted ? QStringLiteral("地址中没有图片扩展名") : QStringLiteral("没有超过大小阈值");
+        m_outcome.passedOver();
+    } else if (earlier && (job.cached || (result && unchangedBy(*result, *earlier)))) {
+        // The file stands as this run would have left it, untouched.
+        entry = *earlier;
+        if (!job.cached) entry.takeValidators(*result);
+        m_outcome.saved();
+    } else {
+        const Error failed = result ? commitDownload(*result) : Error{Error::Code::CannotWrite, 0, job.target};
+        if (!failed.isError()) {
+            m_outcome.saved();
+            entry = savedEntry(entry.index, entry.stage, job.address, job.target, result);
+        } else if (!QFileInfo(job.target).absoluteDir().exists()) {
+            // No subfolder: the boxes did not ask for it, or the product folder was refused.
+            if (p.folderFailure.isError()) {
+                const Failure failure = failureOf(FailureKind::Picture, job.address, p.folderFailure);
+                entry.reason = failure.reason;
+                m_outcome.failed(failure);
+            } else {
+                entry.reason = QStringLiteral("没有这个文件夹");
+                m_outcome.passedOver();
+            }
+        } else {
+            const Failure failure = failureOf(FailureKind::Picture, job.address, failed);
+            entry.reason = failure.reason;
+            m_outcome.failed(failure);
+        }
+    }
+    if (!entry.file.isEmpty()) entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
+    p.manifest.set(entry);
+    observer().pictureSettled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
+    setCounter(QString::number(picture.index));
+    stepGauge();
+    setGaugeMaximum(picture.count);
+}
+
+// After each stage and when the run ends early, for a product with a folder of its own.
+void ProductCollection::writeManifest(Product& p)
+{
+    if (!p.ownFolder || !QFileInfo(p.folder).isDir()) return;
+    p.manifest.address = p.address;
+    const Error failed = p.manifest.write(p.folder);
+    if (!failed.isError() || p.manifestFailed) return;
+    p.manifestFailed = true;   // once a product, however many stages try
+    m_outcome.failed(manifestFailure(p.folder, failed));
+}
+
+// Stopped, or ended by an error: the product being committed records what it saved; the
+// products planned ahead leave nothing, not even the folders made for them.
+void ProductCollection::wrapUp()
+{
+    for (Product& p : m_products)
+        if (p.begun && !p.ended) writeManifest(p);
+    if (m_queue) m_queue->cancel();   // their temporary files go
+    for (auto p = m_products.rbegin(); p != m_products.rend(); ++p) {
+        if (!p->planned || p->begun) continue;
+        for (auto folder = p->madeAhead.crbegin(); folder != p->madeAhead.crend(); ++folder) QDir().rmdir(*folder);
+    }
+}

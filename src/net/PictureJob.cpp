@@ -1,0 +1,26 @@
+#include "net/PictureJob.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TransferRequest pictureRequest(const QString& address, const QString& target)
+{
+    TransferRequest request;
+    request.address = address;
+    request.userAgent = "Mozilla/5.0";
+    request.failOnError = true;   // no error page saved as a picture
+    request.file = target;
+    return request;
+}
+
+TransferRequest pictureRequest(const PictureJob& job)
+{
+    TransferRequest request = pictureRequest(job.address, job.target);
+    request.headers = job.conditions;
+    request.accept = job.accept;
+    if (job.accept && (job.target.isEmpty() || !QFileInfo(job.target).absoluteDir().exists())) {
+        request.file.clear();
+        request.accept = [](const TransferResult&) { return false; };
+    }
+    return request;
+}

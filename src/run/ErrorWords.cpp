@@ -1,0 +1,81 @@
+#include "run/ErrorWords.h"
+
+#include <QDir>
+
+#include <cstring>
+
+namespace {
+
+using Code = Error::Code;
+
+// A code's reason (%1: the error's detail, %2: the system's words for its errno) and word.
+struct Words {
+    Code code;
+    const char16_t* reason;
+    const char* word;
+};
+constexpr Words kWords[] = {
+    {Code::None, u"", ""},
+    {Code::HttpStatus, u"HTTP %1", "http_%1"},
+    {Code::BadAnswer, u"服务器的回答无效（HTTP %1）", "bad_answer"},
+    {Code::Timeout, u"等待服务器超时", "timeout"},
+    {Code::TooSlow, u"传输过慢，已中止", "timeout"},
+    {Code::TimeCeiling, u"超过传输时间上限", "timeout"},
+    {Code::TooLarge, u"超过大小上限", "too_large"},
+    {Code::Refused, u"无法连接服务器", "refused"},
+    {Code::UnknownHost, u"无法解析主机名", "unknown_host"},
+    {Code::UnknownProxy, u"无法解析代理服务器", "unknown_host"},
+    {Code::TlsUntrusted, u"服务器证书不受信任（%1）", "tls_failed"},
+    {Code::TlsFailed, u"安全连接失败", "tls_failed"},
+    {Code::ConnectionLost, u"连接中断，数据不完整", "connection_lost"},
+    {Code::StreamReset, u"连接中断，数据不完整", "network_error"},
+    {Code::TooManyRedirects, u"重定向次数过多", "too_many_redirects"},
+    {Code::BadAddress, u"网址无效", "bad_address"},
+    {Code::NetworkError, u"网络错误（%1）", "network_error"},
+    {Code::NoSpace, u"无法写入文件 %1（%2）", "no_space"},
+    {Code::CannotCreate, u"无法创建文件 %1（%2）", "cannot_write"},
+    {Code::CannotCreateFolder, u"无法创建文件夹 %1（%2）", "cannot_write"},
+    {Code::CannotWrite, u"无法写入文件 %1（%2）", "cannot_write"},
+    {Code::NotAPicture, u"不是图片", "not_a_picture"},
+    {Code::Declined, u"未下载", "declined"},
+    {Code::Stopped, u"已停止采集", "stopped"},
+};
+
+const Words& wordsOf(Code code)
+{
+    for (const Words& w : kWords)
+        if (w.code == code) return w;
+    return kWords[0];
+}
+
+bool isFileCode(Code code)
+{
+    return code == Code::NoSpace || code == Code::CannotCreate || code == Code::CannotCreateFolder
+        || code == Code::CannotWrite;
+}
+
+} // namespace
+
+QString reasonOf(const Error& error)
+{
+    QString text = QString::fromUtf16(wordsOf(error.code).reason);
+    if (error.code == Code::HttpStatus) {
+        // "HTTP 404 Not Found"; HTTP/2 gives no phrase.
+        const QString status = QString::number(error.number);
+        return text.arg(error.detail.isEmpty() ? status : status + QLatin1Char(' ') + error.detail);
+    }
+    if (error.code == Code::BadAnswer) return text.arg(error.number);
+    if (isFileCode(error.code)) {
+        // The path as the system writes it, and the system's words when it gave an errno.
+        text = text.arg(QDir::toNativeSeparators(error.detail));
+        if (error.number == 0) return text.left(text.indexOf(u'（'));
+        return text.arg(QString::fromLocal8Bit(std::strerror(error.number)));
+    }
+    return text.contains(u"%1") ? text.arg(error.detail) : text;
+}
+
+QString wordOf(const Error& error)
+{
+    const QString word = QString::fromLatin1(wordsOf(error.code).word);
+    return error.code == Code::HttpStatus ? word.arg(error.number) : word;
+}
