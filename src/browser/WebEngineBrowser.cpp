@@ -1,6 +1,5 @@
 #include "browser/WebEngineBrowser.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -17,24 +16,21 @@ static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld)
 
 namespace {
 
-// Shared with the script's callback, which may arrive after the wait gave up.
-struct Answer {
-    bool done = false;
-    QVariant value;
-    QEventLoop* loop = nullptr;
-};
+// An answer given once: by the script's callback, or by the timer that gave up on it,
+// whichever comes first.
+template <typename T> class AnswerOnce {
+public:
+    explicit AnswerOnce(std::function<void(T)> answer) : m_answer(std::move(answer)) {}
+    void give(T value)
+    {
+        if (!m_answer) return;
+        const auto answer = std::exchange(m_answer, nullptr);
+        answer(std::move(value));
+    }
 
-// Waits in a local loop until `done()` or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, QEventLoop& loop, int ms)
-{
-    if (done()) return true;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(ms);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return done();
-}
+private:
+    std::function<void(T)> m_answer;
+};
 
 // Visits the picture elements of a document in document order, those of a same-origin
 // frame at the frame's place (other frames' documents cannot be read).
@@ -77,31 +73,22 @@ void WebEngineBrowser::setSilent(bool on)
     if (auto* silent = qobject_cast<SilentPage*>(m_page)) silent->setSilent(on);
 }
 
-QVariant WebEngineBrowser::evaluate(const QString& script, quint32 worldId)
+void WebEngineBrowser::evaluate(const QString& script, std::function<void(const QVariant&)> answer, quint32 worldId)
 {
-    if (!m_page) return {};
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    m_page->runJavaScript(script, worldId, [answer](const QVariant& value) {
-        answer->value = value;
-        answer->done = true;
-        if (answer->loop) answer->loop->quit();
-    });
-    waitFor([&answer] { return answer->done; }, loop, m_waitMs);
-    answer->loop = nullptr;
-    return answer->done ? answer->value : QVariant();
+    auto once = std::make_shared<AnswerOnce<QVariant>>(std::move(answer));
+    // No answer in time is the answer of no document; the timer dies with this object.
+    QTimer::singleShot(m_page ? m_waitMs : 0, &m_context, [once] { once->give(QVariant()); });
+    if (m_page) m_page->runJavaScript(script, worldId, [once](const QVariant& value) { once->give(value); });
 }
 
-int WebEngineBrowser::rootTextLength()
+void WebEngineBrowser::rootTextLength(std::function<void(int)> answer)
 {
-    const QVariant v = evaluate(QStringLiteral(
-        "(function(){var r=document.documentElement;"
-        "return r ? (r.innerText || r.textContent || '').length : -1;})()"));
-    return v.isValid() ? v.toInt() : -1;
+    evaluate(QStringLiteral("(function(){var r=document.documentElement;"
+                            "return r ? (r.innerText || r.textContent || '').length : -1;})()"),
+             [answer = std::move(answer)](const QVariant& v) { answer(v.isValid() ? v.toInt() : -1); });
 }
 
-QList<PageImage> WebEngineBrowser::images()
+void WebEngineBrowser::images(std::function<void(QList<PageImage>)> answer)
 {
     // An empty src attribute reads as the page's own address: it is sent as no src.
     const QString script = kPictureWalk + QStringLiteral(
@@ -120,48 +107,52 @@ QList<PageImage> WebEngineBrowser::images()
         "natural:loaded?[i.naturalWidth,i.naturalHeight]:[],declared:[size('width'),size('height')]});});"
         "return out;})()")
         .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lazyAttributes())).toJson(QJsonDocument::Compact)));
-    QList<PageImage> result;
-    for (const QVariant& item : evaluate(script).toList()) {
-        const QVariantMap m = item.toMap();
-        PageImage image{m.value("name").toString(), m.value("src").toString()};
-        image.lazy = m.value("lazy").toStringList();
-        image.srcsets = m.value("srcsets").toStringList();
-        image.base = m.value("base").toString();
-        image.current = m.value("current").toString();
-        image.natural = sizeOf(m.value("natural"));
-        image.declared = sizeOf(m.value("declared"));
-        result.append(image);
-    }
-    return result;
+    evaluate(script, [answer = std::move(answer)](const QVariant& value) {
+        QList<PageImage> result;
+        for (const QVariant& item : value.toList()) {
+            const QVariantMap m = item.toMap();
+            PageImage image{m.value("name").toString(), m.value("src").toString()};
+            image.lazy = m.value("lazy").toStringList();
+            image.srcsets = m.value("srcsets").toStringList();
+            image.base = m.value("base").toString();
+            image.current = m.value("current").toString();
+            image.natural = sizeOf(m.value("natural"));
+            image.declared = sizeOf(m.value("declared"));
+            result.append(image);
+        }
+        answer(result);
+    });
 }
 
-int WebEngineBrowser::imageCount()
+void WebEngineBrowser::imageCount(std::function<void(int)> answer)
 {
-    const QVariant v = evaluate(kPictureWalk + QStringLiteral("(function(){var n=0;korvanePictures(document,function(){++n;});return n;})()"));
-    return v.isValid() ? v.toInt() : 0;
+    evaluate(kPictureWalk + QStringLiteral("(function(){var n=0;korvanePictures(document,function(){++n;});return n;})()"),
+             [answer = std::move(answer)](const QVariant& v) { answer(v.isValid() ? v.toInt() : 0); });
 }
 
 void WebEngineBrowser::scrollBy(int dx, int dy)
 {
-    evaluate(QStringLiteral("window.scrollBy(%1, %2); true").arg(dx).arg(dy));
+    evaluate(QStringLiteral("window.scrollBy(%1, %2); true").arg(dx).arg(dy), [](const QVariant&) {});
 }
 
-bool WebEngineBrowser::waitForLoad(int ms)
+void WebEngineBrowser::whenLoaded(int ms, std::function<void(bool)> loaded)
 {
-    if (!m_page) return false;
-    QEventLoop loop;
-    const QMetaObject::Connection c =
-        QObject::connect(m_page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
-    const bool done = waitFor([this] { return !m_loading; }, loop, ms);
-    QObject::disconnect(c);
-    return done;
+    auto once = std::make_shared<AnswerOnce<bool>>(std::move(loaded));
+    if (!m_page || !m_loading) {
+        QTimer::singleShot(0, &m_context, [once, page = m_page] { once->give(bool(page)); });
+        return;
+    }
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, &m_context, [once] { once->give(true); },
+                     Qt::SingleShotConnection);
+    QTimer::singleShot(ms, &m_context, [once] { once->give(false); });
 }
 
-std::pair<int, int> WebEngineBrowser::scrollExtent()
+void WebEngineBrowser::scrollExtent(std::function<void(std::pair<int, int>)> answer)
 {
-    const QVariantList v = evaluate(QStringLiteral(
-        "(function(){var e=document.scrollingElement||document.documentElement;"
-        "return e ? [Math.ceil(window.scrollY + window.innerHeight), e.scrollHeight] : [-1,-1];})()")).toList();
-    if (v.size() != 2) return {-1, -1};
-    return {v.at(0).toInt(), v.at(1).toInt()};
+    evaluate(QStringLiteral("(function(){var e=document.scrollingElement||document.documentElement;"
+                            "return e ? [Math.ceil(window.scrollY + window.innerHeight), e.scrollHeight] : [-1,-1];})()"),
+             [answer = std::move(answer)](const QVariant& value) {
+                 const QVariantList v = value.toList();
+                 answer(v.size() == 2 ? std::pair<int, int>{v.at(0).toInt(), v.at(1).toInt()} : std::pair<int, int>{-1, -1});
+             });
 }

@@ -2,15 +2,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
+#include <utility>
 
 #include "webpages/Browser.h"
 
 class QWebEnginePage;
 
 // The Browser over a Qt WebEngine page. WebEngine answers scripts asynchronously: each
-// call waits for its answer in a local event loop (user input held back), at most
-// `waitMs`, so a page that never finishes loading still answers what it holds, or
-// counts as no document.
+// question gets its answer from the script's callback, or, after `waitMs`, the answer of
+// no document, so a page that never finishes loading still answers what it holds. Nothing
+// here waits or runs an event loop of its own.
 class WebEngineBrowser : public Browser {
 public:
     explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000);
@@ -18,24 +20,24 @@ public:
     void navigate(const QString& url) override;
     // Switches a SilentPage; other pages have no silent mode.
     void setSilent(bool on) override;
-    int rootTextLength() override;
-    QList<PageImage> images() override;
-    int imageCount() override;
+    void rootTextLength(std::function<void(int)> answer) override;
+    void images(std::function<void(QList<PageImage>)> answer) override;
+    void imageCount(std::function<void(int)> answer) override;
     void scrollBy(int dx, int dy) override;
 
-    // For a run without a window: waits until the current load has finished (true) or
-    // `ms` have passed (false).
-    bool waitForLoad(int ms);
+    // For a run without a window: `loaded` gets true once the current load has finished,
+    // or false when `ms` passed first.
+    void whenLoaded(int ms, std::function<void(bool loaded)> loaded);
     // Whether the last finished load succeeded.
     bool lastLoadOk() const { return m_loadOk; }
-    // Scroll position plus view height, and the document's full height; {-1, -1}
-    // without a document. Equal values mean the view stands at the bottom.
-    std::pair<int, int> scrollExtent();
+    // Scroll position plus view height, and the document's full height; {-1, -1} without a
+    // document. Equal values mean the view stands at the bottom.
+    void scrollExtent(std::function<void(std::pair<int, int>)> answer);
 
     // Runs a script (in a world of its own unless told otherwise, so the page's scripts
-    // cannot get in the way) and waits for its result; an invalid QVariant when no
-    // answer came in time.
-    QVariant evaluate(const QString& script, quint32 worldId = kOwnWorld);
+    // cannot get in the way); `answer` gets its result, or an invalid QVariant when none
+    // came in time.
+    void evaluate(const QString& script, std::function<void(const QVariant&)> answer, quint32 worldId = kOwnWorld);
 
     static constexpr quint32 kOwnWorld = 1;   // QWebEngineScript::ApplicationWorld
 
@@ -44,5 +46,5 @@ private:
     int m_waitMs;
     bool m_loading = false;
     bool m_loadOk = true;
-    QObject m_context;   // ends the page connections with this object
+    QObject m_context;   // ends the page connections and timers with this object
 };

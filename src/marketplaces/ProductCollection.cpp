@@ -144,11 +144,7 @@ ProductCollection::ProductCollection(const CollectionRequest& request, const Run
 
 ProductCollection::~ProductCollection() = default;
 
-CollectionObserver& ProductCollection::watcher()
-{
-    static CollectionObserver silent;
-    return m_watcher ? *m_watcher : silent;
-}
+CollectionObserver& ProductCollection::watcher() { return observerOrSilent(m_watcher); }
 
 void ProductCollection::begin()
 {

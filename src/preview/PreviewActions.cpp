@@ -4,142 +4,156 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "files/FileHelpers.h"
 #include "files/TextFile.h"
-#include "net/PictureBatch.h"
+#include "net/OrderedTransfers.h"
+#include "net/PictureJob.h"
 #include "preview/PreviewPages.h"
-#include "run/BuildSettings.h"
 #include "run/Manifest.h"
 #include "run/PictureCache.h"
+#include "run/RunFiles.h"
 #include "text/Errors.h"
 #include "text/FolderNames.h"
 #include "text/TextRules.h"
 
 namespace {
 
-// One line a row of the image list, the gauge moving one on for each.
-QStringList linesOfRows(Surface& surface, QString (*line)(const ImageRow&))
+// One line a row, the gauge moving one on for each.
+QStringList linesOfRows(const QList<ImageRow>& rows, QString (*line)(const ImageRow&), GaugeState& gauge)
 {
-    surface.setGaugePosition(0);
+    gauge.setPosition(0);
     QStringList lines;
-    const int n = surface.rowCount();
-    for (int i = 0; i < n; ++i) {
-        lines << line(surface.rowAt(i));
-        surface.setGaugeMaximum(n);
-        surface.stepGauge();
+    for (const ImageRow& row : rows) {
+        lines << line(row);
+        gauge.setMaximum(int(rows.size()));
+        gauge.setPosition(gauge.position() + 1);
     }
     return lines;
 }
 
-// A folder name or caption that would lead out of the save root ends the save before
-// anything is written.
-void refuseNamesLeavingSaveRoot(const Surface& surface, const QString& folder)
+QString writePreview(const QString& currentPath, const QByteArray& page)
 {
-    const QString refused = QStringLiteral("%1“%2”会指向保存目录之外，没有保存任何图片。");
-    if (!staysInside(folder))
-        throw FileError(refused.arg(QStringLiteral("文件夹名"), folder));
-    for (int i = 0; i < surface.rowCount(); ++i) {
-        const QString caption = surface.rowAt(i).caption;
-        if (!staysInside(caption))
-            throw FileError(refused.arg(QStringLiteral("图片编号"), caption));
-    }
+    const QString path = previewFilePath(currentPath);
+    writeRunFile(path, page);
+    return path;
 }
 
-void showPreviewPage(Surface& surface, PreviewSurface& preview, const QByteArray& page)
+// A folder name or caption that would lead out of the save root ends the save before
+// anything is written.
+void refuseNamesLeavingSaveRoot(const QList<ImageRow>& rows, const QString& folder)
 {
-    const QString path = previewFilePath(surface);
-    writeFileReplacing(path, page);
-    preview.showInPreviewBrowser(path);
-    preview.bringPreviewPageToFront();
+    const QString refused = QStringLiteral("%1“%2”会指向保存目录之外，没有保存任何图片。");
+    if (!staysInside(folder)) throw FileError(refused.arg(QStringLiteral("文件夹名"), folder));
+    for (const ImageRow& row : rows)
+        if (!staysInside(row.caption)) throw FileError(refused.arg(QStringLiteral("图片编号"), row.caption));
 }
 
 } // namespace
 
-void gridPreview(Surface& surface, PreviewSurface& preview)
+QString gridPreview(const QList<ImageRow>& rows, const QString& heightText, const QString& currentPath, int codePage,
+                    GaugeState& gauge)
 {
-    const QStringList tiles = linesOfRows(surface, gridTileLine);
+    const QStringList tiles = linesOfRows(rows, gridTileLine, gauge);
     // The height is read only now: a bad one ends here, with the gauge full and no file.
-    showPreviewPage(surface, preview, tiledPreviewPage(tiles, preview.previewHeight(), surface.settings().codePage));
+    return writePreview(currentPath, tiledPreviewPage(tiles, heightText, codePage));
 }
 
-void naturalPreview(Surface& surface, PreviewSurface& preview)
+QString naturalPreview(const QList<ImageRow>& rows, const QString& currentPath, int codePage, GaugeState& gauge)
 {
-    showPreviewPage(surface, preview, ansiText(linesOfRows(surface, naturalLine), surface.settings().codePage));
+    return writePreview(currentPath, ansiText(linesOfRows(rows, naturalLine, gauge), codePage));
 }
 
-void singlePicturePreview(Surface& surface, PreviewSurface& preview)
+QString singlePicturePreview(const QString& address, const QString& currentPath, int codePage)
 {
-    const int selected = surface.selectedRow();
-    if (selected < 0 || selected >= surface.rowCount()) return;
-    const QString path = previewFilePath(surface);
-    writeFileReplacing(path, singlePicturePage(surface.rowAt(selected).address, surface.settings().codePage));
-    preview.showInPictureBrowser(path);
+    return writePreview(currentPath, singlePicturePage(address, codePage));
 }
 
-RunOutcome saveImageList(Surface& surface, PreviewSurface& preview)
+// ------------------------------------------------------------------ saving the list
+
+struct ImageListSave::State {
+    SaveListRequest request;
+    QString target;
+    std::unique_ptr<PictureCache> cache;
+    std::unique_ptr<OrderedTransfers> queue;
+    Manifest manifest;
+};
+
+ImageListSave::ImageListSave(const SaveListRequest& request, const RunStart& start, RunObserver* observer, QObject* parent)
+    : Job(start, observer, parent), d(std::make_unique<State>())
 {
-    RunOutcome outcome;
-    saveImageList(surface, preview, outcome);
-    return outcome;
+    d->request = request;
 }
 
-void saveImageList(Surface& surface, PreviewSurface& preview, RunOutcome& outcome)
+ImageListSave::~ImageListSave() = default;
+
+void ImageListSave::begin()
 {
-    const QString name = preview.askText(QStringLiteral("请输入要保存的文件夹名"),
-                                         QStringLiteral("文件夹名"), QStringLiteral("网站采集"));
-    refuseNamesLeavingSaveRoot(surface, name);
-    const QString target = surface.saveRoot() + QStringLiteral("/") + name;
+    const QList<ImageRow>& rows = d->request.rows;
+    refuseNamesLeavingSaveRoot(rows, d->request.folderName);
+    d->target = d->request.saveRoot + QStringLiteral("/") + d->request.folderName;
     // A folder that cannot be made is not reported: its downloads fail one by one.
-    QDir().mkpath(target);
-    surface.setGaugePosition(0);
+    makeFolder(d->target);
+    setGaugePosition(0);
 
-    // Pictures ②解析 measured in this session come from its cache; the rest travel in
-    // parallel and are committed in row order.
-    TransferSession net = transfersFor(surface);
-    const PictureCache cache(surface.pictureCacheFolder());
-    QList<PictureJob> jobs;
-    const int count = surface.rowCount();
-    for (int i = 0; i < count; ++i) {
-        const ImageRow row = surface.rowAt(i);
-        const QString extension = extensionFor(row.address);
+    if (!d->request.pictureCacheFolder.isEmpty()) d->cache = std::make_unique<PictureCache>(d->request.pictureCacheFolder);
+    d->queue = std::make_unique<OrderedTransfers>(net(), OrderedTransfers::lookaheadFor(net().limits()), [this] { changed(); });
+    m_outcome.startProduct(QString(), d->target);
+    d->manifest = Manifest::read(d->target);
+    for (int i = 0; i < rows.size(); ++i) {
         PictureJob job;
-        job.address = row.address;
-        if (!extension.isEmpty()) job.target = target + QStringLiteral("/") + row.caption + extension;
-        jobs << job;
-    }
-    for (PictureJob& job : jobs)
-        if (!job.target.isEmpty() && cache.has(job.address)) job.cached = true;
-
-    outcome.startProduct(QString(), target);
-    Manifest manifest = Manifest::read(target);
-    runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-        const PictureJob& job = jobs.at(i);
-        // A handler run by the pump may have shortened the list: its rows are gone.
-        if (i < surface.rowCount()) {
+        job.address = rows.at(i).address;
+        const QString extension = extensionFor(job.address);
+        if (!extension.isEmpty()) job.target = d->target + QStringLiteral("/") + rows.at(i).caption + extension;
+        // Pictures ②解析 measured in this session come from its cache.
+        job.cached = !job.target.isEmpty() && d->cache && d->cache->has(job.address);
+        OrderedTransfers::Step step;
+        if (job.fetches()) step.request = pictureRequest(job);
+        step.commit = [this, job, i](TransferResult* result) {
             ManifestEntry entry;
             entry.index = i;
             entry.source = job.address;
             entry.time = QDateTime::currentDateTimeUtc();
+            const Error failed = job.target.isEmpty() ? Error()
+                               : job.cached            ? d->cache->copyTo(job.address, job.target)
+                                                       : commitDownload(*result);
             if (job.target.isEmpty()) {
                 entry.reason = QStringLiteral("地址中没有图片扩展名");
-                outcome.passedOver();
-            } else if (job.cached ? cache.copyTo(job.address, job.target) : commitDownload(result.body)) {
-                entry = savedEntry(i, QString(), job.address, job.target, job.cached ? nullptr : &result.body);
-                entry.duplicateOf = outcome.firstWithSameBytes(entry.sha256, job.target);
-                outcome.saved();
+                m_outcome.passedOver();
+            } else if (!failed.isError()) {
+                entry = savedEntry(i, QString(), job.address, job.target, job.cached ? nullptr : result);
+                entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
+                m_outcome.saved();
             } else {
-                const Failure failure = job.cached ? pictureFileFailure(job.address, job.target)
-                                                   : pictureFailure(job.address, result.body, job.target);
+                const Failure failure = failureOf(FailureKind::Picture, job.address, failed);
                 entry.reason = failure.reason;
-                outcome.failed(failure);
+                m_outcome.failed(failure);
             }
-            manifest.set(entry);
-            surface.pictureHandled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
-        }
-        surface.pumpMessages();
-        surface.stepGauge();
-        surface.setGaugeMaximum(surface.rowCount());
-    });
-    if (QFileInfo(target).isDir() && !manifest.write(target)) outcome.failed(manifestFailure(target));
-    surface.showClosingMessage(QStringLiteral("批量采集完毕！"), outcome);
-    surface.openFolder(target);
+            d->manifest.set(entry);
+            observer().pictureSettled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
+            stepGauge();
+            setGaugeMaximum(int(d->request.rows.size()));
+        };
+        d->queue->add(step);
+    }
+    d->queue->close();
+    changed();
+}
+
+void ImageListSave::advance()
+{
+    d->queue->advance();
+    if (!d->queue->drained()) return;
+    wrapUp();
+    m_outcome.closingMessage = QStringLiteral("批量采集完毕！");
+    m_outcome.folderToOpen = d->target;
+    finish();
+}
+
+// The folder's record of what it holds: at the end, and after a stop.
+void ImageListSave::wrapUp()
+{
+    if (d->queue) d->queue->cancel();
+    if (d->target.isEmpty() || !QFileInfo(d->target).isDir()) return;
+    if (const Error failed = d->manifest.write(d->target); failed.isError())
+        m_outcome.failed(manifestFailure(d->target, failed));
 }

@@ -4,10 +4,7 @@
 #include "text/Errors.h"
 #include "text/TextRules.h"
 
-QString previewFilePath(const Surface& surface)
-{
-    return surface.currentPath() + QStringLiteral("/Preview.html");
-}
+QString previewFilePath(const QString& currentPath) { return currentPath + QStringLiteral("/Preview.html"); }
 
 QString gridTileLine(const ImageRow& row)
 {

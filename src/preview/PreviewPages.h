@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "run/Surface.h"
+#include "run/Job.h"
 
 // "Preview.html", the scratch page the preview browsers show: the previews write it, and
 // so does the dynamic collector with its own tiles. Its bytes are lines in the ANSI code
@@ -12,7 +12,7 @@
 // HTML-escaped.
 
 // Where it is written: the current-path folder + "/Preview.html".
-QString previewFilePath(const Surface& surface);
+QString previewFilePath(const QString& currentPath);
 
 // Tile of the grid preview: the picture over its caption between "『" and "』".
 QString gridTileLine(const ImageRow& row);

@@ -63,6 +63,13 @@ public:
     virtual void note(const QString& text) { Q_UNUSED(text); }
 };
 
+// The observer a run was given, or one that hears nothing.
+template <typename Observer> Observer& observerOrSilent(Observer* observer)
+{
+    static Observer silent;
+    return observer ? *observer : silent;
+}
+
 // What every run takes from its front end when it starts, beside its own request.
 struct RunStart {
     NetworkLimits limits;

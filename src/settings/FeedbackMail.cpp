@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 #include "net/Transfer.h"
 #include "run/BuildSettings.h"
@@ -128,67 +129,95 @@ QByteArray feedbackMessage(const MailAccount& account, const QString& body, cons
     return message;
 }
 
-void sendFeedbackMail(const MailAccount& account, const QString& body, const std::function<void()>& pump)
+struct FeedbackMailSend::State {
+    MailAccount account;
+    QString body;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, SlistDeleter> recipients;
+    QByteArray url, user, password, from, caFile;
+    Upload upload;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray serverReply;
+    std::optional<CURLcode> result;
+};
+
+FeedbackMailSend::FeedbackMailSend(const MailAccount& account, const QString& body, QObject* parent)
+    : Job(RunStart{account.limits, account.codePage}, nullptr, parent), d(std::make_unique<State>())
 {
+    d->account = account;
+    d->body = body;
+}
+
+FeedbackMailSend::~FeedbackMailSend() = default;
+
+void FeedbackMailSend::begin()
+{
+    const MailAccount& account = d->account;
     if (account.host.isEmpty())
         throw ClientError(QStringLiteral("没有设置发送反馈邮件的SMTP服务器。"));
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy)
+    d->easy.reset(curl_easy_init());
+    if (!d->easy)
         throw ClientError(QStringLiteral("Out of memory"));
-    CURL* c = easy.get();
+    CURL* c = d->easy.get();
 
     // Port 465 speaks TLS from its first byte (SMTPS); the others upgrade with STARTTLS.
     const bool implicitTls = account.port == kImplicitTlsPort;
-    const QByteArray url = (implicitTls ? "smtps://" : "smtp://") + account.host.toUtf8() + ":"
-        + QByteArray::number(account.port);
-    const QByteArray user = account.user.toUtf8();
-    const QByteArray password = account.password.toUtf8();
-    const QByteArray from = "<" + account.from.toUtf8() + ">";
-    const QByteArray caFile = account.caFile.toLocal8Bit();
-    std::unique_ptr<curl_slist, SlistDeleter> recipients(
-        curl_slist_append(nullptr, ("<" + account.to.toUtf8() + ">").constData()));
-    Upload upload{feedbackMessage(account, body)};
-    char errorText[CURL_ERROR_SIZE] = {};
-    QByteArray serverReply;
+    d->url = (implicitTls ? "smtps://" : "smtp://") + account.host.toUtf8() + ":" + QByteArray::number(account.port);
+    d->user = account.user.toUtf8();
+    d->password = account.password.toUtf8();
+    d->from = "<" + account.from.toUtf8() + ">";
+    d->caFile = account.caFile.toLocal8Bit();
+    d->recipients.reset(curl_slist_append(nullptr, ("<" + account.to.toUtf8() + ">").constData()));
+    d->upload = Upload{feedbackMessage(account, d->body)};
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_URL, d->url.constData());
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(implicitTls ? CURLUSESSL_ALL : useSsl(account.tls)));
-    if (!caFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    if (!d->caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, d->caFile.constData());
     curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(c, CURLOPT_USERNAME, d->user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, d->password.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, d->from.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, d->recipients.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+    curl_easy_setopt(c, CURLOPT_READDATA, &d->upload);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(d->upload.data.size()));
     // Every send starts from a closed connection and leaves none behind.
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorText);
     // Verbose output only feeds keepServerReply; nothing is printed.
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, keepServerReply);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &d->serverReply);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     // Bounded like every transfer: a server that stops answering fails the send.
-    TransferSession net(account.limits, {pump, {}});
-    const CURLcode result = CURLcode(net.perform(c));
-    if (result == CURLE_OK)
-        return;
+    net().startOwn(c, [this](int code) {
+        d->result = CURLcode(code);
+        changed();
+    });
+}
 
+void FeedbackMailSend::advance()
+{
+    if (!d->result) return;
+    const CURLcode result = *d->result;
+    if (result == CURLE_OK) {
+        m_outcome.closingMessage = QStringLiteral("问题反馈邮件，发送上传完毕！");
+        finish();
+        return;
+    }
     if (result == CURLE_USE_SSL_FAILED)
         throw ClientError(QStringLiteral("邮件服务器不支持加密连接（STARTTLS），为保护登录密码，反馈邮件没有发送。"
                                          "服务器确实不支持加密时，可在设置文件的 [mail] 中写 tls = try。"));
-    QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    QString text = QString::fromUtf8(d->errorText[0] ? d->errorText : curl_easy_strerror(result));
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    if (code >= 400 && !serverReply.isEmpty())
-        text += QStringLiteral(": ") + QString::fromUtf8(serverReply);
+    curl_easy_getinfo(d->easy.get(), CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 400 && !d->serverReply.isEmpty())
+        text += QStringLiteral(": ") + QString::fromUtf8(d->serverReply);
     // The account's values are settings that are never shown.
+    const MailAccount& account = d->account;
     throw ClientError(maskValues(text, {account.password, account.host, account.user, account.from, account.to}));
 }

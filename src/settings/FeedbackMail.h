@@ -2,10 +2,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <functional>
+#include <memory>
 
-#include "net/Transfer.h"
 #include "run/BuildSettings.h"
+#include "run/Job.h"
 
 
 // The mail account the problem feedback goes through, with the body's code page and the
@@ -34,8 +34,19 @@ QByteArray feedbackMessage(const MailAccount& account, const QString& body,
 // Sends one feedback mail over a fresh connection, then AUTH LOGIN: on port 465 inside
 // TLS from the start; elsewhere after STARTTLS, which `tls` requires (a server without it
 // gets no login, and the send fails with a message saying why), tries, or leaves out.
-// `pump` is called while the exchange waits, so a window stays responsive. Throws
-// ClientError with the client's text on any failure.
-void sendFeedbackMail(const MailAccount& account, const QString& body,
-                      const std::function<void()>& pump = {});
+// Ends with "问题反馈邮件，发送上传完毕！", or with the client's text as its error.
+class FeedbackMailSend : public Job {
+    Q_OBJECT
+public:
+    FeedbackMailSend(const MailAccount& account, const QString& body, QObject* parent = nullptr);
+    ~FeedbackMailSend() override;
+
+protected:
+    void begin() override;
+    void advance() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 

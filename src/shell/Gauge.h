@@ -1,7 +1,7 @@
 #pragma once
 #include <QProgressBar>
 
-#include "run/Surface.h"
+#include "run/Job.h"
 
 // g1: a horizontal bar gauge showing a GaugeState. The state does the clamping (a
 // position beyond the maximum is held there); the bar only draws it.

@@ -4,15 +4,16 @@
 
 #include <utility>
 
-#include "net/Transfer.h"
 #include "shell/MessageBoxes.h"
 #include "text/Errors.h"
 
 namespace {
 
-int g_depth = 0;
-bool g_stopped = false;
 std::function<void(const QString&)> g_errorHook;
+
+} // namespace
+
+namespace Guard {
 
 void showError(QWidget* owner, const QString& text)
 {
@@ -20,26 +21,13 @@ void showError(QWidget* owner, const QString& text)
         g_errorHook(text);
         return;
     }
-    showMessageBox(owner, QMessageBox::Critical, QCoreApplication::applicationName(), text);
+    openMessageBox(owner, QMessageBox::Critical, QCoreApplication::applicationName(), text);
 }
-
-struct DepthCount {
-    DepthCount() { ++g_depth; }
-    ~DepthCount() { --g_depth; }
-};
-
-} // namespace
-
-namespace Guard {
 
 void run(QWidget* owner, const std::function<void()>& handler)
 {
-    DepthCount running;
     try {
         handler();
-    } catch (const RunStopped&) {
-        // Asked for: the window says so once every stopped run has unwound.
-        g_stopped = true;
     } catch (const KorvaneError& e) {
         showError(owner, e.text());
     } catch (const std::exception& e) {
@@ -48,10 +36,6 @@ void run(QWidget* owner, const std::function<void()>& handler)
         showError(owner, QStringLiteral("Unknown error"));
     }
 }
-
-int depth() { return g_depth; }
-
-bool takeStopped() { return std::exchange(g_stopped, false); }
 
 void setErrorHook(std::function<void(const QString&)> hook) { g_errorHook = std::move(hook); }
 

@@ -11,11 +11,8 @@ namespace Guard {
 
 void run(QWidget* owner, const std::function<void()>& handler);
 
-// Handlers running at this moment; nested runs (started while another waits) count too.
-int depth();
-
-// Whether a handler ended by a stop (RunStopped) since the last call.
-bool takeStopped();
+// The error box (or the hook's record of it).
+void showError(QWidget* owner, const QString& text);
 
 // When set, receives the error text instead of the error box (tests).
 void setErrorHook(std::function<void(const QString&)> hook);

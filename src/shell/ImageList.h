@@ -2,7 +2,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 
-#include "run/Surface.h"
+#include "run/Job.h"
 
 class QMenu;
 

@@ -2,13 +2,20 @@
 
 #include "settings/FeedbackMail.h"
 #include "shell/Unitzurn.h"
-#include "shell/WindowSurface.h"
+#include "shell/WindowPrompts.h"
 
-// "提交" on the problem-feedback page: the memo's text as typed goes out as one mail.
-// A failure propagates to the handler wrapper's error box; the memo keeps its text.
+// "提交" on the problem-feedback page: the memo's text as typed goes out as one mail. A
+// failure shows in the error box; the memo keeps its text. One mail at a time.
 void Tfrmzurn::btn6Click()
 {
-    sendFeedbackMail(MailAccount::fromSettings(surface().settings()), mmowenti->toPlainText(),
-                     [this] { surface().pumpMessages(); });
-    surface().showMessage(QStringLiteral("问题反馈邮件，发送上传完毕！"));
+    if (m_mail) return;
+    m_mail = std::make_unique<FeedbackMailSend>(MailAccount::fromSettings(m_settings), mmowenti->toPlainText());
+    connect(m_mail.get(), &Job::finished, this, [this] {
+        Job* sent = m_mail.release();
+        sent->deleteLater();
+        if (m_closing) return;
+        if (sent->outcome().error) m_prompts->showError(sent->outcome().error->text);
+        else if (!sent->outcome().stopped) m_prompts->showMessage(sent->outcome().closingMessage);
+    });
+    m_mail->start();
 }

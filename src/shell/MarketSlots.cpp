@@ -1,47 +1,38 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 
 #include "marketplaces/MarketRules.h"
-#include "marketplaces/ProductFlow.h"
-#include "shell/Unitzurn.h"
-#include "shell/WindowSurface.h"
-#include "text/TextRules.h"
+#include "marketplaces/ProductCollection.h"
+#include "settings/Unitsave.h"
+#include "shell/WindowReports.h"
 
-// A marketplace page of the collector window, as the product flow sees it.
-class Tfrmzurn::CollectorPageView : public CollectorPage {
+// A marketplace page's title label shows each product's title as the run reaches it.
+class Tfrmzurn::MarketReports : public Tfrmzurn::Reports<CollectionObserver> {
 public:
-    CollectorPageView(Surface& surface, const MarketPage& controls)
-        : m_surface(surface), m_controls(controls) {}
-
-    Surface& surface() override { return m_surface; }
-
-    int memoLineCount() const override { return int(memoLines().size()); }
-    QString memoLine(int index) const override { return memoLines().value(index); }
-    bool mainChecked() const override { return m_controls.mainBox->isChecked(); }
-    bool descChecked() const override { return m_controls.descBox->isChecked(); }
-
+    MarketReports(Tfrmzurn* window, QLabel* label) : Reports(window), m_label(label) {}
     // The label shows plain text: a page title is shown as written, never as markup.
-    void setTitle(const QString& text) override { m_controls.label->setText(text); }
-    QString title() const override { return m_controls.label->text(); }
+    void titleShown(const QString& title) override { m_label->setText(title); }
 
 private:
-    // Read afresh at every call. The raw text keeps what was typed (toPlainText would turn
-    // no-break spaces into blanks).
-    QStringList memoLines() const
-    {
-        QString text = m_controls.memo->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
-        return splitLines(text);
-    }
-
-    Surface& m_surface;
-    const MarketPage& m_controls;
+    QLabel* m_label;
 };
 
 void Tfrmzurn::marketClick(const MarketPage& market)
 {
-    CollectorPageView page(surface(), market);
-    withStopButton([&] { collectProducts(*market.rules, page); });
+    if (refuseWhileRunning()) return;
+    CollectionRequest request;
+    request.rules = market.rules;
+    request.lines = memoLines(market.memo);
+    request.mainBox = market.mainBox->isChecked();
+    request.descBox = market.descBox->isChecked();
+    request.threshold = sizeThreshold();
+    request.saveRoot = saveRoot();
+    request.settings = m_settings;
+    auto reports = std::make_unique<MarketReports>(this, market.label);
+    auto run = std::make_unique<ProductCollection>(request, runStart(), reports.get());
+    startRun(std::move(run), std::move(reports), StopButton::Shown, [this](const RunOutcome& outcome) {
+        // Once the user has closed the box, the save root opens in the file manager.
+        showClosing(outcome, [this, folder = outcome.folderToOpen] { m_prompts->openFolder(folder); });
+    });
 }

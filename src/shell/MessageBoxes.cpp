@@ -33,3 +33,14 @@ QMessageBox::StandardButton showMessageBox(QWidget* owner, QMessageBox::Icon ico
     fitTitle(box);
     return QMessageBox::StandardButton(box.exec());
 }
+
+QMessageBox* openMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                            QMessageBox::StandardButtons buttons, const QString& details)
+{
+    auto* box = new QMessageBox(icon, title, text, buttons, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (!details.isEmpty()) box->setDetailedText(details);
+    fitTitle(*box);
+    box->open();
+    return box;
+}

@@ -12,3 +12,8 @@ QMessageBox::StandardButton showMessageBox(QWidget* owner, QMessageBox::Icon ico
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                            const QString& details = QString());
+
+// The same box, window-modal and not waiting: it is shown, returned at once, and deletes
+// itself once closed (its `finished` signal tells when).
+QMessageBox* openMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                            QMessageBox::StandardButtons buttons = QMessageBox::Ok, const QString& details = QString());

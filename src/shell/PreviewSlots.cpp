@@ -9,8 +9,8 @@
 #include <QWebEngineView>
 
 #include "preview/PreviewActions.h"
-#include "shell/ImageList.h"
-#include "shell/WindowSurface.h"
+#include "settings/Unitsave.h"
+#include "shell/WindowReports.h"
 
 namespace {
 
@@ -19,48 +19,47 @@ void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl:
 
 } // namespace
 
-class Tfrmzurn::PreviewView : public PreviewSurface {
-public:
-    explicit PreviewView(Tfrmzurn* w) : m_w(w) {}
-    QString previewHeight() const override { return m_w->edt3->text(); }
-    void showInPreviewBrowser(const QString& path) override { showLocalFile(m_w->wb2, path); }
-    void showInPictureBrowser(const QString& path) override
-    {
-        showLocalFile(m_w->wb3, path);
-        m_w->lv1->setPictureRow(m_w->lv1->selectedRow());
-    }
-    void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
-    QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
-    {
-        bool ok = false;
-        const QString text = QInputDialog::getText(m_w, title, prompt, QLineEdit::Normal, defaultText, &ok);
-        return ok ? text : defaultText;
-    }
-
-private:
-    Tfrmzurn* m_w;
-};
-
 void Tfrmzurn::btn10Click()
 {
-    PreviewView preview(this);
-    gridPreview(surface(), preview);
+    // The gauge counts the tiles even when the height box then ends the handler.
+    const QString page = gridPreview(rows(), edt3->text(), currentPath(), m_settings.codePage, g1->state());
+    g1->refresh();
+    showLocalFile(wb2, page);
+    pgc2->setCurrentWidget(ts2);
 }
 
 void Tfrmzurn::btn12Click()
 {
-    PreviewView preview(this);
-    naturalPreview(surface(), preview);
+    const QString page = naturalPreview(rows(), currentPath(), m_settings.codePage, g1->state());
+    g1->refresh();
+    showLocalFile(wb2, page);
+    pgc2->setCurrentWidget(ts2);
 }
 
 void Tfrmzurn::lv1Click()
 {
-    PreviewView preview(this);
-    singlePicturePreview(surface(), preview);
+    const int selected = lv1->selectedRow();
+    if (selected < 0) return;
+    showLocalFile(wb3, singlePicturePreview(lv1->rowAt(selected).address, currentPath(), m_settings.codePage));
+    lv1->setPictureRow(selected);
 }
 
 void Tfrmzurn::btn4Click()
 {
-    PreviewView preview(this);
-    withStopButton([&] { saveImageList(surface(), preview); });
+    if (refuseWhileRunning()) return;
+    bool named = false;
+    QString name = QInputDialog::getText(this, QStringLiteral("请输入要保存的文件夹名"), QStringLiteral("文件夹名"),
+                                         QLineEdit::Normal, QStringLiteral("网站采集"), &named);
+    if (!named) name = QStringLiteral("网站采集");   // a cancelled box gives the default
+    if (refuseWhileRunning()) return;
+    SaveListRequest request;
+    request.rows = rows();
+    request.folderName = name;
+    request.saveRoot = saveRoot();
+    request.pictureCacheFolder = pictureCacheFolder();
+    auto reports = std::make_unique<Reports<RunObserver>>(this);
+    auto run = std::make_unique<ImageListSave>(request, runStart(), reports.get());
+    startRun(std::move(run), std::move(reports), StopButton::Shown, [this](const RunOutcome& outcome) {
+        showClosing(outcome, [this, folder = outcome.folderToOpen] { m_prompts->openFolder(folder); });
+    });
 }

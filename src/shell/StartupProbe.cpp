@@ -10,7 +10,8 @@
 #include <QTreeWidget>
 
 #include "shell/Unitzurn.h"
-#include "shell/WindowSurface.h"
+#include "run/Job.h"
+#include "shell/WindowPrompts.h"
 
 namespace {
 
@@ -53,17 +54,17 @@ private:
         const int count = 12;
         for (int k = 1; k <= count; ++k) {
             const QString number = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-            m_window->surface().addRow({QStringLiteral("NO.") + number,
+            m_window->addRow({QStringLiteral("NO.") + number,
                                         QStringLiteral("http://127.0.0.1:40081/img/photo") + number + QStringLiteral(".jpg"),
                                         QStringLiteral("%1K").arg(50 + 7 * k), QStringLiteral("图片"), QSize(800, 800)});
         }
-        m_window->surface().setCounter(QString::number(count));
+        m_window->setCounter(QString::number(count));
         auto* lower = m_window->findChild<QTabWidget*>(QStringLiteral("pgc2"));
         if (auto* imageList = m_window->findChild<QWidget*>(QStringLiteral("ts3")); lower && imageList)
             lower->setCurrentWidget(imageList);
 
-        // The real box, modal: the picture is taken while it waits for an answer.
-        m_window->surface().askOkCancel(QStringLiteral("成功解析大于 50 KB, 的图片为 %1 张！").arg(count));
+        // The real box: the picture is taken while it waits for an answer.
+        m_window->prompts().ask(QStringLiteral("成功解析大于 50 KB, 的图片为 %1 张！").arg(count), [](bool) {});
     }
 
     void grab()

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "browser/BrowserCookies.h"
+#include "browser/WebEngineBrowser.h"
 #include "files/FileHelpers.h"
 #include "marketplaces/MarketRules.h"
 #include "settings/Unitsave.h"
@@ -34,7 +35,8 @@
 #include "shell/SettingsWarning.h"
 #include "shell/UserChoices.h"
 #include "shell/WidgetKit.h"
-#include "shell/WindowSurface.h"
+#include "shell/WindowPrompts.h"
+#include "text/TextRules.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ private:
 } // namespace
 
 Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_frmsave(save), m_surface(std::make_unique<WindowSurface>(this))
+    : QMainWindow(parent), m_settings(settings), m_frmsave(save), m_prompts(std::make_unique<WindowPrompts>(this))
 {
     setObjectName(QStringLiteral("frmzurn"));
     setWindowTitle(kCaption);
@@ -80,6 +82,7 @@ Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* paren
     createUpperPages();
     createLowerPages();
     layOutRegions();
+    m_browser = std::make_unique<WebEngineBrowser>(wb1->page());
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -96,24 +99,39 @@ Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* paren
     runHandler(&Tfrmzurn::FormCreate);
 }
 
-Tfrmzurn::~Tfrmzurn() = default;
+Tfrmzurn::~Tfrmzurn()
+{
+    // A run outlives no window: it ends here, its outcome unheard.
+    m_closing = true;
+    if (m_run) m_run->stop();
+    if (m_mail) m_mail->stop();
+}
 
-WindowSurface& Tfrmzurn::surface() { return *m_surface; }
+WindowPrompts& Tfrmzurn::prompts() { return *m_prompts; }
 
-void Tfrmzurn::openUrl(const QString& url) { m_surface->openUrl(url); }
+void Tfrmzurn::openUrl(const QString& url) { m_prompts->openUrl(url); }
 
 QString Tfrmzurn::saveRoot() const { return m_frmsave->edtdir->text(); }
 QString Tfrmzurn::sizeThreshold() const { return m_frmsave->edtdaxiao->text(); }
 QString Tfrmzurn::currentPath() const { return lbldir->text(); }
-QString Tfrmzurn::counter() const { return lblzhang->text(); }
-void Tfrmzurn::setCounter(const QString& text) { lblzhang->setText(text); }
-GaugeState& Tfrmzurn::gaugeState() { return g1->state(); }
-void Tfrmzurn::gaugeChanged() { g1->refresh(); }
-void Tfrmzurn::clearRows() { lv1->clear(); }
+
+QList<ImageRow> Tfrmzurn::rows() const
+{
+    QList<ImageRow> rows;
+    for (int i = 0; i < lv1->rowCount(); ++i) rows << lv1->rowAt(i);
+    return rows;
+}
+
 void Tfrmzurn::addRow(const ImageRow& row) { lv1->addRow(row); }
-int Tfrmzurn::rowCount() const { return lv1->rowCount(); }
-ImageRow Tfrmzurn::rowAt(int index) const { return lv1->rowAt(index); }
-int Tfrmzurn::selectedRow() const { return lv1->selectedRow(); }
+void Tfrmzurn::setCounter(const QString& text) { lblzhang->setText(text); }
+
+QStringList Tfrmzurn::memoLines(const QPlainTextEdit* memo)
+{
+    // The raw text keeps what was typed (toPlainText would turn no-break spaces into blanks).
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return splitLines(text);
+}
 
 // ---------------------------------------------------------------- handler binding
 
@@ -122,53 +140,79 @@ void Tfrmzurn::runHandler(void (Tfrmzurn::*slot)())
     runHandler([this, slot] { (this->*slot)(); });
 }
 
-void Tfrmzurn::runHandler(const std::function<void()>& handler)
+void Tfrmzurn::runHandler(const std::function<void()>& handler) { Guard::run(this, handler); }
+
+// ---------------------------------------------------------------- runs
+
+RunStart Tfrmzurn::runStart() const
 {
-    Guard::run(this, handler);
-    if (Guard::depth() > 0) return;
-    // A stop that came after every run had done its work stopped nothing: their closing
-    // messages stand alone.
-    const bool stopped = Guard::takeStopped();
-    if (m_endAfterRun) {
-        m_endAfterRun = false;
-        m_stopRequested = false;
-        if (endProgram) endProgram();
-        return;
-    }
-    if (std::exchange(m_stopRequested, false) && stopped) {   // every stopped run has unwound: one message for them all
-        // What the stopped runs had counted means nothing now.
+    RunStart start;
+    start.limits = m_settings.networkLimits();
+    start.codePage = m_settings.codePage;
+    start.gauge = g1->state();
+    start.counter = lblzhang->text();
+    return start;
+}
+
+bool Tfrmzurn::isRunning() const { return m_run != nullptr; }
+
+bool Tfrmzurn::refuseWhileRunning()
+{
+    if (!m_run) return false;
+    m_prompts->showMessage(QStringLiteral("上一项采集还没有结束，请等它完成（或点击“停止采集”）后再开始新的采集。"));
+    return true;
+}
+
+bool Tfrmzurn::startRun(std::unique_ptr<Job> run, std::unique_ptr<RunObserver> reports, StopButton stop,
+                        std::function<void(const RunOutcome&)> done)
+{
+    if (refuseWhileRunning()) return false;
+    m_run = std::move(run);
+    m_reports = std::move(reports);
+    m_runDone = std::move(done);
+    if (stop == StopButton::Shown) btnStop->show();
+    connect(m_run.get(), &Job::finished, this, &Tfrmzurn::runEnded);
+    m_run->start();
+    return true;
+}
+
+void Tfrmzurn::runEnded()
+{
+    if (!m_run) return;
+    // The run goes once the event that ended it is over.
+    Job* ended = m_run.release();
+    ended->deleteLater();
+    const std::unique_ptr<RunObserver> reports = std::move(m_reports);
+    const auto done = std::exchange(m_runDone, nullptr);
+    btnStop->hide();
+    if (m_closing) return;
+    const RunOutcome& outcome = ended->outcome();
+    if (outcome.stopped) {
+        // What the stopped run had counted means nothing now.
         g1->setPosition(0);
         g1->setMaximum(100);
         lblzhang->setText(QStringLiteral("0"));
-        m_surface->showMessage(QStringLiteral("已停止采集"));
+        m_prompts->showMessage(QStringLiteral("已停止采集"));
+    } else if (outcome.error) {
+        m_prompts->showError(outcome.error->text);
+    } else if (done) {
+        done(outcome);
     }
+    emit runFinished();
 }
 
-void Tfrmzurn::withStopButton(const std::function<void()>& body)
+void Tfrmzurn::showClosing(const RunOutcome& outcome, std::function<void()> then)
 {
-    // Runs nest, each one handler deeper: a run is known by its handler depth.
-    const int depth = Guard::depth();
-    m_fetchingRuns.append(depth);
-    btnStop->show();
-    struct End {
-        Tfrmzurn* w;
-        int depth;
-        ~End() { w->endFetching(depth); }
-    } end{this, depth};
-    body();
+    if (outcome.closingMessage.isEmpty()) {
+        if (then) then();
+        return;
+    }
+    m_prompts->showMessage(outcome.closingText(outcome.closingMessage), outcome.failureDetails(), std::move(then));
 }
-
-void Tfrmzurn::endFetching(int depth)
-{
-    m_fetchingRuns.removeOne(depth);
-    if (m_fetchingRuns.isEmpty()) btnStop->hide();
-}
-
-void Tfrmzurn::runClosing() { endFetching(Guard::depth()); }
 
 void Tfrmzurn::btnStopClick()
 {
-    if (!m_fetchingRuns.isEmpty()) m_stopRequested = true;
+    if (m_run) m_run->stop();
 }
 
 QString Tfrmzurn::pictureCacheFolder() const
@@ -298,16 +342,11 @@ void Tfrmzurn::setLowerTabVisible(int index, bool visible)
 void Tfrmzurn::closeEvent(QCloseEvent* event)
 {
     UserChoices::storeWindow(*this);
+    // A run under way stops at once, keeping what it saved; no box of its comes up.
+    m_closing = true;
+    if (m_run) m_run->stop();
+    if (m_mail) m_mail->stop();
     runHandler(&Tfrmzurn::FormClose);
-    if (Guard::depth() > 0) {
-        // A handler is still running: runs fetching pictures stop at their next wait, the
-        // rest finish behind the hidden window; then the program ends.
-        m_endAfterRun = true;
-        if (!m_fetchingRuns.isEmpty()) m_stopRequested = true;
-        hide();
-        event->ignore();
-        return;
-    }
     event->accept();
     if (endProgram) endProgram();
 }

@@ -28,20 +28,27 @@ class QWidget;
 class QFrame;
 
 class GaugeState;
+class Job;
+class RunObserver;
+class RunOutcome;
+class WebEngineBrowser;
 struct ImageRow;
 struct MarketRules;
+struct RunStart;
 
 class BrowserCookies; // wb1's cookies, mirrored for the collectors
 class Gauge;          // g1: a bar gauge with the position held at the maximum
 class ImageList;      // lv1: report view of image rows
-class WindowSurface;  // the engine's view of this window
+class WindowPrompts;  // message boxes, the file manager and the browser
 class Tfrmsave;
 
 // The collector window: one slot per event, named as the events' handlers. The slots of
 // each way of collecting live in their own source file (MarketSlots.cpp,
 // PreviewSlots.cpp, WebpageSlots.cpp, MailSlots.cpp); this class only binds controls.
-// The controls are its own: the engine reaches them through the few members below (by
-// way of WindowSurface), tests and tools find them by objectName.
+// A click that collects builds a request from the controls and starts a run (a Job); the
+// run reports to observers that update the controls, and its outcome becomes the boxes.
+// One run at a time: a click that would start another while one runs is refused with a
+// message. Tests and tools find the controls by objectName.
 class Tfrmzurn : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,7 +56,7 @@ public:
     Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent = nullptr);
     ~Tfrmzurn() override;
 
-    WindowSurface& surface();
+    WindowPrompts& prompts();
     Tfrmsave* frmsave() const { return m_frmsave; }
     const BuildSettings& settings() const { return m_settings; }
 
@@ -59,19 +66,16 @@ public:
     // Ends the program once the window has closed (quits the application; tests replace it).
     std::function<void()> endProgram;
 
-    // What the engine reads and writes at the moment of use (the surface's side).
-    QString saveRoot() const;        // the save-location window's box
-    QString sizeThreshold() const;   // the save-location window's KB threshold
-    QString currentPath() const;     // the status bar's path
-    QString counter() const;
-    void setCounter(const QString& text);
-    GaugeState& gaugeState();
-    void gaugeChanged();             // draws the gauge again after its state changed
-    void clearRows();
+    // Whether a run is under way.
+    bool isRunning() const;
+    // The image list as it stands, and rows added to it (the start-up instruments).
+    QList<ImageRow> rows() const;
     void addRow(const ImageRow& row);
-    int rowCount() const;
-    ImageRow rowAt(int index) const;
-    int selectedRow() const;         // -1 when no row is selected
+    void setCounter(const QString& text);
+
+signals:
+    // A run has ended and its outcome has been handed to the boxes.
+    void runFinished();
 
 public slots:
     // window and navigation (Unitzurn.cpp)
@@ -108,16 +112,10 @@ public slots:
     // feedback mail (MailSlots.cpp)
     void btn6Click();
 
-    // "停止采集": every run fetching pictures ends at its next wait.
+    // "停止采集": the run ends now, keeping what it saved.
     void btnStopClick();
-    bool stopRequested() const { return m_stopRequested; }
     // Where the pictures fetched this session are kept (deleted when the window closes).
     QString pictureCacheFolder() const;
-    // Runs the body of a handler that fetches pictures with the stop button shown.
-    void withStopButton(const std::function<void()>& body);
-    // The innermost run has reached its closing box: it fetches nothing more, so the stop
-    // button goes with it when no other run is fetching.
-    void runClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;   // runs FormClose
@@ -142,10 +140,28 @@ private:
     void layOutRegions();
     void connectHandlers();
 
-    // Runs one handler inside the error wrapper; ends the program when the window was
-    // closed while handlers were running and the outermost one has returned.
+    // Runs one handler inside the error wrapper.
     void runHandler(void (Tfrmzurn::*slot)());
     void runHandler(const std::function<void()>& handler);
+
+    // How a run is started and ended.
+    enum class StopButton { Hidden, Shown };
+    // Starts `run` unless one is under way (then the user hears why not and it is dropped);
+    // `done` turns its outcome into what the window shows when it ran to its end. The stop
+    // button shows while it runs when asked.
+    bool startRun(std::unique_ptr<Job> run, std::unique_ptr<RunObserver> reports, StopButton stop,
+                  std::function<void(const RunOutcome&)> done);
+    // Whether a run is under way; if so the user hears that the click must wait.
+    bool refuseWhileRunning();
+    void runEnded();
+    // The closing box of a run that ran to its end: its message, a line for each kind of
+    // failure and their list, then `then`.
+    void showClosing(const RunOutcome& outcome, std::function<void()> then = {});
+    // What every run starts from: the limits of the settings, the status bar as it stands.
+    RunStart runStart() const;
+    QString saveRoot() const;        // the save-location window's box
+    QString sizeThreshold() const;   // the save-location window's KB threshold
+    QString currentPath() const;     // the status bar's path
     template <typename Sender, typename Signal>
     void bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)());
 
@@ -156,20 +172,22 @@ private:
 
     BuildSettings m_settings;
     Tfrmsave* m_frmsave = nullptr;
-    std::unique_ptr<WindowSurface> m_surface;
+    std::unique_ptr<WindowPrompts> m_prompts;
     BrowserCookies* m_cookies = nullptr;
-    bool m_endAfterRun = false;
-    // The runs fetching pictures, by their handler depth.
-    void endFetching(int depth);
+    std::unique_ptr<WebEngineBrowser> m_browser;   // wb1 as the dynamic page's runs see it
+    std::unique_ptr<Job> m_run;                     // the run under way
+    std::unique_ptr<RunObserver> m_reports;         // how it reports to the controls
+    std::function<void(const RunOutcome&)> m_runDone;
+    std::unique_ptr<Job> m_mail;                    // the feedback mail on its way
+    bool m_closing = false;
 
-    bool m_stopRequested = false;
-    QList<int> m_fetchingRuns;
-
-    // The engine's views of the window's pages, each in the slot file that uses it.
-    class CollectorPageView;   // a marketplace page (MarketSlots.cpp)
-    class PreviewView;         // the preview browsers (PreviewSlots.cpp)
-    class StaticPageView;      // the static page and address correction (WebpageSlots.cpp)
-    class DynamicPageView;     // the dynamic page and its scroll timer (WebpageSlots.cpp)
+    // How a run reports to the status bar and the image list, and each page's more
+    // (WindowReports.h); the scroll timer as the scrolling sees it (WebpageSlots.cpp).
+    template <typename Observer> class Reports;
+    class MarketReports;
+    class StaticPageReports;
+    class DynamicPageReports;
+    class ScrollTimerView;
 
     // The controls, each named as its objectName: tests and accessibility tools find
     // them by that name, and only the window's own files reach them.
@@ -238,6 +256,8 @@ private:
     QList<MarketPage> markets;
     // Every start button's click: the product flow over its own page (MarketSlots.cpp).
     void marketClick(const MarketPage& market);
+    // The memo's lines as typed.
+    static QStringList memoLines(const QPlainTextEdit* memo);
 
     // --- lower page control and its pages
     QTabWidget* pgc2 = nullptr;

@@ -9,53 +9,38 @@
 #include <QWebEngineView>
 
 #include "browser/WebEngineBrowser.h"
-#include "shell/Unitzurn.h"
-#include "shell/WindowSurface.h"
+#include "shell/WindowReports.h"
 #include "text/TextRules.h"
 #include "webpages/DynamicCollector.h"
 #include "webpages/StaticCollector.h"
 
-// The static tab and the address-correction tab over the window's controls.
-class Tfrmzurn::StaticPageView : public StaticPageSurface {
+// The static page's title, root and pieces as its run finds them.
+class Tfrmzurn::StaticPageReports : public Tfrmzurn::Reports<StaticPageObserver> {
 public:
-    explicit StaticPageView(Tfrmzurn* w) : m_w(w) {}
-    QString webAddress() const override { return m_w->edtweb->text(); }
-    void setWebName(const QString& title) override { m_w->lblwebname->setText(title); }
-    QString formats() const override { return m_w->edtgeshi->text(); }
-    void setFormats(const QString& text) override { m_w->edtgeshi->setText(text); }
-    QString siteRoot() const override { return m_w->edtjiucuo->text(); }
-    void setSiteRoot(const QString& root) override { m_w->edtjiucuo->setText(root); }
-    QStringList memoLines() const override { return splitLines(m_w->mmoweb->toPlainText()); }
-    void setMemoLines(const QStringList& lines) override { m_w->mmoweb->setPlainText(lines.join(QLatin1Char('\n'))); }
-    bool originals() const override { return m_w->chkjtyuantu->isChecked(); }
-    void showImageListTab() override { m_w->pgc2->setCurrentWidget(m_w->ts3); }
-
-private:
-    Tfrmzurn* m_w;
+    using Reports::Reports;
+    void webNameShown(const QString& title) override { m_window->lblwebname->setText(title); }
+    void siteRootShown(const QString& root) override { m_window->edtjiucuo->setText(root); }
+    void piecesShown(const QStringList& lines) override { m_window->mmoweb->setPlainText(lines.join(QLatin1Char('\n'))); }
 };
 
-// The dynamic tab, its scroll timer and the two browsers' tabs.
-class Tfrmzurn::DynamicPageView : public DynamicPageSurface {
+// The dynamic page's hint and the preview its parse writes.
+class Tfrmzurn::DynamicPageReports : public Tfrmzurn::Reports<DynamicPageObserver> {
 public:
-    explicit DynamicPageView(Tfrmzurn* w) : m_w(w) {}
-    QString pageAddress() const override { return m_w->edturl->text(); }
-    void setHint(const QString& text) override { m_w->lbl7->setText(text); }
-    QString scrollDistance() const override { return m_w->edt5->text(); }
-    QString scrollPeriod() const override { return m_w->cbb1->currentText(); }
-    QString threshold() const override { return m_w->edtdaxiao->text(); }
-    QString minWidth() const override { return m_w->edtkuan->text(); }
-    QString minHeight() const override { return m_w->edtgao->text(); }
-    QString previewHeight() const override { return m_w->edt3->text(); }
-    bool originals() const override { return m_w->chkdtyuantu->isChecked(); }
-    void setScrollTimerEnabled(bool on) override
+    using Reports::Reports;
+    void hintShown(const QString& text) override { m_window->lbl7->setText(text); }
+    void previewWritten(const QString& path) override { m_window->wb2->setUrl(QUrl::fromLocalFile(path)); }
+};
+
+// tmr1 as the scrolling sees it.
+class Tfrmzurn::ScrollTimerView : public ScrollTimer {
+public:
+    explicit ScrollTimerView(Tfrmzurn* w) : m_w(w) {}
+    void setEnabled(bool on) override
     {
         if (!on) m_w->tmr1->stop();
         else if (!m_w->tmr1->isActive()) m_w->tmr1->start();
     }
-    void setScrollTimerPeriod(int ms) override { m_w->tmr1->setInterval(ms); }
-    void showPreviewFile(const QString& path) override { m_w->wb2->setUrl(QUrl::fromLocalFile(path)); }
-    void showPreviewTab() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
-    void showBrowserTab() override { m_w->pgc2->setCurrentWidget(m_w->ts4); }
+    void setPeriod(int ms) override { m_w->tmr1->setInterval(ms); }
 
 private:
     Tfrmzurn* m_w;
@@ -63,63 +48,80 @@ private:
 
 void Tfrmzurn::btn1Click()
 {
-    DynamicPageView page(this);
-    WebEngineBrowser browser(wb1->page());
-    openPage(surface(), page, browser);
+    auto reports = std::make_unique<DynamicPageReports>(this);
+    auto run = std::make_unique<PageOpening>(edturl->text(), m_settings, *m_browser, runStart(), reports.get());
+    startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {
+        showClosing(outcome);
+        pgc2->setCurrentWidget(ts4);
+    });
 }
 
 void Tfrmzurn::btngunpingClick()
 {
-    DynamicPageView page(this);
-    WebEngineBrowser browser(wb1->page());
-    scrollStep(page, browser);
+    ScrollTimerView timer(this);
+    scrollStep(timer, edt5->text(), cbb1->currentText(), *m_browser);
 }
 
 void Tfrmzurn::btn7Click()
 {
-    DynamicPageView page(this);
-    stopScrolling(surface(), page);
+    ScrollTimerView timer(this);
+    m_prompts->showMessage(stopScrolling(timer));
 }
 
 void Tfrmzurn::btn3Click()
 {
-    DynamicPageView page(this);
-    WebEngineBrowser browser(wb1->page());
-    withStopButton([&] { parsePictures(surface(), page, browser); });
+    ParseRequest request;
+    request.threshold = edtdaxiao->text();
+    request.minWidth = edtkuan->text();
+    request.minHeight = edtgao->text();
+    request.previewHeight = edt3->text();
+    request.originals = chkdtyuantu->isChecked();
+    request.currentPath = currentPath();
+    request.pictureCacheFolder = pictureCacheFolder();
+    request.settings = m_settings;
+    auto reports = std::make_unique<DynamicPageReports>(this);
+    auto run = std::make_unique<PageParse>(request, *m_browser, runStart(), reports.get());
+    startRun(std::move(run), std::move(reports), StopButton::Shown, [this](const RunOutcome& outcome) {
+        // A parse that found nothing says so and stays; one that listed pictures brings
+        // their preview to the front.
+        const bool listed = !outcome.closingMessage.isEmpty() && lv1->rowCount() > 0;
+        showClosing(outcome, [this, listed] {
+            if (listed) pgc2->setCurrentWidget(ts2);
+        });
+    });
 }
 
 void Tfrmzurn::btn8Click()
 {
-    StaticPageView page(this);
-    collectStaticPage(surface(), page);
+    StaticPageRequest request;
+    request.address = edtweb->text();
+    request.formats = edtgeshi->text();
+    request.originals = chkjtyuantu->isChecked();
+    request.pictureCacheFolder = pictureCacheFolder();
+    request.settings = m_settings;
+    auto reports = std::make_unique<StaticPageReports>(this);
+    auto run = std::make_unique<StaticPageCollection>(request, runStart(), reports.get());
+    startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {
+        showClosing(outcome);
+        pgc2->setCurrentWidget(ts3);
+    });
 }
 
-void Tfrmzurn::chk3Click()
-{
-    StaticPageView page(this);
-    toggleFormat(page, QStringLiteral(".jpg,"), chk3->isChecked());
-}
-
-void Tfrmzurn::chk4Click()
-{
-    StaticPageView page(this);
-    toggleFormat(page, QStringLiteral(".jpeg,"), chk4->isChecked());
-}
-
-void Tfrmzurn::chk5Click()
-{
-    StaticPageView page(this);
-    toggleFormat(page, QStringLiteral(".gif,"), chk5->isChecked());
-}
-
-void Tfrmzurn::chk6Click()
-{
-    StaticPageView page(this);
-    toggleFormat(page, QStringLiteral(".png,"), chk6->isChecked());
-}
+void Tfrmzurn::chk3Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpg,"), chk3->isChecked())); }
+void Tfrmzurn::chk4Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpeg,"), chk4->isChecked())); }
+void Tfrmzurn::chk5Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".gif,"), chk5->isChecked())); }
+void Tfrmzurn::chk6Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".png,"), chk6->isChecked())); }
 
 void Tfrmzurn::btn16Click()
 {
-    StaticPageView page(this);
-    correctAddresses(surface(), page);
+    const QList<ImageRow> corrected = correctedRows(splitLines(mmoweb->toPlainText()), edtjiucuo->text());
+    lv1->clear();
+    g1->setPosition(0);
+    for (const ImageRow& row : corrected) {
+        lv1->addRow(row);
+        g1->setPosition(g1->state().position() + 1);
+        g1->setMaximum(int(corrected.size()));
+    }
+    pgc2->setCurrentWidget(ts3);
+    m_prompts->showMessage(QStringLiteral("纠错完毕，验看效果吧！"));
 }

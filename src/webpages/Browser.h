@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A picture element of the browser's document (or of a same-origin frame in it): its
 // `name` attribute, its `src` as the browser resolved it (absolute), and what modern
@@ -19,9 +20,10 @@ struct PageImage {
     bool operator==(const PageImage&) const = default;
 };
 
-// The embedded browser as the dynamic collector sees it. Every call returns when its
-// answer is there, or after a bounded wait: a page that is still loading still answers
-// with what it holds.
+// The embedded browser as the dynamic collector sees it. A question is answered once, from
+// the event loop, when the browser answers or after a bounded wait: a page that is still
+// loading answers with what it holds, and no document with what none holds (-1, no
+// pictures). Nothing here waits.
 class Browser {
 public:
     virtual ~Browser() = default;
@@ -31,12 +33,12 @@ public:
     // On: the page's own dialogs, script errors and certificate prompts are not shown.
     virtual void setSilent(bool on) = 0;
     // Characters of the text of the document's root element; -1 when there is no document.
-    virtual int rootTextLength() = 0;
+    virtual void rootTextLength(std::function<void(int length)> answer) = 0;
     // The picture elements in document order, those of same-origin frames at their
     // frame's place, as loaded so far (none without a document).
-    virtual QList<PageImage> images() = 0;
+    virtual void images(std::function<void(QList<PageImage> images)> answer) = 0;
     // The number of those picture elements now.
-    virtual int imageCount() = 0;
+    virtual void imageCount(std::function<void(int count)> answer) = 0;
     // Scrolls the document's view; past the end is harmless, no document does nothing.
     virtual void scrollBy(int dx, int dy) = 0;
 };

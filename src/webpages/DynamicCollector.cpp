@@ -1,15 +1,18 @@
 #include "webpages/DynamicCollector.h"
 
+#include <QPointer>
+
 #include "files/FileHelpers.h"
 #include "files/PictureInfo.h"
-#include "files/TextFile.h"
 #include "net/Http.h"
 #include "net/Transfer.h"
 #include "preview/PreviewPages.h"
 #include "run/BuildSettings.h"
 #include "run/PictureCache.h"
 #include "run/PictureMeasure.h"
+#include "run/RunFiles.h"
 #include "text/CodePage.h"
+#include "text/Errors.h"
 #include "text/PageHelpers.h"
 #include "text/TextRules.h"
 #include "webpages/OriginalPictures.h"
@@ -27,19 +30,12 @@ const std::pair<QString, QString> kCandidateReplacements[] = {
     {QStringLiteral("60x60.jpg"), QStringLiteral("jpg")},
 };
 
-QString scratchPicture(const Surface& surface) { return surface.currentPath() + QStringLiteral("/1.jpg"); }
+QString scratchPicture(const QString& currentPath) { return currentPath + QStringLiteral("/1.jpg"); }
 
 // "NO.01" … "NO.09", "NO.10", "NO.100".
 QString parsedCaption(int k)
 {
     return QStringLiteral("NO.") + (k < 10 ? QStringLiteral("0") : QString()) + QString::number(k);
-}
-
-// The pump of ②解析's own loops: a stop asked for meanwhile ends the parse there.
-void pumpOrStop(Surface& surface)
-{
-    surface.pumpMessages();
-    if (surface.stopRequested()) throw RunStopped();
 }
 
 struct Measured {
@@ -93,170 +89,266 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
     return cut;
 }
 
-void openPage(Surface& surface, DynamicPageSurface& page, Browser& browser)
+// ------------------------------------------------------------------ ①打开
+
+struct PageOpening::State {
+    QString address;
+    BuildSettings settings;
+    Browser* browser = nullptr;
+    DynamicPageObserver* watcher = nullptr;
+    std::optional<PageText> page;
+    bool opened = false;
+    std::optional<int> textLength;
+};
+
+PageOpening::PageOpening(const QString& address, const BuildSettings& settings, Browser& browser,
+                         const RunStart& start, DynamicPageObserver* observer, QObject* parent)
+    : Job(start, observer, parent), d(std::make_unique<State>())
 {
-    surface.clearRows();
-    TransferSession net = transfersFor(surface);
-    const PageText fetched = fetchPageText(net, page.pageAddress(), surface.settings().codePage);
-    const QString& pageText = fetched.text;
-    browser.setSilent(true);
-
-    const MarketplaceCut cut = cutMarketplacePictures(pageText, page.pageAddress(), surface.settings());
-
-    QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
-    // A marketplace that writes UTF-8 (JD): a page that does not say so was read in the
-    // ANSI code page.
-    if (cut.utf8Title && fetched.charset.isEmpty()) title = QString::fromUtf8(encodeAnsi(title, surface.settings().codePage));
-    page.setHint(QStringLiteral("当前采集页面：") + trimText(title));
-
-    int number = 0;
-    for (QString line : cut.lines) {
-        if (!line.contains(QStringLiteral("http://")) || !line.contains(QStringLiteral(".jpg"))) continue;
-        for (const Replacement& replacement : cut.rows) line.replace(replacement.from, replacement.to);
-        surface.addRow({QStringLiteral("NO.") + QString::number(++number), line,
-                        QStringLiteral("商品『1』"), cut.siteName});
-    }
-
-    browser.navigate(page.pageAddress());
-
-    // The gauge runs once per character of the document's text, so it ends full when
-    // there is text; no document, or one without text, leaves its maximum as it was.
-    surface.setGaugePosition(0);
-    const int length = browser.rootTextLength();
-    if (length > 0) {
-        surface.setGaugeMaximum(length);
-        surface.setGaugePosition(length);
-    }
-    if (surface.gauge().position() == surface.gauge().maximum())
-        surface.showMessage(QStringLiteral("打开完毕点击解析！"));
-    page.showBrowserTab();
+    d->address = address;
+    d->settings = settings;
+    d->browser = &browser;
+    d->watcher = observer;
 }
 
-void scrollStep(DynamicPageSurface& page, Browser& browser)
+PageOpening::~PageOpening() = default;
+
+void PageOpening::begin()
 {
-    page.setScrollTimerEnabled(true);
-    page.setScrollTimerPeriod(StrToInt(page.scrollPeriod()));
+    observer().rowsCleared();
+    net().start(pageTextRequest(d->address), [this](TransferResult result) {
+        d->page = pageTextOf(result, d->settings.codePage);
+        changed();
+    });
+}
+
+void PageOpening::advance()
+{
+    if (!d->page) return;
+    if (!d->opened) {
+        d->opened = true;
+        const QString& pageText = d->page->text;
+        d->browser->setSilent(true);
+        const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->settings);
+        QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
+        // A marketplace that writes UTF-8 (JD): a page that does not say so was read in the
+        // ANSI code page.
+        if (cut.utf8Title && d->page->charset.isEmpty())
+            title = QString::fromUtf8(encodeAnsi(title, d->settings.codePage));
+        observerOrSilent(d->watcher).hintShown(QStringLiteral("当前采集页面：") + trimText(title));
+
+        int number = 0;
+        for (QString line : cut.lines) {
+            if (!line.contains(QStringLiteral("http://")) || !line.contains(QStringLiteral(".jpg"))) continue;
+            for (const Replacement& replacement : cut.rows) line.replace(replacement.from, replacement.to);
+            observer().rowAdded({QStringLiteral("NO.") + QString::number(++number), line, QStringLiteral("商品『1』"),
+                                 cut.siteName});
+        }
+        d->browser->navigate(d->address);
+        setGaugePosition(0);
+        const QPointer<PageOpening> self(this);
+        d->browser->rootTextLength([self](int length) {
+            if (!self) return;
+            self->d->textLength = length;
+            self->changed();
+        });
+        return;
+    }
+    if (!d->textLength) return;
+    // The gauge runs once per character of the document's text, so it ends full when there
+    // is text; no document, or one without text, leaves its maximum as it was.
+    const int length = *d->textLength;
+    if (length > 0) {
+        setGaugeMaximum(length);
+        setGaugePosition(length);
+    }
+    if (gauge().position() == gauge().maximum()) m_outcome.closingMessage = QStringLiteral("打开完毕点击解析！");
+    finish();
+}
+
+// ------------------------------------------------------------------ scrolling
+
+void scrollStep(ScrollTimer& timer, const QString& distanceText, const QString& periodText, Browser& browser)
+{
+    timer.setEnabled(true);
+    timer.setPeriod(StrToInt(periodText));
     int distance = 0;
     try {
-        distance = StrToInt(page.scrollDistance());
+        distance = StrToInt(distanceText);
     } catch (const ConvertError&) {
         // A bad distance would fail again at every tick, one error box after another.
-        page.setScrollTimerEnabled(false);
+        timer.setEnabled(false);
         throw;
     }
     browser.scrollBy(0, distance);
 }
 
-void stopScrolling(Surface& surface, DynamicPageSurface& page)
+QString stopScrolling(ScrollTimer& timer)
 {
-    page.setScrollTimerEnabled(false);
-    surface.showMessage(QStringLiteral("滚屏结束，点击解析吧！"));
+    timer.setEnabled(false);
+    return QStringLiteral("滚屏结束，点击解析吧！");
 }
 
-RunOutcome parsePictures(Surface& surface, DynamicPageSurface& page, Browser& browser, const OriginalRules& rules)
-{
-    surface.setGaugePosition(0);
-    // Placeholders and trackers are no pictures of the page: never fetched, never counted.
-    QStringList addresses;
-    for (const PageImage& image : browser.images()) {
-        const QString address = pictureAddressOf(image);
-        if (!address.isEmpty()) addresses << image.name + address;
-    }
-    if (addresses.isEmpty()) return RunOutcome();
+// ------------------------------------------------------------------ ②解析
 
-    // Each picture is downloaded once, into the session's cache, where ③保存 finds it
-    // again; its size, size text and pixel size come from that file.
-    const QString scratch = scratchPicture(surface);
-    TransferSession net = transfersFor(surface);
-    const PictureCache cache(surface.pictureCacheFolder());
-    QList<std::optional<bool>> originals(addresses.size());
-    if (page.originals()) {
-        // The originals land in the cache, so measuring them below fetches nothing more.
-        const QList<OriginalChoice> choices =
-            chooseOriginals(net, cache, addresses, rules, [&surface](int done, int total) {
-                surface.setGaugeMaximum(total);
-                surface.setGaugePosition(done);
-                surface.pumpMessages();
-            });
-        addresses.clear();
-        originals.clear();
-        for (const OriginalChoice& choice : choices) {
-            addresses << choice.address;
-            originals << choice.original;
-        }
-        surface.setGaugePosition(0);
-    }
-    RunOutcome outcome;
+struct PageParse::State {
+    ParseRequest request;
+    Browser* browser = nullptr;
+    DynamicPageObserver* watcher = nullptr;
+    std::optional<QStringList> addresses;     // the document's pictures, once it answered
+    QList<std::optional<bool>> originals;     // where a rule rewrote the address: whether its original is used
+    std::unique_ptr<PictureCache> cache;
+    std::unique_ptr<OriginalChoosing> choosing;
+    std::unique_ptr<PictureMeasuring> measuring;
     QList<Measured> measured;
-    QString lastMeasured;   // the address of the last picture measured
-    measurePictures(net, cache, addresses, outcome, [&](int i, const MeasuredPicture& picture) {
-        const QString& address = addresses.at(i);
-        const bool ok = !picture.file.isEmpty();
-        if (ok) lastMeasured = address;
-        QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
-        if (originals.at(i) == false) sizeText = withoutOriginal(sizeText);
-        measured.append({picture.bytes, address, sizeText, picture.pixels, originals.at(i)});
-        surface.setGaugeMaximum(int(addresses.size()));
-        surface.stepGauge();
-        surface.pumpMessages();
+    QString lastMeasured;                     // the address of the last picture measured
+};
+
+PageParse::PageParse(const ParseRequest& request, Browser& browser, const RunStart& start,
+                     DynamicPageObserver* observer, QObject* parent)
+    : Job(start, observer, parent), d(std::make_unique<State>())
+{
+    d->request = request;
+    d->browser = &browser;
+    d->watcher = observer;
+}
+
+PageParse::~PageParse() = default;
+
+DynamicPageObserver& PageParse::watcher() { return observerOrSilent(d->watcher); }
+
+void PageParse::begin()
+{
+    setGaugePosition(0);
+    const QPointer<PageParse> self(this);
+    d->browser->images([self](const QList<PageImage>& images) {
+        if (!self) return;
+        // Placeholders and trackers are no pictures of the page: never fetched, never counted.
+        QStringList addresses;
+        for (const PageImage& image : images) {
+            const QString address = pictureAddressOf(image);
+            if (!address.isEmpty()) addresses << image.name + address;
+        }
+        self->d->addresses = addresses;
+        self->changed();
     });
-    // The scratch picture holds the last picture measured; once the listing below has
-    // kept pictures, the last one kept.
-    if (!lastMeasured.isEmpty()) cache.copyTo(lastMeasured, scratch);
+}
+
+void PageParse::advance()
+{
+    if (!d->addresses) return;
+    if (d->addresses->isEmpty()) {
+        finish();   // nothing on the page: nothing to say
+        return;
+    }
+    if (!d->cache) {
+        // Each picture is downloaded once, into the session's cache, where ③保存 finds it
+        // again; its size, size text and pixel size come from that file.
+        d->cache = std::make_unique<PictureCache>(d->request.pictureCacheFolder);
+        d->originals = QList<std::optional<bool>>(d->addresses->size());
+        if (d->request.originals) {
+            // The originals land in the cache, so measuring them fetches nothing more.
+            d->choosing = std::make_unique<OriginalChoosing>(net(), *d->cache, *d->addresses, *d->request.rules,
+                                                             [this](int done, int total) {
+                                                                 setGaugeMaximum(total);
+                                                                 setGaugePosition(done);
+                                                             },
+                                                             [this] { changed(); });
+        }
+    }
+    if (d->choosing) {
+        d->choosing->advance();
+        if (!d->choosing->done()) return;
+        d->addresses->clear();
+        d->originals.clear();
+        for (const OriginalChoice& choice : d->choosing->choices()) {
+            *d->addresses << choice.address;
+            d->originals << choice.original;
+        }
+        d->choosing.reset();
+        setGaugePosition(0);
+    }
+    if (!d->measuring) measure();
+    d->measuring->advance();
+    if (!d->measuring->done()) return;
+    list();
+}
+
+void PageParse::measure()
+{
+    d->measuring = std::make_unique<PictureMeasuring>(
+        net(), *d->cache, *d->addresses, &m_outcome,
+        [this](int i, const MeasuredPicture& picture) {
+            const QString& address = d->addresses->at(i);
+            const bool ok = !picture.file.isEmpty();
+            if (ok) d->lastMeasured = address;
+            QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+            if (d->originals.at(i) == false) sizeText = withoutOriginal(sizeText);
+            d->measured.append({picture.bytes, address, sizeText, picture.pixels, d->originals.at(i)});
+            setGaugeMaximum(int(d->addresses->size()));
+            stepGauge();
+        },
+        [this] { changed(); });
+}
+
+// The measured pictures above the threshold and the floors: the rows, the preview and the
+// closing message.
+void PageParse::list()
+{
+    const ParseRequest& request = d->request;
+    const QString scratch = scratchPicture(request.currentPath);
+    // The scratch picture holds the last picture measured; once the listing below has kept
+    // pictures, the last one kept.
+    if (!d->lastMeasured.isEmpty()) d->cache->copyTo(d->lastMeasured, scratch);
 
     QList<Measured> kept;
     qsizetype found = 0;   // pictures that could be measured
     int minWidth = 0;
     int minHeight = 0;
-    for (const Measured& m : measured) {
+    for (const Measured& m : std::as_const(d->measured)) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
-        const qint64 above = qint64(StrToInt(page.threshold())) * 1024;
-        minWidth = StrToInt(page.minWidth());
-        minHeight = StrToInt(page.minHeight());
+        const qint64 above = qint64(StrToInt(request.threshold)) * 1024;
+        minWidth = StrToInt(request.minWidth);
+        minHeight = StrToInt(request.minHeight);
         if (m.size >= 0) ++found;
         if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
-        pumpOrStop(surface);
     }
-
     const QString pixelFloor = pixelFloorText(minWidth, minHeight);
 
-    surface.clearRows();
-    surface.setGaugePosition(0);
+    observer().rowsCleared();
+    setGaugePosition(0);
+    QList<ImageRow> rows;
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
-        surface.addRow({parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original});
-        pumpOrStop(surface);
-        surface.setGaugeMaximum(int(kept.size()));
-        surface.stepGauge();
-        surface.setCounter(QString::number(surface.rowCount()));
+        rows << ImageRow{parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original};
+        observer().rowAdded(rows.last());
+        setGaugeMaximum(int(kept.size()));
+        stepGauge();
+        setCounter(QString::number(rows.size()));
     }
-    surface.setCounter(QString::number(kept.size()));
-    if (!kept.isEmpty()) cache.copyTo(kept.last().address, scratch);
+    setCounter(QString::number(kept.size()));
+    if (!kept.isEmpty()) d->cache->copyTo(kept.last().address, scratch);
 
-    if (surface.counter() == QLatin1String("0")) {
-        surface.showClosingMessage(found > 0 ? allBelowFloorsText(found, page.threshold(), pixelFloor)
-                                             : QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"),
-                                   outcome);
-        return outcome;
+    if (kept.isEmpty()) {
+        m_outcome.closingMessage = found > 0 ? allBelowFloorsText(found, request.threshold, pixelFloor)
+                                             : QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！");
+        finish();
+        return;
     }
     const QString floors = pixelFloor.isEmpty() ? QString() : QStringLiteral(" 且") + pixelFloor;
-    surface.askOkCancel(QStringLiteral("成功解析大于 ") + page.threshold() + QStringLiteral(" KB") + floors
-                        + QStringLiteral(", 的图片为 ") + surface.counter() + QStringLiteral(" 张！"));
+    observer().note(QStringLiteral("成功解析大于 ") + request.threshold + QStringLiteral(" KB") + floors
+                    + QStringLiteral(", 的图片为 ") + counter() + QStringLiteral(" 张！"));
 
-    surface.setGaugePosition(0);
+    setGaugePosition(0);
     QStringList tiles;
-    for (int i = 0; i < surface.rowCount(); ++i) {
-        tiles << dynamicTileLine(surface.rowAt(i));
-        surface.setGaugeMaximum(int(kept.size()));
-        pumpOrStop(surface);
-        surface.stepGauge();
+    for (const ImageRow& row : std::as_const(rows)) {
+        tiles << dynamicTileLine(row);
+        setGaugeMaximum(int(kept.size()));
+        stepGauge();
     }
-
-    const QString previewPath = previewFilePath(surface);
-    writeFileReplacing(previewPath, tiledPreviewPage(tiles, page.previewHeight(), surface.settings().codePage));
-    page.showPreviewFile(previewPath);
-    surface.showClosingMessage(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"),
-                               outcome);
-    page.showPreviewTab();
-    return outcome;
+    const QString previewPath = previewFilePath(request.currentPath);
+    writeRunFile(previewPath, tiledPreviewPage(tiles, request.previewHeight, request.settings.codePage));
+    watcher().previewWritten(previewPath);
+    m_outcome.closingMessage = QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！");
+    finish();
 }

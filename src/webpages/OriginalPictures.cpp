@@ -1,40 +1,43 @@
 #include "webpages/OriginalPictures.h"
 
-#include <QHash>
 #include <QSet>
 
-#include "run/Outcome.h"
-
-QList<OriginalChoice> chooseOriginals(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
-                                      const OriginalRules& rules, const std::function<void(int, int)>& progress)
+OriginalChoosing::OriginalChoosing(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
+                                   const OriginalRules& rules, std::function<void(int, int)> progress,
+                                   std::function<void()> changed)
+    : m_addresses(addresses)
 {
-    QStringList originals;
-    QStringList wanted;   // each original to fetch, once
     QSet<QString> asked;
     for (const QString& address : addresses) {
-        originals << rules.originalOf(address);
-        if (originals.last() != address && !asked.contains(originals.last())) {
-            asked.insert(originals.last());
-            wanted << originals.last();
+        m_originals << rules.originalOf(address);
+        if (m_originals.last() != address && !asked.contains(m_originals.last())) {
+            asked.insert(m_originals.last());
+            m_wanted << m_originals.last();
         }
     }
+    // An original that fails falls back to its thumbnail: no failure of the run.
+    m_measuring = std::make_unique<PictureMeasuring>(
+        net, cache, m_wanted, nullptr,
+        [this, progress = std::move(progress)](int i, const MeasuredPicture& picture) {
+            if (!picture.file.isEmpty() && picture.pixels.isValid()) m_fetched.insert(m_wanted.at(i), picture);
+            if (progress) progress(i + 1, int(m_wanted.size()));
+        },
+        std::move(changed));
+}
 
-    QHash<QString, MeasuredPicture> fetched;
-    RunOutcome notCounted;   // an original that fails falls back: no failure of the run
-    measurePictures(net, cache, wanted, notCounted, [&](int i, const MeasuredPicture& picture) {
-        if (!picture.file.isEmpty() && picture.pixels.isValid()) fetched.insert(wanted.at(i), picture);
-        if (progress) progress(i + 1, int(wanted.size()));
-    });
+OriginalChoosing::~OriginalChoosing() = default;
 
+QList<OriginalChoice> OriginalChoosing::choices() const
+{
     QList<OriginalChoice> choices;
     QSet<QString> listed;
-    for (int i = 0; i < addresses.size(); ++i) {
-        OriginalChoice choice{i, addresses.at(i)};
-        if (originals.at(i) != addresses.at(i)) {
-            const auto found = fetched.constFind(originals.at(i));
-            choice.original = found != fetched.cend();
+    for (int i = 0; i < m_addresses.size(); ++i) {
+        OriginalChoice choice{i, m_addresses.at(i)};
+        if (m_originals.at(i) != m_addresses.at(i)) {
+            const auto found = m_fetched.constFind(m_originals.at(i));
+            choice.original = found != m_fetched.cend();
             if (*choice.original) {
-                choice.address = originals.at(i);
+                choice.address = m_originals.at(i);
                 choice.picture = *found;
             }
         }

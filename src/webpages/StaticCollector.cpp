@@ -39,26 +39,6 @@ QString stripRelativePrefix(const QString& piece)
     return piece;
 }
 
-// The rows, each with its original where the rules name one that can be fetched (its
-// pixel size then known), a row whose original could not be used marked so, and a row
-// whose address came out as an earlier one's dropped.
-void addOriginalRows(Surface& surface, const QList<ImageRow>& rows, const OriginalRules& rules)
-{
-    QStringList addresses;
-    for (const ImageRow& row : rows) addresses << row.address;
-    TransferSession net = transfersFor(surface);
-    const PictureCache cache(surface.pictureCacheFolder());
-    for (const OriginalChoice& choice : chooseOriginals(net, cache, addresses, rules)) {
-        ImageRow row = rows.at(choice.index);
-        row.address = choice.address;
-        row.original = choice.original;
-        row.pixels = choice.picture.pixels;
-        if (choice.original == false) row.info = withoutOriginal(row.info);
-        surface.addRow(row);
-    }
-    surface.setCounter(QString::number(surface.rowCount()));
-}
-
 } // namespace
 
 QString siteRootOf(const QString& address)
@@ -89,21 +69,15 @@ QString cleanPiece(const QString& piece)
     return stripRelativePrefix(trimText(text));
 }
 
-QStringList picturePieces(const QStringList& pageLines, const QString& formats, const std::function<void()>& pump)
+QStringList picturePieces(const QStringList& pageLines, const QString& formats)
 {
     // A trailing comma leaves an empty entry, which must match nothing.
     const QStringList entries = formats.split(QLatin1Char(','));
     QStringList pieces;
-    for (const QString& line : pageLines) {
-        for (const QString& entry : entries) {
+    for (const QString& line : pageLines)
+        for (const QString& entry : entries)
             if (!entry.isEmpty() && line.contains(entry)) pieces << line;
-            pump();
-        }
-    }
-    for (QString& piece : pieces) {
-        piece = cleanPiece(piece);
-        pump();
-    }
+    for (QString& piece : pieces) piece = cleanPiece(piece);
     return pieces;
 }
 
@@ -114,73 +88,123 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
     return QStringLiteral("http://") + root + QLatin1Char('/') + line;
 }
 
-void collectStaticPage(Surface& surface, StaticPageSurface& page, const OriginalRules& rules)
+// ------------------------------------------------------------------ the run
+
+struct StaticPageCollection::State {
+    StaticPageRequest request;
+    StaticPageObserver* watcher = nullptr;
+    bool pageArrived = false;
+    QString pageText;
+    bool listed = false;
+    QList<ImageRow> rows;                       // with 原图 they wait for their originals
+    std::unique_ptr<PictureCache> cache;
+    std::unique_ptr<OriginalChoosing> originals;
+};
+
+StaticPageCollection::StaticPageCollection(const StaticPageRequest& request, const RunStart& start,
+                                           StaticPageObserver* observer, QObject* parent)
+    : Job(start, observer, parent), d(std::make_unique<State>())
 {
-    TransferSession net = transfersFor(surface);
-    const QString pageText = UrlGetStr(net, page.webAddress(), surface.settings().codePage);
-    page.setWebName(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
-    const QStringList pageLines = pageLinesOf(pageText);
-    page.setSiteRoot(siteRootOf(page.webAddress()));
+    d->request = request;
+    d->watcher = observer;
+}
 
-    surface.clearRows();
-    surface.setGaugePosition(0);
+StaticPageCollection::~StaticPageCollection() = default;
 
-    const QStringList pieces = picturePieces(pageLines, page.formats(), [&surface] { surface.pumpMessages(); });
-    page.setMemoLines(splitLines(joinLines(pieces)));
-    QStringList candidates;
-    for (const QString& line : page.memoLines()) {
-        if (line.size() > 5) candidates << line;
-        surface.pumpMessages();
+StaticPageObserver& StaticPageCollection::watcher() { return observerOrSilent(d->watcher); }
+
+void StaticPageCollection::begin()
+{
+    net().start(pageTextRequest(d->request.address), [this](TransferResult result) {
+        d->pageText = pageTextOf(result, d->request.settings.codePage).text;
+        d->pageArrived = true;
+        changed();
+    });
+}
+
+void StaticPageCollection::advance()
+{
+    if (!d->pageArrived) return;
+    if (!d->listed) {
+        d->listed = true;
+        listPictures(d->pageText);
+        d->pageText.clear();
     }
-    removeDuplicates(candidates, [&surface] { surface.pumpMessages(); });
+    if (d->originals) {
+        d->originals->advance();
+        if (!d->originals->done()) return;
+        for (const OriginalChoice& choice : d->originals->choices()) {
+            ImageRow row = d->rows.at(choice.index);
+            row.address = choice.address;
+            row.original = choice.original;
+            row.pixels = choice.picture.pixels;
+            if (choice.original == false) row.info = withoutOriginal(row.info);
+            observer().rowAdded(row);
+        }
+        setCounter(QString::number(d->rows.size()));
+        d->originals.reset();
+    }
+    m_outcome.closingMessage = QStringLiteral("页面主图采集完毕！");
+    finish();
+}
 
-    const bool originals = page.originals();
-    QList<ImageRow> rows;   // with 原图 they wait for their originals
+void StaticPageCollection::listPictures(const QString& pageText)
+{
+    const StaticPageRequest& request = d->request;
+    watcher().webNameShown(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
+    const QStringList pageLines = pageLinesOf(pageText);
+    const QString root = siteRootOf(request.address);
+    watcher().siteRootShown(root);
+
+    observer().rowsCleared();
+    setGaugePosition(0);
+
+    // The pieces are shown one a line, and read back from there.
+    const QStringList memo = splitLines(joinLines(picturePieces(pageLines, request.formats)));
+    watcher().piecesShown(memo);
+    QStringList candidates;
+    for (const QString& line : memo)
+        if (line.size() > 5) candidates << line;
+    removeDuplicates(candidates);
+
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn"), QStringLiteral(".net")};
     for (int i = 0; i < candidates.size(); ++i) {
         const QString& line = candidates.at(i);
         if (line.size() <= 12) continue;
-        const ImageRow row{QStringLiteral("NO.") + QString::number(i + 1),
-                           rowAddress(line, page.siteRoot(), hostMarks), kInfo, kSite};
-        if (originals) rows << row;
-        else surface.addRow(row);
-        surface.stepGauge();
-        surface.setGaugeMaximum(int(candidates.size()));
-        surface.setCounter(QString::number(surface.gauge().position()));
-        surface.pumpMessages();
+        const ImageRow row{QStringLiteral("NO.") + QString::number(i + 1), rowAddress(line, root, hostMarks), kInfo, kSite};
+        if (request.originals) d->rows << row;
+        else observer().rowAdded(row);
+        stepGauge();
+        setGaugeMaximum(int(candidates.size()));
+        setCounter(QString::number(gauge().position()));
     }
-    if (originals) addOriginalRows(surface, rows, rules);
-
-    surface.showMessage(QStringLiteral("页面主图采集完毕！"));
-    page.showImageListTab();
+    if (!request.originals) return;
+    // The rows wait for their originals: each with its original where the rules name one
+    // that can be fetched, a row whose address came out as an earlier one's dropped.
+    QStringList addresses;
+    for (const ImageRow& row : d->rows) addresses << row.address;
+    d->cache = std::make_unique<PictureCache>(request.pictureCacheFolder);
+    d->originals = std::make_unique<OriginalChoosing>(net(), *d->cache, addresses, *request.rules,
+                                                      std::function<void(int, int)>(), [this] { changed(); });
 }
 
-void toggleFormat(StaticPageSurface& page, const QString& entry, bool checked)
+QString toggledFormats(const QString& formats, const QString& entry, bool checked)
 {
-    QString formats = page.formats();
-    if (checked) formats += entry;
-    else formats.remove(entry);
-    page.setFormats(formats);
+    QString text = formats;
+    if (checked) text += entry;
+    else text.remove(entry);
+    return text;
 }
 
-void correctAddresses(Surface& surface, StaticPageSurface& page)
+QList<ImageRow> correctedRows(const QStringList& memoLines, const QString& root)
 {
-    surface.clearRows();
-    surface.setGaugePosition(0);
-
     QStringList kept;
-    for (const QString& line : page.memoLines())
+    for (const QString& line : memoLines)
         if (line.size() > 5) kept << line;
-
     // Unlike the collector: every kept line makes a row, repeats stay, no ".net".
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn")};
-    for (int k = 1; k <= kept.size(); ++k) {
-        surface.addRow({QStringLiteral("NO.") + QString::number(k),
-                        rowAddress(kept.at(k - 1), page.siteRoot(), hostMarks), kInfo, kSite});
-        surface.stepGauge();
-        surface.setGaugeMaximum(int(kept.size()));
-    }
-
-    page.showImageListTab();
-    surface.showMessage(QStringLiteral("纠错完毕，验看效果吧！"));
+    QList<ImageRow> rows;
+    for (int k = 1; k <= kept.size(); ++k)
+        rows << ImageRow{QStringLiteral("NO.") + QString::number(k), rowAddress(kept.at(k - 1), root, hostMarks), kInfo, kSite};
+    return rows;
 }

@@ -1,24 +1,60 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <memory>
 
-#include "run/Surface.h"
+#include "run/BuildSettings.h"
+#include "run/Job.h"
 #include "webpages/OriginalRules.h"
-#include "webpages/WebpageSurfaces.h"
+
+// What "开始" of the static page is asked to do, taken when it starts.
+struct StaticPageRequest {
+    QString address;               // edtweb
+    QString formats;               // edtgeshi: ".jpg," …
+    bool originals = false;        // 原图: rows carry the originals' addresses
+    QString pictureCacheFolder;    // where this session's pictures are kept; empty: none
+    BuildSettings settings;
+    const OriginalRules* rules = &OriginalRules::standard();
+};
+
+// What the static page's run tells beside what every run does.
+class StaticPageObserver : public RunObserver {
+public:
+    virtual void webNameShown(const QString& title) { Q_UNUSED(title); }            // lblwebname
+    virtual void siteRootShown(const QString& root) { Q_UNUSED(root); }             // edtjiucuo
+    virtual void piecesShown(const QStringList& lines) { Q_UNUSED(lines); }         // mmoweb
+};
 
 // "开始": lists the pictures of a page from its text, against the site root derived from
-// the typed address; leaves the pieces in mmoweb and the root in edtjiucuo. With 原图,
-// the rows carry the originals `rules` name wherever they can be fetched.
-void collectStaticPage(Surface& surface, StaticPageSurface& page,
-                       const OriginalRules& rules = OriginalRules::standard());
+// the typed address; shows the pieces (for the address correction) and the root. With
+// 原图, the rows carry the originals the rules name wherever they can be fetched. Ends with
+// "页面主图采集完毕！". A page that cannot be fetched gives no text and so no rows.
+class StaticPageCollection : public Job {
+    Q_OBJECT
+public:
+    StaticPageCollection(const StaticPageRequest& request, const RunStart& start, StaticPageObserver* observer,
+                         QObject* parent = nullptr);
+    ~StaticPageCollection() override;
+
+protected:
+    void begin() override;
+    void advance() override;
+
+private:
+    void listPictures(const QString& pageText);
+    StaticPageObserver& watcher();
+
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // A format box clicked: its entry (".jpg," …) appended when checked, every occurrence
 // removed when unchecked.
-void toggleFormat(StaticPageSurface& page, const QString& entry, bool checked);
+QString toggledFormats(const QString& formats, const QString& entry, bool checked);
 
-// "提交": rebuilds the image list from mmoweb's lines against the root in edtjiucuo.
-void correctAddresses(Surface& surface, StaticPageSurface& page);
+// "提交": the rows rebuilt from the correction memo's lines against the root.
+QList<ImageRow> correctedRows(const QStringList& memoLines, const QString& root);
 
 // The pieces of the collector, exposed for the CLI and tests.
 
@@ -30,8 +66,8 @@ QStringList pageLinesOf(const QString& pageText);
 // (it may hold a line break where it held "url(").
 QString cleanPiece(const QString& piece);
 // The cleaned pieces of the page lines that hold one of the format entries (".jpg,"
-// …), a line once for each entry it holds; `pump` runs after every test and every piece.
-QStringList picturePieces(const QStringList& pageLines, const QString& formats, const std::function<void()>& pump);
+// …), a line once for each entry it holds.
+QStringList picturePieces(const QStringList& pageLines, const QString& formats);
 // The address of a row: "http://" + line when the line names its own host (it contains
 // one of `hostMarks`), else "http://" + root + "/" + line.
 QString rowAddress(const QString& line, const QString& root, const QStringList& hostMarks);
