@@ -1,0 +1,44 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QString>
+
+// The progress of a run on standard error. On a terminal one line that updates in
+// place (product i/n, pictures done/total, bytes, speed, time left); elsewhere one line
+// per picture, "product 1 of 2, picture 3 of 30". Quiet: nothing.
+class ProgressLine {
+public:
+    ProgressLine();
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    bool quiet = false;
+
+    // A new product: the pictures counted so far belong to the one before.
+    void product(int number, int count);
+    void pictures(int done, int total);
+    void received(qint64 bytes);
+    // Redraws the terminal line when it is due (a few times a second).
+    void refresh();
+    // Prints `line` on a line of its own above the progress, which goes on below it.
+    void note(const QString& line);
+    // Ends the updating line, so that what is printed next starts on a line of its own.
+    void end();
+
+private:
+    void draw();
+    // Away from a terminal: prints the line of the picture counted last, once.
+    void flush();
+    // On a terminal: ends the updating line.
+    void breakLine();
+
+    bool m_tty;
+    bool m_dirty = false;     // the terminal line holds progress
+    bool m_pending = false;   // away from a terminal: a picture's line is still to come
+    int m_product = 1;
+    int m_products = 1;
+    int m_done = 0;
+    int m_total = 0;
+    qint64 m_bytes = 0;
+    QElapsedTimer m_clock;
+    qint64 m_drawnAt = -1000;
+};
