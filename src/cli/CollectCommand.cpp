@@ -3,23 +3,19 @@
 #include <QFile>
 
 #include "cli/CommandLine.h"
-#include "cli/TerminalSurface.h"
-#include "marketplaces/ProductFlow.h"
+#include "cli/TerminalRun.h"
+#include "marketplaces/ProductCollection.h"
 #include "run/BuildSettings.h"
 #include "text/Errors.h"
 #include "text/TextRules.h"
 
 namespace {
 
-// The terminal as the collector's page: the memo is the addresses given, the boxes the
-// options; progress and messages on the terminal, no folder opened.
-class TerminalPage : public PlainCollectorPage {
+// The product counter of the progress line follows the run.
+class CollectReports : public TerminalReports<CollectionObserver> {
 public:
-    explicit TerminalPage(TerminalSurface& surface) : PlainCollectorPage(surface), m_terminal(surface) {}
-    void productStarted(int index, int count) override { m_terminal.progress.product(index + 1, count); }
-
-private:
-    TerminalSurface& m_terminal;
+    using TerminalReports::TerminalReports;
+    void productStarted(int index, int count) override { m_progress.product(index + 1, count); }
 };
 
 // A collect run as plain values.
@@ -35,12 +31,23 @@ struct CollectRun {
 int collect(const CollectRun& run)
 {
     requireWritableFolder(run.batch.saveRoot);
-    TerminalSurface surface(run.batch, run.settings);
-    TerminalPage page(surface);
-    page.lines = run.lines;
-    page.main = run.main;
-    page.desc = run.desc;
-    return surface.runBatch([&](RunOutcome& outcome) { collectProducts(*run.rules, page, outcome); });
+    CollectionRequest request;
+    request.rules = run.rules;
+    request.lines = run.lines;
+    request.mainBox = run.main;
+    request.descBox = run.desc;
+    request.saveRoot = run.batch.saveRoot;
+    request.settings = run.settings;
+    RunStart start;
+    start.limits = run.batch.network.appliedTo(run.settings.networkLimits());
+    start.codePage = run.settings.codePage;
+    const TerminalOptions options = terminalOptions(run.batch);
+    ProgressLine progress;
+    progress.quiet = options.quiet;
+    CollectReports reports(progress, options);
+    ProductCollection job(request, start, &reports);
+    runToEnd(job, progress);
+    return reportEnd(QStringLiteral("collect"), job.outcome(), progress, options);
 }
 
 // The addresses of an -i file ("-": standard input), blank lines left out; each must be

@@ -392,9 +392,6 @@ int runGuarded(const QString& command, const std::function<int()>& body)
     QString text;
     try {
         return body();
-    } catch (const RunStopped& stopped) {
-        QTextStream(stderr) << stopped.text() << '\n';
-        return ExitStopped;
     } catch (const KorvaneError& error) {
         text = error.text();
     } catch (const std::exception& error) {

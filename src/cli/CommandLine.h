@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "cli/CliTranslation.h"
-#include "net/Transfer.h"
+#include "net/NetworkLimits.h"
 #include "run/BuildSettings.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one

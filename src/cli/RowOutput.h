@@ -5,7 +5,7 @@
 #include <QTextStream>
 
 #include "run/Outcome.h"
-#include "run/Surface.h"
+#include "run/Job.h"
 
 // Image-list rows as korvane-cli prints them: one row a line, columns separated by tabs,
 // or as JSON objects {"caption","address","info","site"}. A row whose pixel size is

@@ -6,8 +6,7 @@
 #include <QTextStream>
 
 #include "cli/CommandLine.h"
-#include "cli/TerminalSurface.h"
-#include "preview/MemoryPreviewSurface.h"
+#include "cli/TerminalRun.h"
 #include "preview/PreviewActions.h"
 #include "run/BuildSettings.h"
 #include "text/Errors.h"
@@ -43,11 +42,20 @@ struct SaveRun {
 int save(const SaveRun& run)
 {
     requireWritableFolder(run.batch.saveRoot);
-    TerminalSurface surface(run.batch, run.settings);
-    surface.rows = run.rows;
-    MemoryPreviewSurface preview;
-    preview.answer = run.folder;
-    return surface.runBatch([&](RunOutcome& outcome) { saveImageList(surface, preview, outcome); });
+    SaveListRequest request;
+    request.rows = run.rows;
+    request.folderName = run.folder;
+    request.saveRoot = run.batch.saveRoot;
+    RunStart start;
+    start.limits = run.batch.network.appliedTo(run.settings.networkLimits());
+    start.codePage = run.settings.codePage;
+    const TerminalOptions options = terminalOptions(run.batch);
+    ProgressLine progress;
+    progress.quiet = options.quiet;
+    TerminalReports<RunObserver> reports(progress, options);
+    ImageListSave job(request, start, &reports);
+    runToEnd(job, progress);
+    return reportEnd(QStringLiteral("save"), job.outcome(), progress, options);
 }
 
 } // namespace

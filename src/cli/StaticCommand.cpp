@@ -5,11 +5,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RowOutput.h"
-#include "cli/TerminalSurface.h"
+#include "cli/TerminalRun.h"
 #include "run/BuildSettings.h"
-#include "run/PictureCache.h"
 #include "run/PictureMeasure.h"
-#include "webpages/MemoryWebpageSurfaces.h"
 #include "webpages/StaticCollector.h"
 
 namespace {
@@ -27,28 +25,39 @@ bool formatEntries(const QString& list, QString* entries)
     return true;
 }
 
+// What the static page's run shows, kept for the command's output.
+class StaticReports : public TerminalReports<StaticPageObserver> {
+public:
+    using TerminalReports::TerminalReports;
+    void rowsCleared() override { rows.clear(); }
+    void rowAdded(const ImageRow& row) override { rows << row; }
+    void webNameShown(const QString& text) override { title = text; }
+    void siteRootShown(const QString& text) override { root = text; }
+    void piecesShown(const QStringList& lines) override { pieces = lines; }
+
+    QList<ImageRow> rows;
+    QString title = QStringLiteral("当前未操作");
+    QString root;
+    QStringList pieces;
+};
+
 // Downloads each row's picture once, in parallel, and gives the row its pixel size; a row
 // whose size is known already (an original, measured when it was chosen) is not fetched again.
-RunOutcome measureRows(TerminalSurface& surface)
+RunOutcome measureRows(QList<ImageRow>& rows, const RunStart& start, ProgressLine& progress, const TerminalOptions& options)
 {
     QStringList addresses;
     QList<int> rowOf;
-    for (int i = 0; i < surface.rows.size(); ++i) {
-        if (surface.rows.at(i).pixels.isValid()) continue;
-        addresses << surface.rows.at(i).address;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).pixels.isValid()) continue;
+        addresses << rows.at(i).address;
         rowOf << i;
     }
-    TransferSession net = transfersFor(surface);
-    const PictureCache cache{QString()};   // a temporary folder for this run
-    RunOutcome outcome;
-    surface.setGaugePosition(0);
-    surface.setGaugeMaximum(int(addresses.size()));
-    measurePictures(net, cache, addresses, outcome, [&](int i, const MeasuredPicture& picture) {
-        surface.rows[rowOf.at(i)].pixels = picture.pixels;
-        surface.stepGauge();
-    });
-    surface.reportFailures(outcome);
-    return outcome;
+    TerminalReports<RunObserver> reports(progress, options);
+    MeasuringRun job(addresses, [&](int i, const MeasuredPicture& picture) { rows[rowOf.at(i)].pixels = picture.pixels; },
+                     start, &reports);
+    runToEnd(job, progress);
+    reportFailures(job.outcome(), progress);
+    return job.outcome();
 }
 
 } // namespace
@@ -60,35 +69,48 @@ int runStatic(const QStringList& args)
     if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (parser.positionalArguments().size() != 1) return badArguments(command, Cli::tr("exactly one URL"));
 
-    MemoryStaticPage tab;
-    tab.address = parser.positionalArguments().first();
-    if (const auto refused = refuseNonWebAddress(command, tab.address)) return *refused;
-    tab.geshi.clear();
-    if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
+    StaticPageRequest request;
+    request.address = parser.positionalArguments().first();
+    if (const auto refused = refuseNonWebAddress(command, request.address)) return *refused;
+    if (!formatEntries(parser.value(QStringLiteral("formats")), &request.formats))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
-    tab.yuantu = parser.isSet(QStringLiteral("originals"));
+    request.originals = parser.isSet(QStringLiteral("originals"));
 
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return ExitBadArguments;
 
     useCookies(parser);
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr, commandSettings(parser));
-    surface.limits = network->appliedTo(surface.limits);
-    surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
-    collectStaticPage(surface, tab);
-    int status = ExitDone;
-    if (parser.isSet(QStringLiteral("measure")) && !measureRows(surface).failures().isEmpty()) status = ExitSomeFailed;
+    request.settings = commandSettings(parser);
+    RunStart start;
+    start.limits = network->appliedTo(request.settings.networkLimits());
+    start.codePage = request.settings.codePage;
+    TerminalOptions options;
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.messagesToStderr = true;
+    options.summary = false;
+    ProgressLine progress;
+    progress.quiet = options.quiet;
+    StaticReports reports(progress, options);
+    StaticPageCollection job(request, start, &reports);
+    runToEnd(job, progress);
+    int status = reportEnd(command, job.outcome(), progress, options);
+    if (status == ExitError || status == ExitStopped) return status;
+    if (parser.isSet(QStringLiteral("measure"))) {
+        const RunOutcome measured = measureRows(reports.rows, start, progress, options);
+        if (measured.stopped) return reportEnd(command, measured, progress, options);
+        if (!measured.failures().isEmpty()) status = ExitSomeFailed;
+    }
 
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson({{"title", tab.webName}, {"siteRoot", tab.root},
-                   {"pieces", QJsonArray::fromStringList(tab.memo)}, {"rows", rowsJson(surface.rows)}});
+        printJson({{"title", reports.title}, {"siteRoot", reports.root},
+                   {"pieces", QJsonArray::fromStringList(reports.pieces)}, {"rows", rowsJson(reports.rows)}});
         return status;
     }
     QTextStream out(stdout);
-    out << Cli::tr("title: %1").arg(tab.webName) << '\n' << Cli::tr("site root: %1").arg(tab.root) << '\n'
+    out << Cli::tr("title: %1").arg(reports.title) << '\n' << Cli::tr("site root: %1").arg(reports.root) << '\n'
         << Cli::tr("pieces:") << '\n';
-    for (const QString& piece : tab.memo) out << "  " << piece << '\n';
+    for (const QString& piece : reports.pieces) out << "  " << piece << '\n';
     out << Cli::tr("rows:") << '\n';
-    printRows(out, surface.rows);
+    printRows(out, reports.rows);
     return status;
 }

@@ -39,3 +39,32 @@ PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cac
     }
     m_queue.close();
 }
+
+MeasuringRun::MeasuringRun(const QStringList& addresses, std::function<void(int, const MeasuredPicture&)> measured,
+                           const RunStart& start, RunObserver* observer, QObject* parent)
+    : Job(start, observer, parent), m_addresses(addresses), m_measured(std::move(measured))
+{
+}
+
+MeasuringRun::~MeasuringRun() = default;
+
+void MeasuringRun::begin()
+{
+    m_cache = std::make_unique<PictureCache>(QString());   // a temporary folder for this run
+    setGaugePosition(0);
+    setGaugeMaximum(int(m_addresses.size()));
+    m_measuring = std::make_unique<PictureMeasuring>(
+        net(), *m_cache, m_addresses, &m_outcome,
+        [this](int i, const MeasuredPicture& picture) {
+            m_measured(i, picture);
+            stepGauge();
+        },
+        [this] { changed(); });
+    changed();
+}
+
+void MeasuringRun::advance()
+{
+    m_measuring->advance();
+    if (m_measuring->done()) finish();
+}

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "net/OrderedTransfers.h"
+#include "run/Job.h"
 #include "run/Outcome.h"
 
 class PictureCache;
@@ -34,4 +35,25 @@ public:
 
 private:
     OrderedTransfers m_queue;
+};
+
+// Measuring as a run of its own: the addresses fetched into a cache of the run (a
+// temporary folder), each measurement handed to `measured` in order, each failed download
+// counted in the outcome; the gauge moves one on for each.
+class MeasuringRun : public Job {
+    Q_OBJECT
+public:
+    MeasuringRun(const QStringList& addresses, std::function<void(int index, const MeasuredPicture&)> measured,
+                 const RunStart& start, RunObserver* observer, QObject* parent = nullptr);
+    ~MeasuringRun() override;
+
+protected:
+    void begin() override;
+    void advance() override;
+
+private:
+    QStringList m_addresses;
+    std::function<void(int, const MeasuredPicture&)> m_measured;
+    std::unique_ptr<PictureCache> m_cache;
+    std::unique_ptr<PictureMeasuring> m_measuring;
 };

@@ -13,11 +13,12 @@
 #include "cli/CommandLine.h"
 #include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
-#include "cli/TerminalSurface.h"
+#include "cli/TerminalRun.h"
 #include "run/BuildSettings.h"
 #include "text/Errors.h"
 #include "webpages/DynamicCollector.h"
-#include "webpages/MemoryWebpageSurfaces.h"
+
+#include <optional>
 
 namespace {
 
@@ -25,31 +26,69 @@ constexpr int kLoadWaitMs = 30000;
 constexpr int kMaxScrollSteps = 300;
 constexpr int kSteadySteps = 3;   // steps at the bottom without growth before parsing
 
-void pumpFor(int ms)
+// Runs the event loop until `ask` has its answer (every browser question gets one, in time).
+template <typename T> T answerOf(const std::function<void(std::function<void(T)>)>& ask)
+{
+    QEventLoop loop;
+    std::optional<T> answer;
+    ask([&](T value) {
+        answer = std::move(value);
+        loop.quit();
+    });
+    if (!answer) loop.exec();
+    return *answer;
+}
+
+void pause(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-// Scrolls as the timer would, until the view stays at the bottom of a page that no
-// longer grows and whose picture count no longer changes.
-void scrollToTheEnd(MemoryDynamicPage& tab, WebEngineBrowser& browser)
+// The scroll timer of the window: here only its period, which the steps wait.
+class PeriodOnly : public ScrollTimer {
+public:
+    void setEnabled(bool) override {}
+    void setPeriod(int ms) override { periodMs = ms; }
+    int periodMs = 200;
+};
+
+// What the page's runs show, kept for the command's output.
+class PageReports : public TerminalReports<DynamicPageObserver> {
+public:
+    using TerminalReports::TerminalReports;
+    void rowsCleared() override { rows.clear(); }
+    void rowAdded(const ImageRow& row) override { rows << row; }
+    void hintShown(const QString& text) override { hint = text; }
+
+    QList<ImageRow> rows;
+    QString hint;
+};
+
+// Scrolls as the timer would, until the view stays at the bottom of a page that no longer
+// grows and whose picture count no longer changes. False when a stop signal came.
+bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser)
 {
-    auto last = browser.scrollExtent();
-    int lastCount = browser.imageCount();
+    using Extent = std::pair<int, int>;
+    const auto extent = [&browser] { return answerOf<Extent>([&browser](auto answer) { browser.scrollExtent(answer); }); };
+    const auto count = [&browser] { return answerOf<int>([&browser](auto answer) { browser.imageCount(answer); }); };
+    Extent last = extent();
+    int lastCount = count();
     int steady = 0;
+    PeriodOnly timer;
     for (int step = 0; step < kMaxScrollSteps && steady < kSteadySteps; ++step) {
-        if (stopSignalled()) throw RunStopped();
-        scrollStep(tab, browser);
-        pumpFor(tab.timerPeriod);
-        const auto extent = browser.scrollExtent();
-        const int count = browser.imageCount();
-        const bool atBottom = extent.first >= extent.second;
-        steady = atBottom && extent == last && count == lastCount ? steady + 1 : 0;
-        last = extent;
-        lastCount = count;
+        if (stopSignalled()) return false;
+        scrollStep(timer, distance, period, browser);
+        pause(timer.periodMs);
+        const Extent now = extent();
+        const int pictures = count();
+        const bool atBottom = now.first >= now.second;
+        steady = atBottom && now == last && pictures == lastCount ? steady + 1 : 0;
+        last = now;
+        lastCount = pictures;
     }
+    return !stopSignalled();
 }
 
 // WebEngine needs a GUI application; without a display it renders offscreen.
@@ -62,48 +101,72 @@ std::unique_ptr<QApplication> createPageApplication(int& argc, char** argv)
     return std::make_unique<QApplication>(argc, argv);
 }
 
+int stoppedStatus()
+{
+    QTextStream(stderr) << QStringLiteral("已停止采集") << '\n';
+    return ExitStopped;
+}
+
 // Opens the page in the browser, scrolls it to the end and lists its pictures.
 int collectPage(const QCommandLineParser& parser)
 {
+    const QString command = QStringLiteral("page");
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
-    TerminalSurface surface(TerminalSurface::Messages::ToStderr, commandSettings(parser));
-    surface.path = scratch.path();
-    surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
-    MemoryDynamicPage tab;
-    tab.address = parser.positionalArguments().first();
-    tab.daxiao = parser.value(QStringLiteral("threshold"));
-    tab.kuan = parser.value(QStringLiteral("min-width"));
-    tab.gao = parser.value(QStringLiteral("min-height"));
-    tab.distance = parser.value(QStringLiteral("scroll"));
-    tab.period = parser.value(QStringLiteral("period"));
-    tab.yuantu = parser.isSet(QStringLiteral("originals"));
+    const BuildSettings settings = commandSettings(parser);
+    const QString address = parser.positionalArguments().first();
+    RunStart start;
+    start.limits = settings.networkLimits();
+    start.codePage = settings.codePage;
+    TerminalOptions options;
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.messagesToStderr = true;
+    options.summary = false;
+    ProgressLine progress;
+    progress.quiet = options.quiet;
+    PageReports reports(progress, options);
 
     QWebEngineView view;
-    auto* page = new SilentPage(surface.settings().networkCaFile, &view);
+    auto* page = new SilentPage(settings.networkCaFile, &view);
     view.setPage(page);
     view.resize(1280, 900);
     view.show();
     WebEngineBrowser browser(page, 10000);
 
-    openPage(surface, tab, browser);
-    if (!browser.waitForLoad(kLoadWaitMs))
+    PageOpening opening(address, settings, browser, start, &reports);
+    runToEnd(opening, progress);
+    if (const int status = reportEnd(command, opening.outcome(), progress, options); status != ExitDone) return status;
+    if (!answerOf<bool>([&browser](auto loaded) { browser.whenLoaded(kLoadWaitMs, loaded); }))
         QTextStream(stderr) << "korvane-cli page: " << Cli::tr("the page is still loading; parsing what is there") << '\n';
     else if (!browser.lastLoadOk())
-        throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(tab.address));
-    scrollToTheEnd(tab, browser);
-    stopScrolling(surface, tab);
-    const RunOutcome outcome = parsePictures(surface, tab, browser);
-    const int status = outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
+        throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(address));
+    if (stopSignalled()) return stoppedStatus();
+    PeriodOnly timer;
+    if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser))
+        return stoppedStatus();
+    printMessage(stopScrolling(timer), progress, options);
 
-    const QString title = tab.hint.mid(QStringLiteral("当前采集页面：").size());
+    ParseRequest request;
+    request.threshold = parser.value(QStringLiteral("threshold"));
+    request.minWidth = parser.value(QStringLiteral("min-width"));
+    request.minHeight = parser.value(QStringLiteral("min-height"));
+    request.originals = parser.isSet(QStringLiteral("originals"));
+    request.currentPath = scratch.path();
+    request.settings = settings;
+    start.gauge = GaugeState();
+    PageParse parse(request, browser, start, &reports);
+    runToEnd(parse, progress);
+    const int status = reportEnd(command, parse.outcome(), progress, options);
+    if (status == ExitError || status == ExitStopped) return status;
+
+    const QString title = reports.hint.mid(QStringLiteral("当前采集页面：").size());
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson({{"title", title}, {"rows", rowsJson(surface.rows)}});
+        printJson({{"title", title}, {"rows", rowsJson(reports.rows)}});
         return status;
     }
     QTextStream out(stdout);
     out << Cli::tr("title: %1").arg(title) << '\n' << Cli::tr("rows:") << '\n';
-    printRows(out, surface.rows);
+    printRows(out, reports.rows);
     return status;
 }
 
