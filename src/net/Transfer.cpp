@@ -3,6 +3,7 @@
 #include "net/TransferCore.h"
 
 #include "files/ReplacingFile.h"
+#include "net/TlsSessions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -90,9 +91,14 @@ void boundInTime(CURL* easy, const NetworkLimits& limits, qint64 ceilingMs)
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, ceilingMs)));
 }
 
-CURLcode addExtraCa(CURL*, void* sslContext, void* extraCa)
+// Every TLS connection trusts the extra CAs and resumes the sessions its server gave. The
+// server is the one being connected to now (after a redirect, the redirect's).
+CURLcode prepareTls(CURL* easy, void* sslContext, void* extraCa)
 {
-    static_cast<const ExtraCa*>(extraCa)->addTo(sslContext);
+    if (extraCa) static_cast<const ExtraCa*>(extraCa)->addTo(sslContext);
+    char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    TlsSessions::attach(sslContext, url ? hostKey(url) : QByteArray());
     return CURLE_OK;
 }
 
@@ -200,10 +206,8 @@ bool Transfer::init()
     // Over TLS a server may multiplex: rather than open connections of their own, the
     // transfers wait until the first one tells whether it can carry them all.
     if (m_url.left(8).toLower() == "https://") set(CURLOPT_PIPEWAIT, 1L);
-    if (m_ties.extraCa) {
-        set(CURLOPT_SSL_CTX_FUNCTION, &addExtraCa);
-        set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
-    }
+    set(CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
+    set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
     set(CURLOPT_ERRORBUFFER, m_error);
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");

@@ -10,7 +10,7 @@
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "net/CookieJar.h"
-#include "net/Http.h"
+#include "TransferHarness.h"
 #include "net/Transfer.h"
 #include "text/Errors.h"
 
@@ -57,7 +57,7 @@ class tst_cookiejar : public QObject {
     {
         m_server.clearRequests();
         TransferSession net{NetworkLimits()};
-        UrlGetStr(net, m_server.url(path).replace(QStringLiteral("127.0.0.1"), host), 936);
+        plainPage(net, m_server.url(path).replace(QStringLiteral("127.0.0.1"), host));
         return m_server.requests().isEmpty() ? QByteArray("(no request)") : m_server.requests().last().header("Cookie");
     }
 

@@ -7,7 +7,7 @@
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "Ports.h"
-#include "net/Http.h"
+#include "TransferHarness.h"
 #include "net/Transfer.h"
 #include "text/CodePage.h"
 
@@ -47,7 +47,7 @@ private slots:
         m_server.redirect("/moved", "/gbk.html");
     }
 
-    // UrlGetStr
+    // The plain fetch
 
     void urlGetStr_data()
     {
@@ -66,12 +66,12 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, expected);
-        QCOMPARE(UrlGetStr(m_net, address, 936), expected);
+        QCOMPARE(plainPage(m_net, address, 936), expected);
     }
 
     void urlGetStrSendsItsAgent()
     {
-        UrlGetStr(m_net, m_server.url("/gbk.html"), 936);
+        plainPage(m_net, m_server.url("/gbk.html"), 936);
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Internet Explorer 6.0"));
         QCOMPARE(m_server.requests().last().method, QByteArray("GET"));
     }
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, target);
         m_server.clearRequests();
-        UrlGetStr(m_net, address.arg(m_server.url(QString())), 936);
+        plainPage(m_net, address.arg(m_server.url(QString())), 936);
         QCOMPARE(m_server.requests().size(), 1);
         QCOMPARE(m_server.requests().first().target, target);
     }
@@ -117,7 +117,7 @@ private slots:
         cut.body = QByteArray(100000, 'a');
         cut.cutAfter = 70000;
         m_server.answer("/cut.html", cut);
-        const QString text = UrlGetStr(m_net, m_server.url("/cut.html"), 936);
+        const QString text = plainPage(m_net, m_server.url("/cut.html"), 936);
         QVERIFY(text.size() >= 65536 && text.size() <= 70000);
     }
 
@@ -155,7 +155,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         m_server.serve("/page", body, contentType);
-        QCOMPARE(GetWebPage(m_net, m_server.url("/page")), expected);
+        QCOMPARE(browserPage(m_net, m_server.url("/page")), expected);
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Mozilla/5.0"));
     }
 
@@ -164,7 +164,7 @@ private slots:
         m_server.serve("/gbk-declared", kGbkTitle, "text/html; charset=gbk");
         m_server.redirect("/hop1", m_server.url("/hop2"), 301);
         m_server.redirect("/hop2", "/gbk-declared");
-        QCOMPARE(GetWebPage(m_net, m_server.url("/hop1")), kTitle);
+        QCOMPARE(browserPage(m_net, m_server.url("/hop1")), kTitle);
     }
 
     void getWebPageErrors_data()
@@ -182,7 +182,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, text);
         try {
-            GetWebPage(m_net, address);
+            browserPage(m_net, address);
             QFAIL("no error");
         } catch (const ClientError& e) {
             if (text.isEmpty())
@@ -195,51 +195,10 @@ private slots:
     void getWebPageRedirectLoop()
     {
         m_server.redirect("/loop", "/loop");
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(m_net, m_server.url("/loop")));
+        QVERIFY_THROWS_EXCEPTION(ClientError, browserPage(m_net, m_server.url("/loop")));
     }
 
-    // GetUrlFileSize
-
-    void getUrlFileSize()
-    {
-        m_server.serve("/pic.jpg", QByteArray(52224, 'x'), "image/jpeg");
-        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/pic.jpg")), qint64(52224));
-        QCOMPARE(m_server.requests().last().method, QByteArray("HEAD"));
-
-        LoopbackServer::Answer chunked;
-        chunked.body = "abc";
-        chunked.chunked = true;
-        m_server.answer("/chunked.jpg", chunked);
-        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/chunked.jpg")), qint64(-1));
-
-        // Past 2 GiB the length is not a negative size.
-        LoopbackServer::Answer huge;
-        huge.declaredLength = 3LL << 30;
-        m_server.answer("/huge.jpg", huge);
-        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/huge.jpg")), qint64(3LL << 30));
-    }
-
-    void getUrlFileSizeDoesNotFollowRedirects()
-    {
-        m_server.serve("/big.jpg", QByteArray(9000, 'x'), "image/jpeg");
-        m_server.redirect("/to-big", "/big.jpg");
-        const int before = m_server.hits("/big.jpg");
-        QCOMPARE(GetUrlFileSize(m_net, m_server.url("/to-big")), qint64(5));   // the redirect's own "moved"
-        QCOMPARE(m_server.hits("/big.jpg"), before);
-    }
-
-    void getUrlFileSizeErrors()
-    {
-        try {
-            GetUrlFileSize(m_net, m_server.url("/missing.html"));
-            QFAIL("no error");
-        } catch (const ClientError& e) {
-            QCOMPARE(e.text(), "无法获取图片大小 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）");
-        }
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetUrlFileSize(m_net, refusedUrl()));
-    }
-
-    // DownloadFile
+    // Pictures
 
     void downloadFile()
     {
@@ -248,9 +207,9 @@ private slots:
         m_server.serve("/a.jpg", picture, "image/jpeg");
         m_server.redirect("/go.jpg", "/a.jpg");
         const QString dest = dir.filePath("0.jpg");
-        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), dest));
+        QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), dest));
         QCOMPARE(readFile(dest), picture);
-        QVERIFY(DownloadFile(m_net, m_server.url("/go.jpg"), dir.filePath("1.jpg")));
+        QVERIFY(savePicture(m_net, m_server.url("/go.jpg"), dir.filePath("1.jpg")));
         QCOMPARE(readFile(dir.filePath("1.jpg")), picture);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"0.jpg", "1.jpg"}));
     }
@@ -265,14 +224,14 @@ private slots:
         m_server.serve("/a.jpg", "x", "image/jpeg");
         const mode_t mask = ::umask(077);   // the umask at start; the change comes too late
         const QString fresh = dir.filePath("0.jpg");
-        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), fresh));
+        QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), fresh));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
         const QString kept = dir.filePath("1.jpg");
         writeFile(kept, "earlier");
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        QVERIFY(DownloadFile(m_net, m_server.url("/a.jpg"), kept));
+        QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), kept));
         ::umask(mask);
         QCOMPARE(readFile(kept), QByteArray("x"));
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
@@ -282,7 +241,7 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", "x", "image/jpeg");
-        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
+        QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
@@ -304,7 +263,7 @@ private slots:
         const QString dest = dir.filePath("0.jpg");
         writeFile(dest, "earlier");
         const QString source = path == "refused" ? refusedUrl() : m_server.url(path);
-        QVERIFY(!DownloadFile(m_net, source, dest));
+        QVERIFY(!savePicture(m_net, source, dest));
         QCOMPARE(readFile(dest), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"});
     }
@@ -313,55 +272,26 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", "x", "image/jpeg");
-        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), dir.path()));   // a folder
-        QVERIFY(!DownloadFile(m_net, m_server.url("/a.jpg"), QString()));
-        QVERIFY(!DownloadFile(m_net, QString(), dir.filePath("x.jpg")));
+        QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.path()));   // a folder
+        QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), QString()));
+        QVERIFY(!savePicture(m_net, QString(), dir.filePath("x.jpg")));
         QVERIFY(!QFile::exists(dir.filePath("x.jpg")));
     }
 
-    // The wait keeps pumping.
-
-    void everyWaitPumps()
+    // A transfer waits without holding the event loop: what else the program has to do
+    // goes on meanwhile.
+    void eventLoopTurnsWhileTransfersWait()
     {
         LoopbackServer::Answer slow;
         slow.body = "late";
         slow.delayMs = 300;
         m_server.answer("/slow", slow);
-        QTemporaryDir dir;
-        int pumps = 0;
-        TransferSession net(NetworkLimits(), {[&pumps] { ++pumps; }, {}});
-        const std::function<void()> calls[] = {
-            [&] { UrlGetStr(net, m_server.url("/slow"), 936); },
-            [&] { GetWebPage(net, m_server.url("/slow")); },
-            [&] { GetUrlFileSize(net, m_server.url("/slow")); },
-            [&] { DownloadFile(net, m_server.url("/slow"), dir.filePath("s.jpg")); },
-        };
-        for (const auto& call : calls) {
-            pumps = 0;
-            call();
-            QVERIFY2(pumps >= 3, qPrintable(QString::number(pumps)));
-        }
-    }
-
-    void nestedRequestInsidePump()
-    {
-        // A click handled during a wait may fetch a page of its own.
-        LoopbackServer::Answer slow;
-        slow.body = "outer";
-        slow.delayMs = 200;
-        m_server.answer("/outer", slow);
-        m_server.serve("/inner", "inner");
-        QString inner;
-        bool started = false;
-        TransferSession net(NetworkLimits(), {[&] {
-            if (!started) {
-                started = true;
-                TransferSession nested{NetworkLimits()};
-                inner = UrlGetStr(nested, m_server.url("/inner"), 936);
-            }
-        }, {}});
-        QCOMPARE(UrlGetStr(net, m_server.url("/outer"), 936), QString("outer"));
-        QCOMPARE(inner, QString("inner"));
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(10);
+        QCOMPARE(plainPage(m_net, m_server.url("/slow")), QString("late"));
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     }
 };
 

@@ -1,6 +1,7 @@
 // The transfer core over HTTPS against a real HTTP/2 server on loopback (node's http2):
-// one connection carries a stage's pictures as streams, the extra CA of the settings is
-// trusted and no other, a stream reset is retried, nested runs never wait on each other.
+// one connection carries a stage's pictures as streams, no more at once than h2_streams,
+// a new connection resumes the TLS session, the extra CA of the settings is trusted and no
+// other, a stream reset is retried.
 #include <QDir>
 #include <QJsonObject>
 #include <QSet>
@@ -9,9 +10,9 @@
 
 #include "FileContents.h"
 #include "H2TestServer.h"
-#include "net/Http.h"
-#include "net/PictureBatch.h"
+#include "TransferHarness.h"
 #include "net/Transfer.h"
+#include "run/ErrorWords.h"
 #include "text/Errors.h"
 
 namespace {
@@ -45,21 +46,21 @@ class tst_tls : public QObject {
     QTemporaryDir m_site;
     TestCa m_ca;
 
-    QList<PictureJob> picturesInto(const H2TestServer& server, const QString& folder, int count = kPictures)
+    // The pictures /p/0.jpg … all asked for at once, each saved into `folder` as it arrives.
+    void savePictures(TransferSession& net, const H2TestServer& server, const QString& folder, int count = kPictures)
     {
-        QList<PictureJob> jobs;
-        for (int i = 0; i < count; ++i)
-            jobs << PictureJob{server.url(QStringLiteral("/p/%1.jpg").arg(i)), folder + QStringLiteral("/%1.jpg").arg(i)};
-        return jobs;
-    }
-
-    void savePictures(TransferSession& net, const QList<PictureJob>& jobs)
-    {
-        runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-            QVERIFY2(result.body.ok(), qPrintable(result.body.errorText()));
-            QVERIFY(commitDownload(result.body));
-        });
-        for (int i = 0; i < jobs.size(); ++i) QCOMPARE(readFile(jobs.at(i).target), pictureBytes(i));
+        QEventLoop loop;
+        int left = count;
+        for (int i = 0; i < count; ++i) {
+            const QString target = folder + QStringLiteral("/%1.jpg").arg(i);
+            net.start(pictureRequest(server.url(QStringLiteral("/p/%1.jpg").arg(i)), target), [&, target](TransferResult result) {
+                const Error failed = commitDownload(result);
+                QVERIFY2(!failed.isError(), qPrintable(reasonOf(failed)));
+                if (--left == 0) loop.quit();
+            });
+        }
+        loop.exec();
+        for (int i = 0; i < count; ++i) QCOMPARE(readFile(folder + QStringLiteral("/%1.jpg").arg(i)), pictureBytes(i));
     }
 
 private slots:
@@ -80,10 +81,10 @@ private slots:
         QVERIFY2(server.start(m_site.path(), m_ca, {.latencyMs = 100}), qPrintable(server.error()));
         QTemporaryDir out;
         TransferSession net(trusting(m_ca));
-        const PageText page = fetchPageText(net, server.url("/page.html"), 936);
-        QCOMPARE(page.failure, QString());
+        const PageText page = pageTextOf(fetch(net, pageTextRequest(server.url("/page.html"))), 936);
+        QVERIFY(!page.error.isError());
         QVERIFY(page.text.contains(server.url("/p/0.jpg")));
-        savePictures(net, picturesInto(server, out.path()));
+        savePictures(net, server, out.path());
 
         QCOMPARE(server.handshakes(), 1);
         QCOMPARE(server.sessions(), 1);
@@ -103,6 +104,7 @@ private slots:
         QTest::addColumn<int>("mostAtOnce");
         QTest::addColumn<bool>("oneConnection");
         QTest::newRow("server allows more") << 0 << 8 << 8 << true;
+        QTest::newRow("h2_streams = 2: one connection, two at once") << 0 << 2 << 2 << true;
         QTest::newRow("server allows fewer") << 4 << 50 << 4 << false;
     }
     void streamsBoundedByTheServer()
@@ -117,7 +119,7 @@ private slots:
         NetworkLimits limits = trusting(m_ca);
         limits.h2Streams = h2Streams;
         TransferSession net(limits);
-        savePictures(net, picturesInto(server, out.path()));
+        savePictures(net, server, out.path());
 
         QCOMPARE(server.requests().size(), kPictures);
         if (oneConnection) QCOMPARE(server.handshakes(), 1);
@@ -131,10 +133,28 @@ private slots:
         QVERIFY2(server.start(m_site.path(), m_ca), qPrintable(server.error()));
         for (int run = 0; run < 2; ++run) {
             TransferSession net(trusting(m_ca));
-            QVERIFY(net.run(pageTextRequest(server.url("/page.html"))).ok());
+            QVERIFY(fetch(net, pageTextRequest(server.url("/page.html"))).ok());
         }
         QCOMPARE(server.handshakes(), 1);
         QCOMPARE(server.requests().size(), 2);
+    }
+
+    // A server that closes its connections now and then: the next connection resumes the
+    // TLS session rather than a full handshake.
+    void reconnectResumesTheTlsSession()
+    {
+        H2TestServer server;
+        QVERIFY2(server.start(m_site.path(), m_ca, {.closeAfter = 1}), qPrintable(server.error()));
+        TransferSession net(trusting(m_ca));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(fetch(net, pageTextRequest(server.url("/page.html"))).ok());
+            QTest::qWait(50);   // the server's close arrives
+        }
+        const QList<QJsonObject> handshakes = server.events(QStringLiteral("tls"));
+        QCOMPARE(handshakes.size(), 3);
+        QCOMPARE(handshakes.at(0).value("resumed").toBool(), false);
+        QCOMPARE(handshakes.at(1).value("resumed").toBool(), true);
+        QCOMPARE(handshakes.at(2).value("resumed").toBool(), true);
     }
 
     // Only the system's CAs and the settings' extra CA vouch for a server: any other
@@ -160,11 +180,11 @@ private slots:
         TransferSession net(limits);
         const QString address = server.url("/page.html");
         if (trusted) {
-            QVERIFY(GetWebPage(net, address).contains("商品"));
+            QVERIFY(browserPage(net, address).contains("商品"));
             return;
         }
         try {
-            GetWebPage(net, address);
+            browserPage(net, address);
             QFAIL("an untrusted certificate was accepted");
         } catch (const ClientError& error) {
             QVERIFY2(error.text().contains(address) && error.text().contains(QString::fromUtf8("服务器证书不受信任")),
@@ -179,42 +199,12 @@ private slots:
         H2TestServer server;
         QVERIFY2(server.start(m_site.path(), m_ca), qPrintable(server.error()));
         TransferSession net(trusting(m_ca));
-        const TransferResult result = net.run(pageTextRequest(server.url("/p/reset-once.jpg")));
-        QVERIFY2(result.ok(), qPrintable(result.errorText()));
+        const TransferResult result = fetch(net, pageTextRequest(server.url("/p/reset-once.jpg")));
+        QVERIFY2(result.ok(), qPrintable(reasonOf(result.error())));
         QCOMPARE(result.body, pictureBytes(0));
         QCOMPARE(server.requests().size(), 2);
     }
 
-    // A run nested in another's pump (a click while pictures download) reaches the same
-    // host at once, though the outer run's connection to it is still being set up.
-    void nestedRunToTheSameHost()
-    {
-        H2TestServer server;
-        QVERIFY2(server.start(m_site.path(), m_ca, {.latencyMs = 50}), qPrintable(server.error()));
-        QTemporaryDir out;
-        TransferSession outer(trusting(m_ca));
-        const QList<PictureJob> jobs = picturesInto(server, out.path(), 10);
-        QList<int> started;
-        for (const PictureJob& job : jobs) started << outer.add(pictureDownload(job.address, job.target));
-        outer.step();   // the first connection is on its way, the other transfers wait for it
-
-        QElapsedTimer clock;
-        clock.start();
-        TransferSession inner(trusting(m_ca), {{}, [&clock] { return clock.elapsed() > 20000; }});
-        try {
-            const TransferResult page = inner.run(pageTextRequest(server.url("/page.html")));
-            QVERIFY2(page.ok(), qPrintable(page.errorText()));
-        } catch (const RunStopped&) {
-            QFAIL("the nested run waited for the outer run's connection");
-        }
-
-        for (int i = 0; i < started.size(); ++i) {
-            while (!outer.isDone(started.at(i))) outer.step();
-            TransferResult result = outer.take(started.at(i));
-            QVERIFY2(commitDownload(result), qPrintable(result.errorText()));
-            QCOMPARE(readFile(jobs.at(i).target), pictureBytes(i));
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_tls)

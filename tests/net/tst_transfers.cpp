@@ -1,5 +1,5 @@
 // The transfer core against a loopback server: connections kept and shared, results
-// committed in order, retries, bounds in time and size, stopping.
+// committed in order, retries, bounds in time and size, cancelling.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -7,9 +7,10 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
-#include "net/Http.h"
-#include "net/PictureBatch.h"
+#include "TransferHarness.h"
+#include "net/OrderedTransfers.h"
 #include "net/Transfer.h"
+#include "run/ErrorWords.h"
 
 namespace {
 
@@ -38,17 +39,61 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QList<PictureJob> picturesInto(const LoopbackServer& server, const QString& folder, int count)
-{
-    QList<PictureJob> jobs;
-    for (int i = 0; i < count; ++i) {
-        PictureJob job;
-        job.address = server.url(QStringLiteral("/p/%1.jpg").arg(i));
-        job.target = folder + QStringLiteral("/%1.jpg").arg(i);
-        jobs << job;
+// An owner of ordered transfers, as a run is: it advances the queue whenever something
+// arrived, and an error from a commit ends the queue there, its transfers cancelled.
+class QueueOwner {
+public:
+    explicit QueueOwner(TransferSession& net, int lookahead = 64) : queue(net, lookahead, [this] { advance(); }) {}
+
+    // The pictures /p/0.jpg … into `folder`, each committed by `commit`.
+    void addPictures(const LoopbackServer& server, const QString& folder, int count,
+                     const std::function<void(int, TransferResult*)>& commit)
+    {
+        for (int i = 0; i < count; ++i)
+            queue.add({pictureRequest(server.url(QStringLiteral("/p/%1.jpg").arg(i)), folder + QStringLiteral("/%1.jpg").arg(i)),
+                       [i, commit](TransferResult* result) { commit(i, result); }});
+        queue.close();
     }
-    return jobs;
-}
+
+    // Until drained or ended; the text of the error that ended it, or none.
+    QString run()
+    {
+        advance();
+        if (!m_done) m_loop.exec();
+        return m_error;
+    }
+    // Ends it from outside, as a stop does.
+    void stop()
+    {
+        queue.cancel();
+        end();
+    }
+
+    OrderedTransfers queue;
+
+private:
+    void advance()
+    {
+        if (m_done) return;
+        try {
+            queue.advance();
+        } catch (const KorvaneError& e) {
+            m_error = e.text();
+            stop();
+            return;
+        }
+        if (queue.drained()) end();
+    }
+    void end()
+    {
+        m_done = true;
+        m_loop.quit();
+    }
+
+    QEventLoop m_loop;
+    bool m_done = false;
+    QString m_error;
+};
 
 } // namespace
 
@@ -91,7 +136,7 @@ private slots:
         m_server.answerInTurn("/r.jpg", turns);
         QTemporaryDir dir;
         TransferSession net(quick());
-        QCOMPARE(DownloadFile(net, m_server.url("/r.jpg"), dir.filePath("r.jpg")), saved);
+        QCOMPARE(savePicture(net, m_server.url("/r.jpg"), dir.filePath("r.jpg")), saved);
         QCOMPARE(m_server.hits("/r.jpg"), requests);
         QCOMPARE(filesIn(dir.path()), saved ? QStringList{"r.jpg"} : QStringList{});
         if (saved) QCOMPARE(readFile(dir.filePath("r.jpg")), QByteArray("picture"));
@@ -106,7 +151,7 @@ private slots:
         TransferSession net(quick());
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(DownloadFile(net, m_server.url("/busy.jpg"), dir.filePath("b.jpg")));
+        QVERIFY(savePicture(net, m_server.url("/busy.jpg"), dir.filePath("b.jpg")));
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -123,7 +168,7 @@ private slots:
         TransferSession net(limits);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!DownloadFile(net, m_server.url("/stall.jpg"), dir.filePath("s.jpg")));
+        QVERIFY(!savePicture(net, m_server.url("/stall.jpg"), dir.filePath("s.jpg")));
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(filesIn(dir.path()), QStringList{});
     }
@@ -148,12 +193,12 @@ private slots:
         limits.maxPageBytes = 4096;
         QTemporaryDir dir;
         TransferSession net(limits);
-        QVERIFY(!DownloadFile(net, m_server.url("/big"), dir.filePath("big.jpg")));
+        QVERIFY(!savePicture(net, m_server.url("/big"), dir.filePath("big.jpg")));
         QCOMPARE(filesIn(dir.path()), QStringList{});
-        QCOMPARE(UrlGetStr(net, m_server.url("/big"), 936), QString());
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(net, m_server.url("/big")));
+        QCOMPARE(plainPage(net, m_server.url("/big"), 936), QString());
+        QVERIFY_THROWS_EXCEPTION(ClientError, browserPage(net, m_server.url("/big")));
         m_server.answer("/small", status(200, QByteArray(4096, 'y')));
-        QVERIFY(DownloadFile(net, m_server.url("/small"), dir.filePath("small.jpg")));
+        QVERIFY(savePicture(net, m_server.url("/small"), dir.filePath("small.jpg")));
     }
 
     // An address without a scheme is no address: nothing is asked of any server.
@@ -162,9 +207,9 @@ private slots:
         const QString bare = QStringLiteral("127.0.0.1:%1/p/a.jpg").arg(m_server.port());
         QTemporaryDir dir;
         TransferSession net(quick());
-        QCOMPARE(UrlGetStr(net, bare, 936), QString());
-        QVERIFY(!DownloadFile(net, bare, dir.filePath("a.jpg")));
-        QVERIFY_THROWS_EXCEPTION(ClientError, GetWebPage(net, bare));
+        QCOMPARE(plainPage(net, bare, 936), QString());
+        QVERIFY(!savePicture(net, bare, dir.filePath("a.jpg")));
+        QVERIFY_THROWS_EXCEPTION(ClientError, browserPage(net, bare));
         QCOMPARE(m_server.requests().size(), 0);
     }
 
@@ -181,12 +226,13 @@ private slots:
         NetworkLimits limits = quick();
         limits.perHost = 4;
         TransferSession net(limits);
-        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 30);
+        QueueOwner owner(net);
         QList<int> order;
-        runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
+        owner.addPictures(m_server, dir.path(), 30, [&](int i, TransferResult* result) {
             order << i;
-            QVERIFY(commitDownload(result.body));
+            QVERIFY(!commitDownload(*result).isError());
         });
+        QCOMPARE(owner.run(), QString());
         QList<int> expected;
         for (int i = 0; i < 30; ++i) expected << i;
         QCOMPARE(order, expected);
@@ -196,33 +242,69 @@ private slots:
             QCOMPARE(readFile(dir.filePath(QStringLiteral("%1.jpg").arg(i))), "PICTURE /p/" + QByteArray::number(i) + ".jpg");
     }
 
-    // An error at job k ends the batch there: the jobs before it are committed, the
+    // An error at step k ends the queue there: the steps before it are committed, the
     // ones after leave no file, finished or not.
-    void errorAtJobEndsTheBatch()
+    void errorAtStepEndsTheQueue()
     {
         QTemporaryDir dir;
         TransferSession net(quick());
-        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 20);
-        QVERIFY_THROWS_EXCEPTION(ClientError, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-            if (i == 5) throw ClientError(QStringLiteral("job 5"));
-            commitDownload(result.body);
-        }));
+        QueueOwner owner(net);
+        owner.addPictures(m_server, dir.path(), 20, [&](int i, TransferResult* result) {
+            if (i == 5) throw ClientError(QStringLiteral("step 5"));
+            commitDownload(*result);
+        });
+        QCOMPARE(owner.run(), QString("step 5"));
         QCOMPARE(filesIn(dir.path()), (QStringList{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
     }
 
-    // A stop request ends the batch at once: no temporary file stays, every file
-    // committed before is whole.
-    void stopMidBatch()
+    // A gap holds the place of steps not known yet: the steps before it commit, those
+    // after it fetch meanwhile, and the steps that fill it commit in its place.
+    void gapHoldsItsPlace()
+    {
+        m_server.setLatency(30);
+        QTemporaryDir dir;
+        TransferSession net(quick());
+        QueueOwner owner(net);
+        QStringList order;
+        const auto picture = [&](const QString& name) {
+            return OrderedTransfers::Step{pictureRequest(m_server.url("/p/" + name + ".jpg"), dir.filePath(name + ".jpg")),
+                                          [&order, name](TransferResult* result) {
+                                              QVERIFY(!commitDownload(*result).isError());
+                                              order << name;
+                                          }};
+        };
+        owner.queue.add(picture("a"));
+        const int gap = owner.queue.addGap();
+        owner.queue.add(picture("c"));
+        owner.queue.close();
+        // The gap is filled once the step after it has its answer.
+        QTimer fill;
+        QObject::connect(&fill, &QTimer::timeout, [&] {
+            if (!m_server.hits("/p/c.jpg")) return;
+            fill.stop();
+            owner.queue.fill(gap, {picture("b1"), picture("b2")});
+            owner.queue.advance();
+        });
+        fill.start(5);
+        QCOMPARE(owner.run(), QString());
+        QCOMPARE(order, (QStringList{"a", "b1", "b2", "c"}));
+        QVERIFY(m_server.requests().first().path == "/p/a.jpg" || m_server.requests().first().path == "/p/c.jpg");
+    }
+
+    // A stop cancels the queue at once: no temporary file stays, every file committed
+    // before is whole.
+    void stopMidQueue()
     {
         m_server.setLatency(20);
         QTemporaryDir dir;
         int committed = 0;
-        TransferSession net(quick(), {{}, [&committed] { return committed >= 7; }});
-        const QList<PictureJob> jobs = picturesInto(m_server, dir.path(), 40);
-        QVERIFY_THROWS_EXCEPTION(RunStopped, runPictureBatch(net, jobs, [&](int i, PictureResult& result) {
-            QVERIFY(commitDownload(result.body));
-            ++committed;
-        }));
+        TransferSession net(quick());
+        QueueOwner owner(net);
+        owner.addPictures(m_server, dir.path(), 40, [&](int, TransferResult* result) {
+            QVERIFY(!commitDownload(*result).isError());
+            if (++committed == 7) owner.stop();
+        });
+        owner.run();
         const QStringList files = filesIn(dir.path());
         QCOMPARE(files.size(), 7);
         for (const QString& name : files) {
@@ -261,50 +343,72 @@ private slots:
         NetworkLimits limits = quick();
         limits.perHost = 1;
         TransferSession net(limits);
-        TransferRequest request = pictureDownload(m_server.url("/decided.jpg"), dir.filePath("d.jpg"));
+        TransferRequest request = pictureRequest(m_server.url("/decided.jpg"), dir.filePath("d.jpg"));
         qint64 seen = -2;
         request.accept = [&seen, above](const TransferResult& headers) {
             seen = headers.contentLength;
             return headers.contentLength > above;
         };
-        TransferResult result = net.run(request);
+        TransferResult result = fetch(net, request);
         const bool saved = length > above;
         QCOMPARE(seen, length);
         QVERIFY(result.answered);
         QCOMPARE(result.declined, !saved);
         QCOMPARE(result.ok(), saved);
-        QCOMPARE(commitDownload(result), saved);
+        QCOMPARE(!commitDownload(result).isError(), saved);
         QCOMPARE(filesIn(dir.path()), saved ? QStringList{"d.jpg"} : QStringList{});
-        QVERIFY(DownloadFile(net, m_server.url("/next.jpg"), dir.filePath("n.jpg")));
+        QVERIFY(savePicture(net, m_server.url("/next.jpg"), dir.filePath("n.jpg")));
         QCOMPARE(m_server.hits("/decided.jpg"), 1);
         QCOMPARE(m_server.connections() == 1, sameConnection);
     }
 
-    // Each answer's headers are its own: a redirect's freshness does not carry over to
-    // the answer it leads to.
-    void freshnessOfTheLastAnswer_data()
+    // A chain of answers is fresh only as long as every answer of it says so: a redirect's
+    // freshness does not carry over to the answer it leads to, a temporary redirect that
+    // says nothing makes the chain stale, a permanent one lasts; validators belong to the
+    // address that gave them.
+    void freshnessOfAChain_data()
     {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("Cache-Control") << QByteArray("Cache-Control") << QByteArray("max-age=3600");
-        QTest::newRow("Expires") << QByteArray("Expires") << QByteArray("Fri, 01 Jan 2100 00:00:00 GMT");
+        QTest::addColumn<int>("redirect");
+        QTest::addColumn<QByteArray>("redirectSays");   // "Name: value", or nothing
+        QTest::addColumn<QByteArray>("targetSays");
+        QTest::addColumn<qint64>("fresh");
+        const QByteArray hour = "Cache-Control: max-age=3600";
+        QTest::newRow("301 fresh, target silent") << 301 << hour << QByteArray() << qint64(0);
+        QTest::newRow("301 with Expires, target silent") << 301 << QByteArray("Expires: Fri, 01 Jan 2100 00:00:00 GMT")
+                                                          << QByteArray() << qint64(0);
+        QTest::newRow("302 silent, target fresh") << 302 << QByteArray() << hour << qint64(0);
+        QTest::newRow("307 silent, target fresh") << 307 << QByteArray() << hour << qint64(0);
+        QTest::newRow("302 for a minute, target for an hour") << 302 << QByteArray("Cache-Control: max-age=60") << hour
+                                                               << qint64(60);
+        QTest::newRow("301 silent, target fresh") << 301 << QByteArray() << hour << qint64(3600);
+        QTest::newRow("308 no-cache, target fresh") << 308 << QByteArray("Cache-Control: no-cache") << hour << qint64(0);
     }
-    void freshnessOfTheLastAnswer()
+    void freshnessOfAChain()
     {
-        QFETCH(QByteArray, name);
-        QFETCH(QByteArray, value);
-        Answer moved = status(301, "moved");
-        moved.headers << qMakePair(QByteArray("Location"), QByteArray("/target.jpg"))
-                      << qMakePair(name, value);
+        QFETCH(int, redirect);
+        QFETCH(QByteArray, redirectSays);
+        QFETCH(QByteArray, targetSays);
+        QFETCH(qint64, fresh);
+        const auto header = [](const QByteArray& line) {
+            return qMakePair(line.left(line.indexOf(':')), line.mid(line.indexOf(':') + 1).trimmed());
+        };
+        Answer moved = status(redirect, "moved");
+        moved.headers << qMakePair(QByteArray("Location"), QByteArray("/target.jpg"));
+        if (!redirectSays.isEmpty()) moved.headers << header(redirectSays);
+        Answer target = status(200, "picture");
+        target.headers << qMakePair(QByteArray("ETag"), QByteArray("\"t1\""));
+        if (!targetSays.isEmpty()) target.headers << header(targetSays);
         m_server.answer("/moved.jpg", moved);
-        m_server.answer("/target.jpg", status(200, "picture"));
+        m_server.answer("/target.jpg", target);
         TransferSession net(quick());
         TransferRequest request;
         request.address = m_server.url("/moved.jpg");
-        const TransferResult result = net.run(request);
+        const TransferResult result = fetch(net, request);
         QVERIFY(result.ok());
         QCOMPARE(result.body, QByteArray("picture"));
-        QCOMPARE(result.freshSeconds, qint64(0));
+        QCOMPARE(result.freshSeconds, fresh);
+        QVERIFY(result.redirected);
+        QCOMPARE(result.etag, QByteArray());   // the target's, not the address asked for
     }
 
     // A Retry-After belongs to the attempt that got it: the attempt after it, failing
@@ -320,22 +424,27 @@ private slots:
         TransferSession net(quick());
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(DownloadFile(net, m_server.url("/again.jpg"), dir.filePath("a.jpg")));
+        QVERIFY(savePicture(net, m_server.url("/again.jpg"), dir.filePath("a.jpg")));
         // 2 s asked for, 1 s of silence, then the 40 ms backoff (not another 2 s).
         QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 4500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_server.hits("/again.jpg"), 3);
     }
 
-    // A transfer that never ran is a failure with a reason.
-    void unknownTransferIsAFailure()
+    // A cancelled transfer is never told: its owner has gone on.
+    void cancelledTransferIsNeverTold()
     {
+        Answer slow = status(200, "slow");
+        slow.delayMs = 300;
+        m_server.answer("/slow.jpg", slow);
         TransferSession net(quick());
-        const TransferResult result = net.take(4711);
-        QVERIFY(!result.ok());
-        QVERIFY(!result.errorText().isEmpty());
-        const int id = net.add(pictureDownload(m_server.url("/p/x.jpg"), QString()));
-        net.drop(id);
-        QVERIFY(!net.take(id).ok());
+        bool told = false;
+        const int id = net.start(pictureRequest(m_server.url("/slow.jpg"), QString()), [&told](TransferResult) { told = true; });
+        const TransferResult other = fetch(net, pictureRequest(m_server.url("/p/y.jpg"), QString()));
+        net.cancel(id);
+        QTest::qWait(400);
+        QVERIFY(other.ok());
+        QVERIFY(!told);
+        QCOMPARE(net.pending(), 0);
     }
 
     // Every transfer ends: below min_rate (averaged over the stall window) it has
@@ -369,10 +478,10 @@ private slots:
         TransferSession net(limits);
         QElapsedTimer clock;
         clock.start();
-        const TransferResult result = net.run(pictureDownload(m_server.url("/drip.jpg"), dir.filePath("d.jpg")));
+        const TransferResult result = fetch(net, pictureRequest(m_server.url("/drip.jpg"), dir.filePath("d.jpg")));
         QVERIFY2(clock.elapsed() < within, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!result.ok());
-        QCOMPARE(result.errorText(), reason);
+        QCOMPARE(reasonOf(result.error()), reason);
         QVERIFY(!result.file);
         QCOMPARE(filesIn(dir.path()), QStringList{});
     }

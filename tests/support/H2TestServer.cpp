@@ -93,6 +93,7 @@ bool H2TestServer::start(const QString& root, TestCa& ca, const Options& options
                      QStringLiteral("--cert"), m_dir.filePath(QStringLiteral("cert.pem")),
                      QStringLiteral("--latency"), QString::number(options.latencyMs)};
     if (options.maxStreams > 0) args << QStringLiteral("--max-streams") << QString::number(options.maxStreams);
+    if (options.closeAfter > 0) args << QStringLiteral("--close-after") << QString::number(options.closeAfter);
     if (!m_node.start(args)) {
         m_error = QStringLiteral("the HTTP/2 test server did not start");
         return false;

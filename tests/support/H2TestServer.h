@@ -38,6 +38,7 @@ public:
     struct Options {
         int latencyMs = 0;
         int maxStreams = 0;   // the server's own limit of streams at once; 0: node's default
+        int closeAfter = 0;   // a connection closes after this many answers; 0: never
     };
 
     // Why the server cannot run here (no node, no openssl), or empty when it can.

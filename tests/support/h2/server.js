@@ -1,13 +1,16 @@
 // A loopback HTTPS server speaking HTTP/2 (and HTTP/1.1 to clients that ask for it),
 // on node's built-in http2 module: no npm package needed.
 //   node server.js --root DIR --key key.pem --cert cert.pem [--latency MS] [--max-streams N]
+//                  [--close-after N]
 // Serves the files under DIR, each answered after MS milliseconds; in .html and .txt files
 // "{origin}" stands for the server's own https://127.0.0.1:PORT. Prints {"port": N} as
 // its first line, then one JSON line an event: "tls" for each finished TLS handshake
 // (with "resumed"), "session" for each HTTP/2 connection and "request" for each request
 // (its connection, path, HTTP version and how many requests that connection had open at
 // once). A file whose name starts with "reset-once" has its first request reset
-// (RST_STREAM), as a busy HTTP/2 server may do. Ends when its standard input closes.
+// (RST_STREAM), as a busy HTTP/2 server may do. With --close-after, a connection is closed
+// once it has answered N requests, as servers that recycle connections do. Ends when its
+// standard input closes.
 'use strict';
 const fs = require('fs');
 const http2 = require('http2');
@@ -19,6 +22,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2)
 
 const root = path.resolve(args.root || '.');
 const latency = Number(args.latency || 0);
+const closeAfter = Number(args['close-after'] || 0);
 const types = {
     '.html': 'text/html; charset=utf-8', '.txt': 'text/plain; charset=utf-8', '.jpg': 'image/jpeg',
     '.png': 'image/png', '.gif': 'image/gif', '.webp': 'image/webp',
@@ -29,6 +33,7 @@ if (args['max-streams']) settings.maxConcurrentStreams = Number(args['max-stream
 const log = event => process.stdout.write(JSON.stringify(event) + '\n');
 const kId = Symbol('connection');
 const kOpen = Symbol('open');
+const kAnswered = Symbol('answered');
 let connections = 0;
 let origin = '';
 const resets = new Set();   // the paths already reset once
@@ -90,6 +95,11 @@ server.on('request', (req, res) => {
             'content-length': bytes.length,
         });
         res.end(bytes);
+        socket[kAnswered] = (socket[kAnswered] || 0) + 1;
+        if (closeAfter > 0 && socket[kAnswered] >= closeAfter) {
+            if (req.httpVersionMajor === 2) req.stream.session.close();
+            else res.on('finish', () => socket.end());
+        }
     };
     if (latency > 0) setTimeout(answer, latency);
     else answer();
