@@ -160,6 +160,7 @@ void ProductCollection::advance()
     planProducts();
     fillDescriptions();
     m_queue->advance();
+    if (isFinished()) return;   // a commit ended the run (it was stopped from what it was told)
     if (m_queue->drained()) {
         m_outcome.closingMessage = QStringLiteral("采集完毕！");
         m_outcome.folderToOpen = m_request.saveRoot;

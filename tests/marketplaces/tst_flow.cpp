@@ -5,9 +5,6 @@
 #include <QtTest>
 
 #include "MarketPages.h"
-#include "RecordingSurface.h"
-#include "marketplaces/ProductFlow.h"
-#include "text/Errors.h"
 
 Q_DECLARE_METATYPE(QList<Failure>)
 
@@ -29,16 +26,6 @@ QString taobaoPage(const QString& title, const QStringList& thumbs, const QStrin
 }
 
 const QString kColour = "Shoe/颜色图/0.jpg=/p/colour.jpg";
-
-// A recording surface that also notes the counter and gauge at every gauge move.
-class TracingSurface : public RecordingSurface {
-public:
-    void gaugeChanged() override
-    {
-        trace << QStringLiteral("%1 %2/%3").arg(counter()).arg(gauge().position()).arg(gauge().maximum());
-    }
-    QStringList trace;
-};
 
 } // namespace
 
@@ -68,7 +55,7 @@ private slots:
         QTest::addColumn<QString>("threshold");
         QTest::addColumn<QStringList>("existing");  // made before the run: folders, "file:name" files
         QTest::addColumn<QStringList>("tree");      // below {T}
-        QTest::addColumn<QString>("error");         // the error class that ends the run, or empty
+        QTest::addColumn<QString>("error");         // the word of the error that ends the run, or empty
         QTest::addColumn<QStringList>("requests");  // requests the run must have made
         QTest::addColumn<int>("failed");            // pictures the closing message reports as failed
 
@@ -138,24 +125,24 @@ private slots:
         row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
             {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
-            << "ClientError" << QStringList{} << 0;
+            << "refused" << QStringList{} << 0;
         row("size query fails at the third picture: what came before stays, nothing after",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
             {"/a.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
-            << "ClientError" << QStringList{"GET /404/c.jpg"} << 0;
+            << "http_404" << QStringList{"GET /404/c.jpg"} << 0;
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
-            << "ConvertError" << QStringList{"GET /size/60000/a.jpg"} << 0;
+            << "bad_number" << QStringList{"GET /size/60000/a.jpg"} << 0;
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
-            << "FileError" << QStringList{} << 0;
+            << "cannot_write" << QStringList{} << 0;
         row("empty product folder path", {"/a.html|<html><body>no title</body></html>"}, {"/a.html"}) << "" << true
-            << false << "50" << QStringList{} << QStringList{} << "FileError" << QStringList{} << 0;
+            << false << "50" << QStringList{} << QStringList{} << "cannot_write" << QStringList{} << 0;
         QTest::newRow("page that cannot be fetched ends a GetWebPage run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
             << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
                                             "苏宁 电视/主图/1.jpg=/p/s4_800x800.jpg"}
-            << "ClientError" << QStringList{} << 0;
+            << "http_404" << QStringList{} << 0;
     }
 
     void edgeCases()
@@ -186,28 +173,20 @@ private slots:
             else QVERIFY(QDir(dir.path()).mkpath(entry));
         }
 
-        RecordingSurface surface;
-        surface.root = QString(root).replace("{T}", dir.path());
-        surface.threshold = threshold;
-        PlainCollectorPage page(surface);
-        for (const QString& line : lines) page.lines << "http://" + m_server.host() + line;
-        page.main = main;
-        page.desc = desc;
+        CollectionRequest request = collectionRequest(market, {}, QString(root).replace("{T}", dir.path()));
+        request.threshold = threshold;
+        for (const QString& line : lines) request.lines << "http://" + m_server.host() + line;
+        request.mainBox = main;
+        request.descBox = desc;
         m_server.clearRequests();
 
-        QString thrown;
-        try {
-            collectProducts(*marketRules(market), page);
-        } catch (const ClientError&) {
-            thrown = "ClientError";
-        } catch (const ConvertError&) {
-            thrown = "ConvertError";
-        } catch (const FileError& e) {
-            thrown = "FileError";
-            QVERIFY2(e.text().startsWith(QString::fromUtf8("无法创建文件“")) || e.text().startsWith(QString::fromUtf8("无法创建商品文件夹")),
-                     qPrintable(e.text()));
-        }
-        QCOMPARE(thrown, error);
+        CollectionRecording shown;
+        const RunOutcome outcome = collectRecorded(request, shown);
+        QCOMPARE(outcome.error ? outcome.error->word : QString(), error);
+        if (error == "cannot_write")
+            QVERIFY2(outcome.error->text.startsWith(QString::fromUtf8("无法创建文件“"))
+                         || outcome.error->text.startsWith(QString::fromUtf8("无法创建商品文件夹")),
+                     qPrintable(outcome.error->text));
 
         QStringList expected = tree;
         expected.sort();
@@ -220,8 +199,8 @@ private slots:
         if (lines.contains("/e/shoe.html") && error.isEmpty())
             QCOMPARE(made.count("GET /e/shoe.html"), lines.count("/e/shoe.html"));
         const QString closing = failed ? QString("采集完毕！\n其中 %1 张图片下载失败").arg(failed) : QString("采集完毕！");
-        QCOMPARE(surface.messages, error.isEmpty() ? QStringList{closing} : QStringList{});
-        QCOMPARE(surface.openedFolders, error.isEmpty() ? QStringList{surface.root} : QStringList{});
+        QCOMPARE(shown.messages, error.isEmpty() ? QStringList{closing} : QStringList{});
+        QCOMPARE(shown.openedFolders, error.isEmpty() ? QStringList{request.saveRoot} : QStringList{});
     }
 
     // Gauge to 0 before each download stage; after each address the counter shows its
@@ -233,14 +212,15 @@ private slots:
             "<img src=\"//{H}/p/2.webp\"><img src=\"//{H}/p/3.jpg\"></ul>"
             "<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/c.jpg)</dl>"));
         QTemporaryDir dir;
-        TracingSurface surface;
-        surface.root = dir.path() + "/";
-        PlainCollectorPage page(surface);
-        page.lines = {"http://" + m_server.host() + "/t.html"};
-        collectProducts(*marketRules("tmall"), page);
-        QCOMPARE(surface.trace, (QStringList{"0 0/100", "0 1/100", "0 1/3", "1 2/3", "1 2/3", "2 3/3", "2 3/3",
-                                             "2 0/3", "0 1/3", "0 1/1", "0 0/1"}));
-        QCOMPARE(surface.counter(), QString("0"));
+        CollectionRecording shown;
+        QStringList trace;   // the counter and the gauge at every gauge move
+        shown.onGauge = [&] {
+            trace << QStringLiteral("%1 %2/%3").arg(shown.counter).arg(shown.gauge.position()).arg(shown.gauge.maximum());
+        };
+        collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/t.html"}, dir.path() + "/"), shown);
+        QCOMPARE(trace, (QStringList{"0 0/100", "0 1/100", "0 1/3", "1 2/3", "1 2/3", "2 3/3", "2 3/3",
+                                     "2 0/3", "0 1/3", "0 1/1", "0 0/1"}));
+        QCOMPARE(shown.counter, QString("0"));
     }
 
     // A page that could not be opened, a blank memo line and a page without a title are
@@ -290,14 +270,13 @@ private slots:
         m_server.set("/gone.html", gbk(fill(taobaoPage("404 页面不存在", {"/size/60000/a.jpg"}))), "text/html", 404);
         m_server.setGbkPage("/missing-desc.html", fill(taobaoPage("Lamp", {}, "/404/dsc.js")));
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.root = dir.path() + "/";
-        PlainCollectorPage page(surface);
-        for (const QString& line : lines) page.lines << (line.startsWith('/') ? "http://" + m_server.host() + line : line);
-        page.desc = desc;
-        const RunOutcome outcome = collectProducts(*marketRules("taobao"), page);
+        CollectionRequest request = collectionRequest("taobao", {}, dir.path() + "/");
+        for (const QString& line : lines) request.lines << (line.startsWith('/') ? "http://" + m_server.host() + line : line);
+        request.descBox = desc;
+        CollectionRecording shown;
+        const RunOutcome outcome = collectRecorded(request, shown);
 
-        QCOMPARE(surface.messages, QStringList{closing});
+        QCOMPARE(shown.messages, QStringList{closing});
         QStringList expected = tree;
         expected.sort();
         QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
@@ -306,7 +285,7 @@ private slots:
         QCOMPARE(outcome.failures(), failures);
         QStringList made;
         for (const ProductOutcome& product : outcome.products()) made << product.folder;
-        QCOMPARE(made, folders.replaceInStrings("{T}", surface.root));
+        QCOMPARE(made, folders.replaceInStrings("{T}", request.saveRoot));
     }
 
     // Pictures that could not be saved are counted and named; the closing message says
@@ -318,13 +297,11 @@ private slots:
             "<img src=\"//{H}/404/2.jpg\"><img src=\"//{H}/p/3.webp\"></ul>"
             "<dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/c.jpg)</dl>"));
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.root = dir.path() + "/";
-        PlainCollectorPage page(surface);
         const QString dead = "http://127.0.0.1:1/item.html";
-        page.lines = {"http://" + m_server.host() + "/f.html", dead};
-        const RunOutcome outcome = collectProducts(*marketRules("tmall"), page);
-        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败\n其中 1 个网页无法打开"});
+        CollectionRecording shown;
+        const RunOutcome outcome =
+            collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/f.html", dead}, dir.path() + "/"), shown);
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败\n其中 1 个网页无法打开"});
         QCOMPARE(outcome.failures(),
                  (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found",
                                   "http_404", 404},

@@ -13,9 +13,8 @@
 #include <sys/stat.h>
 
 #include "FileContents.h"
-#include "MarketFixtures.h"
-#include "RecordingSurface.h"
-#include "marketplaces/ProductFlow.h"
+#include "MarketPages.h"
+#include "marketplaces/ProductCollection.h"
 #include "net/Transfer.h"
 #include "run/Manifest.h"
 #include "text/CodePage.h"
@@ -147,11 +146,8 @@ class tst_manifest : public QObject {
 
     RunOutcome collect(const QString& market, const QStringList& lines, const QString& root)
     {
-        RecordingSurface surface;
-        surface.root = root + "/";
-        PlainCollectorPage page(surface);
-        page.lines = lines;
-        return collectProducts(*marketRules(market), page);
+        CollectionRecording shown;
+        return collectRecorded(collectionRequest(market, lines, root + "/"), shown);
     }
 
     int pictureRequests() const
@@ -283,12 +279,10 @@ private slots:
         QTemporaryDir dir;
         for (const char* folder : {"Blocked/主图", "Blocked/颜色图", "Blocked/.korvane.json"})   // a folder where the file goes
             QVERIFY(QDir(dir.path()).mkpath(QString::fromUtf8(folder)));
-        RecordingSurface surface;
-        surface.root = dir.path() + "/";
-        PlainCollectorPage page(surface);
-        page.lines = {tmallPage("Blocked", {"/p/a.jpg"}, "/p/k.jpg")};
-        const RunOutcome outcome = collectProducts(*marketRules("tmall"), page);
-        QCOMPARE(surface.messages, QStringList{"采集完毕！\n其中 1 个记录文件（.korvane.json）无法写入"});
+        CollectionRecording shown;
+        const RunOutcome outcome =
+            collectRecorded(collectionRequest("tmall", {tmallPage("Blocked", {"/p/a.jpg"}, "/p/k.jpg")}, dir.path() + "/"), shown);
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 个记录文件（.korvane.json）无法写入"});
         const QString path = dir.filePath("Blocked/.korvane.json");
         QCOMPARE(outcome.failures(),
                  (QList<Failure>{{FailureKind::Manifest, path, "无法写入文件", "cannot_write", 0}}));
@@ -300,12 +294,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString page = tmallPage("Stop", {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}, "/p/k.jpg");
-        RecordingSurface surface;
-        surface.root = dir.path() + "/";
-        surface.onPump = [&] { surface.stop = QFile::exists(dir.filePath("Stop/主图/1.jpg")); };
-        PlainCollectorPage lines(surface);
-        lines.lines = {page};
-        QVERIFY_THROWS_EXCEPTION(RunStopped, collectProducts(*marketRules("tmall"), lines));
+        CollectionRecording shown;
+        ProductCollection run(collectionRequest("tmall", {page}, dir.path() + "/"), RunStart(), &shown);
+        shown.onSettled = [&] {
+            if (QFile::exists(dir.filePath("Stop/主图/1.jpg"))) run.stop();
+        };
+        QVERIFY(shown.finish(run).stopped);
+        QCOMPARE(shown.messages, QStringList{});
 
         QCOMPARE(QDir(dir.filePath("Stop/主图")).entryList(QDir::Files), (QStringList{"0.jpg", "1.jpg"}));
         const Manifest manifest = Manifest::read(dir.filePath("Stop"));

@@ -4,9 +4,7 @@
 #include <QtTest>
 
 #include "MarketPages.h"
-#include "RecordingSurface.h"
 #include "marketplaces/MarketRules.h"
-#include "marketplaces/ProductFlow.h"
 
 class tst_markets : public QObject {
     Q_OBJECT
@@ -52,16 +50,13 @@ private slots:
 
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.buildSettings = marketSettings(m_server);
-        surface.root = dir.path() + QLatin1Char('/');
-        surface.rows << ImageRow{"NO.1", "http://example.invalid/1.jpg", "", ""};
-        PlainCollectorPage page(surface);
-        page.lines = {address};
-        page.main = main;
-        page.desc = desc;
-
-        collectProducts(*marketRules(market), page);
+        CollectionRequest request = collectionRequest(market, {address}, dir.path() + QLatin1Char('/'));
+        request.settings = marketSettings(m_server);
+        request.mainBox = main;
+        request.descBox = desc;
+        CollectionRecording shown;
+        shown.rows << ImageRow{"NO.1", "http://example.invalid/1.jpg", "", ""};
+        collectRecorded(request, shown);
 
         const QString folder = product.folder;
         QStringList expected = {folder + QLatin1Char('/')};
@@ -69,14 +64,14 @@ private slots:
         expected.sort();
         QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
         if (!txt.isNull()) {
-            QFile file(surface.root + folder + QStringLiteral("/[源描述].txt"));
+            QFile file(request.saveRoot + folder + QStringLiteral("/[源描述].txt"));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), gbk(fill(txt)));
         }
-        QCOMPARE(page.title(), folder);
-        QCOMPARE(surface.messages, QStringList{closingMessage(product)});
-        QCOMPARE(surface.openedFolders, QStringList{surface.root});
-        QCOMPARE(surface.rows.isEmpty(), product.clearsList);
+        QCOMPARE(shown.title, folder);
+        QCOMPARE(shown.messages, QStringList{closingMessage(product)});
+        QCOMPARE(shown.openedFolders, QStringList{request.saveRoot});
+        QCOMPARE(shown.rows.isEmpty(), product.clearsList);
     }
 };
 

@@ -11,12 +11,13 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "TransferHarness.h"
 #include "files/TextFile.h"
 #include "net/CookieJar.h"
-#include "net/Http.h"
 #include "net/Transfer.h"
 #include "run/Manifest.h"
 #include "run/PictureCache.h"
+#include "run/RunFiles.h"
 #include "text/Errors.h"
 
 namespace {
@@ -80,7 +81,7 @@ private slots:
         const PictureCache cache(cacheDir.path());
         if (writer == "cache copy") {
             TransferSession net{NetworkLimits()};
-            QVERIFY(DownloadFile(net, m_server.url("/big.jpg"), cache.fileFor(m_server.url("/big.jpg"))));
+            QVERIFY(savePicture(net, m_server.url("/big.jpg"), cache.fileFor(m_server.url("/big.jpg"))));
         }
         CookieJar::clear();
         CookieJar::add(Cookie{"example.com", true, "/", "session", bytes, false, false, 0});
@@ -91,20 +92,20 @@ private slots:
             const FileSizeLimit disk{rlim_t(limit)};
             try {
                 if (writer == "text file") {
-                    writeFileReplacing(path, bytes);
+                    writeRunFile(path, bytes);
                     written = true;
                 } else if (writer == "picture") {
                     TransferSession net{NetworkLimits()};
-                    written = DownloadFile(net, m_server.url("/big.jpg"), path);
+                    written = savePicture(net, m_server.url("/big.jpg"), path);
                 } else if (writer == "manifest") {
                     Manifest manifest;
                     manifest.address = QString(bytes);
-                    written = manifest.write(dir.path());
+                    written = !manifest.write(dir.path()).isError();
                 } else if (writer == "cookie file") {
                     CookieJar::save(path);
                     written = true;
                 } else {
-                    written = cache.copyTo(m_server.url("/big.jpg"), path);
+                    written = !cache.copyTo(m_server.url("/big.jpg"), path).isError();
                 }
             } catch (const FileError& e) {
                 error = e.text();
@@ -128,7 +129,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("none/Preview.html");
         try {
-            writeFileReplacing(path, "x");
+            writeRunFile(path, "x");
             QFAIL("written");
         } catch (const FileError& e) {
             QVERIFY2(e.text().startsWith(QString::fromUtf8("无法创建文件“") + QDir::toNativeSeparators(path) + "”"),

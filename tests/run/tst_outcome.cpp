@@ -1,11 +1,15 @@
-// The stable words a failure is named by for scripts, whatever the reason's language.
+// The stable words a failure is named by for scripts, whatever the reason's language, and
+// the reasons beside them.
 #include <QtTest>
 
 #include <cerrno>
 #include <curl/curl.h>
 
 #include "net/Transfer.h"
+#include "run/ErrorWords.h"
 #include "run/Outcome.h"
+
+Q_DECLARE_METATYPE(Error)
 
 class TestOutcome : public QObject {
     Q_OBJECT
@@ -25,10 +29,8 @@ private slots:
         QTest::newRow("no answer in time") << int(CURLE_OPERATION_TIMEDOUT) << 0 << false << "" << "timeout" << 0;
         QTest::newRow("past the size cap") << int(CURLE_WRITE_ERROR) << 200 << true << "" << "too_large" << 0;
         QTest::newRow("declared past the cap") << int(CURLE_FILESIZE_EXCEEDED) << 200 << false << "" << "too_large" << 0;
-        QTest::newRow("disk full") << int(CURLE_WRITE_ERROR) << 200 << false
-                                   << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）" << "no_space" << 0;
-        QTest::newRow("file not writable") << int(CURLE_WRITE_ERROR) << 200 << false
-                                           << "无法写入文件 /x/0.jpg（" + qt_error_string(EACCES) + "）" << "cannot_write" << 0;
+        QTest::newRow("disk full") << int(CURLE_WRITE_ERROR) << 200 << false << "ENOSPC" << "no_space" << 0;
+        QTest::newRow("file not writable") << int(CURLE_WRITE_ERROR) << 200 << false << "EACCES" << "cannot_write" << 0;
         QTest::newRow("too slow") << int(CURLE_ABORTED_BY_CALLBACK) << 200 << false << ""
                                   << "timeout" << int(TransferResult::TimeLimit::Stalled);
         QTest::newRow("past the time ceiling") << int(CURLE_ABORTED_BY_CALLBACK) << 200 << false << ""
@@ -49,23 +51,47 @@ private slots:
         result.curlCode = curlCode;
         result.status = status;
         result.tooLarge = tooLarge;
-        result.clientError = clientError;
-        QCOMPARE(result.errorWord(), word);
+        // A write error comes with the errno of the write, never from its text.
+        if (clientError == "ENOSPC") result.writeError = Error::ofWrite(ENOSPC, QStringLiteral("/x/0.jpg"));
+        if (clientError == "EACCES") result.writeError = Error::ofWrite(EACCES, QStringLiteral("/x/0.jpg"));
+        QCOMPARE(wordOf(result.error()), word);
         const Failure failure = transferFailure(FailureKind::Picture, QStringLiteral("http://x/0.jpg"), result);
         QCOMPARE(failure.word, word);
         QCOMPARE(failure.status, status >= 400 ? status : 0);
-        QCOMPARE(failure.reason, result.errorText());
+        QCOMPARE(failure.reason, reasonOf(result.error()));
+    }
+
+    // The reasons the user reads, made from the codes in one table.
+    void reasons_data()
+    {
+        QTest::addColumn<Error>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("status with its phrase") << Error{Error::Code::HttpStatus, 404, "Not Found"} << "HTTP 404 Not Found";
+        QTest::newRow("status without one") << Error{Error::Code::HttpStatus, 503, ""} << "HTTP 503";
+        QTest::newRow("disk full") << Error::ofWrite(ENOSPC, "/x/0.jpg")
+                                   << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）";
+        QTest::newRow("no errno") << Error{Error::Code::CannotWrite, 0, "/nonexistent/0.jpg"} << "无法写入文件 /nonexistent/0.jpg";
+        QTest::newRow("folder") << Error::ofWrite(EEXIST, "/x/A:B", Error::Code::CannotCreateFolder)
+                                << "无法创建文件夹 /x/A:B（" + qt_error_string(EEXIST) + "）";
+        QTest::newRow("client's own text") << Error{Error::Code::NetworkError, 0, "Weird"} << "网络错误（Weird）";
+        QTest::newRow("304 to no condition") << Error{Error::Code::BadAnswer, 304, ""} << "服务器的回答无效（HTTP 304）";
+    }
+    void reasons()
+    {
+        QFETCH(Error, error);
+        QFETCH(QString, reason);
+        QCOMPARE(reasonOf(error), reason);
     }
 
     // A picture whose transfer went well but whose file could not be put in place still
-    // says why.
+    // says why, with the word of the write's own errno.
     void fileNotPlaced()
     {
-        TransferResult result;
-        result.status = 200;
-        const Failure failure = pictureFailure(QStringLiteral("http://x/0.jpg"), result, QStringLiteral("/nonexistent/0.jpg"));
+        const Failure failure = failureOf(FailureKind::Picture, QStringLiteral("http://x/0.jpg"),
+                                          Error{Error::Code::CannotWrite, 0, QStringLiteral("/nonexistent/0.jpg")});
         QCOMPARE(failure.reason, QStringLiteral("无法写入文件 /nonexistent/0.jpg"));
         QCOMPARE(failure.word, QStringLiteral("cannot_write"));
+        QCOMPARE(failureOf(FailureKind::Picture, QString(), Error::ofWrite(EDQUOT, "/q/0.jpg")).word, QStringLiteral("no_space"));
     }
 };
 

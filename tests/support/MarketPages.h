@@ -8,8 +8,8 @@
 #include <QStringList>
 
 #include "MarketFixtures.h"
-#include "RecordingSurface.h"
-#include "marketplaces/ProductFlow.h"
+#include "RunHarness.h"
+#include "marketplaces/ProductCollection.h"
 
 // One run over the product's page with the two boxes as given, and the files it leaves
 // below the product folder.
@@ -235,18 +235,51 @@ inline BuildSettings marketSettings(const MarketServer& server)
     return settings;
 }
 
-// What the window and korvane-cli are held to: `market`'s flow over a recording surface
-// with `settings`, saving under `root` (ending in "/"). Returns the title it gave the page.
+// What a marketplace run told, recorded: everything a run tells, and each product's title.
+class CollectionRecording : public Recording<CollectionObserver> {
+public:
+    void titleShown(const QString& text) override
+    {
+        title = text;
+        titles << text;
+    }
+    QString title;
+    QStringList titles;
+};
+
+// A request for `market`'s flow as the window makes it with its boxes at start: main
+// pictures, no description, the threshold 50.
+inline CollectionRequest collectionRequest(const QString& market, const QStringList& lines = {},
+                                           const QString& saveRoot = QString())
+{
+    CollectionRequest request;
+    request.rules = marketRules(market);
+    request.lines = lines;
+    request.saveRoot = saveRoot;
+    return request;
+}
+
+// Runs `request` to its end, as the window ends it, recorded in `shown`.
+inline RunOutcome collectRecorded(const CollectionRequest& request, CollectionRecording& shown,
+                                  const NetworkLimits& limits = NetworkLimits())
+{
+    RunStart start;
+    start.limits = limits;
+    start.codePage = request.settings.codePage;
+    ProductCollection run(request, start, &shown);
+    return shown.finish(run);
+}
+
+// What the window and korvane-cli are held to: `market`'s flow with `settings`, saving under
+// `root` (ending in "/"). Returns the title it gave the page.
 inline QString collectForReference(const QString& market, const BuildSettings& settings, const QStringList& lines,
                                    bool main, bool desc, const QString& root)
 {
-    RecordingSurface surface;
-    surface.buildSettings = settings;
-    surface.root = root;
-    PlainCollectorPage page(surface);
-    page.lines = lines;
-    page.main = main;
-    page.desc = desc;
-    collectProducts(*marketRules(market), page);
-    return page.title();
+    CollectionRequest request = collectionRequest(market, lines, root);
+    request.settings = settings;
+    request.mainBox = main;
+    request.descBox = desc;
+    CollectionRecording shown;
+    collectRecorded(request, shown);
+    return shown.title;
 }
