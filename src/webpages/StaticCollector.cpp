@@ -133,7 +133,8 @@ void StaticPageCollection::advance()
     if (d->originals) {
         d->originals->advance();
         if (!d->originals->done()) return;
-        for (const OriginalChoice& choice : d->originals->choices()) {
+        const QList<OriginalChoice> choices = d->originals->choices();
+        for (const OriginalChoice& choice : choices) {
             ImageRow row = d->rows.at(choice.index);
             row.address = choice.address;
             row.original = choice.original;
@@ -141,7 +142,7 @@ void StaticPageCollection::advance()
             if (choice.original == false) row.info = withoutOriginal(row.info);
             observer().rowAdded(row);
         }
-        setCounter(QString::number(d->rows.size()));
+        setCounter(QString::number(choices.size()));
         d->originals.reset();
     }
     m_outcome.closingMessage = QStringLiteral("页面主图采集完毕！");

@@ -5,8 +5,6 @@
 #include <QtTest>
 
 #include "FileContents.h"
-#include "RecordingSurface.h"
-#include "preview/MemoryPreviewSurface.h"
 #include "preview/PreviewActions.h"
 #include "preview/PreviewPages.h"
 #include "text/Errors.h"
@@ -144,41 +142,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ConvertError, gridPreviewPage(rows({{"NO.1", "a.jpg"}}), height, 936));
     }
 
-    // The handlers: the page lands in the current-path folder and the browser is sent there.
+    // The handlers: the page lands in the current-path folder, for the browser to show.
     void gridHandler()
     {
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.path = dir.path();
-        surface.rows = rows({{"NO.01", "http://h/a.jpg"}, {"NO.02", "http://h/b.png"}});
-        MemoryPreviewSurface preview;
-        preview.height = "120";
-
-        gridPreview(surface, preview);
-        const QString page = dir.path() + "/Preview.html";
-        QCOMPARE(readFile(page), gridPreviewPage(surface.rows, "120", 936));
-        QCOMPARE(preview.previewBrowser, QStringList{page});
-        QCOMPARE(preview.previewPageShown, 1);
-        QCOMPARE(surface.gauge().position(), 2);
-        QCOMPARE(surface.gauge().maximum(), 2);
-        QVERIFY(preview.pictureBrowser.isEmpty());
+        const QList<ImageRow> list = rows({{"NO.01", "http://h/a.jpg"}, {"NO.02", "http://h/b.png"}});
+        GaugeState gauge;
+        const QString page = gridPreview(list, "120", dir.path(), 936, gauge);
+        QCOMPARE(page, dir.path() + "/Preview.html");
+        QCOMPARE(readFile(page), gridPreviewPage(list, "120", 936));
+        QCOMPARE(gauge.position(), 2);
+        QCOMPARE(gauge.maximum(), 2);
     }
 
     void gridHandlerBadHeightWritesNothing()
     {
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.path = dir.path();
-        surface.rows = rows({{"NO.1", "http://h/a.jpg"}, {"NO.2", "http://h/b.jpg"}, {"NO.3", "http://h/c.jpg"}});
-        surface.gauge().setPosition(50);
-        MemoryPreviewSurface preview;
-        preview.height = "2OO";
-
-        QVERIFY_THROWS_EXCEPTION(ConvertError, gridPreview(surface, preview));
+        GaugeState gauge;
+        gauge.setPosition(50);
+        QVERIFY_THROWS_EXCEPTION(ConvertError,
+                                 gridPreview(rows({{"NO.1", "http://h/a.jpg"}, {"NO.2", "http://h/b.jpg"}, {"NO.3", "http://h/c.jpg"}}),
+                                             "2OO", dir.path(), 936, gauge));
         QVERIFY(!QFile::exists(dir.path() + "/Preview.html"));
-        QVERIFY(preview.previewBrowser.isEmpty());
-        QCOMPARE(preview.previewPageShown, 0);
-        QCOMPARE(surface.gauge().position(), 3);   // the tiles were still counted
+        QCOMPARE(gauge.position(), 3);   // the tiles were still counted
     }
 
     void naturalHandlerEmptyList()
@@ -187,52 +173,26 @@ private slots:
         QFile old(dir.path() + "/Preview.html");
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older preview") > 0);
         old.close();
-        RecordingSurface surface;
-        surface.path = dir.path();
-        MemoryPreviewSurface preview;
-
-        naturalPreview(surface, preview);
+        GaugeState gauge;
+        QCOMPARE(naturalPreview({}, dir.path(), 936, gauge), dir.path() + "/Preview.html");
         QCOMPARE(readFile(dir.path() + "/Preview.html"), QByteArray());
-        QCOMPARE(preview.previewBrowser, QStringList{dir.path() + "/Preview.html"});
-        QCOMPARE(preview.previewPageShown, 1);
     }
 
     void singleHandler()
     {
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.path = dir.path();
-        surface.rows = rows({{"NO.1", "http://h/a.jpg"}, {"NO.2", "http://h/b.jpg"}});
-        surface.gauge().setPosition(7);
-        MemoryPreviewSurface preview;
-
-        singlePicturePreview(surface, preview);   // no selected row
-        QVERIFY(!QFile::exists(dir.path() + "/Preview.html"));
-        QVERIFY(preview.pictureBrowser.isEmpty());
-
-        surface.selected = 1;
-        singlePicturePreview(surface, preview);
+        QCOMPARE(singlePicturePreview("http://h/b.jpg", dir.path(), 936), dir.path() + "/Preview.html");
         QCOMPARE(readFile(dir.path() + "/Preview.html"), singlePicturePage("http://h/b.jpg", 936));
-        QCOMPARE(preview.pictureBrowser, QStringList{dir.path() + "/Preview.html"});
-        QVERIFY(preview.previewBrowser.isEmpty());
-        QCOMPARE(preview.previewPageShown, 0);
-        QCOMPARE(surface.gauge().position(), 7);
     }
 
     void unwritableFolderRaisesFileError()
     {
         QTemporaryDir dir;
-        RecordingSurface surface;
-        surface.path = dir.path() + "/missing";
-        surface.rows = rows({{"NO.1", "http://h/a.jpg"}});
-        surface.selected = 0;
-        MemoryPreviewSurface preview;
-
-        QVERIFY_THROWS_EXCEPTION(FileError, gridPreview(surface, preview));
-        QVERIFY_THROWS_EXCEPTION(FileError, naturalPreview(surface, preview));
-        QVERIFY_THROWS_EXCEPTION(FileError, singlePicturePreview(surface, preview));
-        QVERIFY(preview.previewBrowser.isEmpty() && preview.pictureBrowser.isEmpty());
-        QCOMPARE(preview.previewPageShown, 0);
+        const QString missing = dir.path() + "/missing";
+        GaugeState gauge;
+        QVERIFY_THROWS_EXCEPTION(FileError, gridPreview(rows({{"NO.1", "http://h/a.jpg"}}), "200", missing, 936, gauge));
+        QVERIFY_THROWS_EXCEPTION(FileError, naturalPreview(rows({{"NO.1", "http://h/a.jpg"}}), missing, 936, gauge));
+        QVERIFY_THROWS_EXCEPTION(FileError, singlePicturePreview("http://h/a.jpg", missing, 936));
     }
 };
 

@@ -6,10 +6,9 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
-#include "RecordingSurface.h"
-#include "preview/MemoryPreviewSurface.h"
+#include "RunHarness.h"
 #include "preview/PreviewActions.h"
-#include "text/Errors.h"
+#include "run/Manifest.h"
 
 namespace {
 
@@ -27,13 +26,23 @@ class TestSaveImageList : public QObject {
 
     // Row i is captioned NO.<i+1>; each picture's body is its own path, paths holding
     // "missing" are left unserved (404).
-    void addRows(RecordingSurface& surface, const QStringList& paths)
+    QList<ImageRow> rowsOf(const QStringList& paths)
     {
+        QList<ImageRow> rows;
         for (int i = 0; i < paths.size(); ++i) {
             const QString path = paths[i].section(QLatin1Char('?'), 0, 0);
             if (!path.contains(QLatin1String("missing"))) m_server.serve(path, path.toUtf8(), "image/jpeg");
-            surface.rows << ImageRow{QStringLiteral("NO.%1").arg(i + 1), m_server.url(paths[i]), {}, {}};
+            rows << ImageRow{QStringLiteral("NO.%1").arg(i + 1), m_server.url(paths[i]), {}, {}};
         }
+        return rows;
+    }
+
+    // The rows saved into `folder` under `root`, as the window's ③保存 does.
+    static RunOutcome save(Recording<RunObserver>& shown, const QList<ImageRow>& rows, const QString& root,
+                           const QString& folder = QStringLiteral("网站采集"))
+    {
+        ImageListSave run(SaveListRequest{rows, folder, root, QString()}, RunStart(), &shown);
+        return shown.finish(run);
     }
 
 private slots:
@@ -56,13 +65,8 @@ private slots:
         QFETCH(QStringList, paths);
         QFETCH(QStringList, files);
         QTemporaryDir root;
-        RecordingSurface surface;
-        surface.root = root.path();
-        addRows(surface, paths);
-        MemoryPreviewSurface preview;
-        preview.answer = QStringLiteral("批次");
-
-        saveImageList(surface, preview);
+        Recording<RunObserver> surface;
+        save(surface, rowsOf(paths), root.path(), QStringLiteral("批次"));
         const QString target = root.path() + "/批次";
         QCOMPARE(filesIn(target), files);
         // Each file holds the picture of its own row: row i's picture is its path.
@@ -74,33 +78,26 @@ private slots:
         QCOMPARE(surface.messages, QStringList{failed ? QString("批量采集完毕！\n其中 %1 张图片下载失败").arg(failed)
                                                       : QString("批量采集完毕！")});
         QCOMPARE(surface.openedFolders, QStringList{target});
-        QCOMPARE(surface.pumps, paths.size());
-        QCOMPARE(surface.gauge().position(), paths.size());
-        QCOMPARE(surface.gauge().maximum(), paths.isEmpty() ? 100 : paths.size());
+        QCOMPARE(surface.settled.size(), paths.size());
+        QCOMPARE(surface.gauge.position(), paths.size());
+        QCOMPARE(surface.gauge.maximum(), paths.isEmpty() ? 100 : paths.size());
     }
 
     void folderName_data()
     {
-        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("folder");   // below the save root
-        QTest::newRow("typed name") << std::optional<QString>("店铺图") << "/店铺图";
-        QTest::newRow("cancel gives the default") << std::optional<QString>() << "/网站采集";
-        QTest::newRow("empty name: the save root itself") << std::optional<QString>("") << "/";
-        QTest::newRow("missing parents are made") << std::optional<QString>("a/b/c") << "/a/b/c";
+        QTest::newRow("typed name") << "店铺图" << "/店铺图";
+        QTest::newRow("empty name: the save root itself") << "" << "/";
+        QTest::newRow("missing parents are made") << "a/b/c" << "/a/b/c";
     }
     void folderName()
     {
-        QFETCH(std::optional<QString>, answer);
+        QFETCH(QString, answer);
         QFETCH(QString, folder);
         QTemporaryDir root;
-        RecordingSurface surface;
-        surface.root = root.path();
-        addRows(surface, {"/x.png"});
-        MemoryPreviewSurface preview;
-        preview.answer = answer;
-
-        saveImageList(surface, preview);
-        QCOMPARE(preview.asked, (QStringList{"请输入要保存的文件夹名", "文件夹名", "网站采集"}));
+        Recording<RunObserver> surface;
+        save(surface, rowsOf({"/x.png"}), root.path(), answer);
         QCOMPARE(surface.openedFolders, QStringList{root.path() + folder});
         QCOMPARE(readFile(root.path() + folder + "/NO.1.png"), QByteArray("/x.png"));
     }
@@ -124,20 +121,14 @@ private slots:
         QTemporaryDir outer;
         const QString root = outer.filePath("a/b");
         QVERIFY(QDir().mkpath(root));
-        RecordingSurface surface;
-        surface.root = root;
-        addRows(surface, {"/a.jpg", "/b.jpg"});
-        surface.rows[1].caption = caption;
-        MemoryPreviewSurface preview;
-        preview.answer = folder;
+        Recording<RunObserver> surface;
+        QList<ImageRow> rows = rowsOf({"/a.jpg", "/b.jpg"});
+        rows[1].caption = caption;
         m_server.clearRequests();
 
-        try {
-            saveImageList(surface, preview);
-            QFAIL("saved");
-        } catch (const FileError& e) {
-            QVERIFY2(e.text().startsWith(refused), qPrintable(e.text()));
-        }
+        const RunOutcome outcome = save(surface, rows, root, folder);
+        QVERIFY(outcome.error);
+        QVERIFY2(outcome.error->text.startsWith(refused), qPrintable(outcome.error->text));
         QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
         QCOMPARE(QDir(outer.filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b"});
         QVERIFY(QDir(root).isEmpty());
@@ -149,37 +140,36 @@ private slots:
     void savingTwiceOverwrites()
     {
         QTemporaryDir root;
-        RecordingSurface surface;
-        surface.root = root.path();
-        addRows(surface, {"/a.jpg"});
-        MemoryPreviewSurface preview;
-
-        saveImageList(surface, preview);
+        Recording<RunObserver> surface;
+        const QList<ImageRow> rows = rowsOf({"/a.jpg"});
+        save(surface, rows, root.path());
         const QString file = root.path() + "/网站采集/NO.1.jpg";
         QCOMPARE(readFile(file), QByteArray("/a.jpg"));
         m_server.serve("/a.jpg", "a newer picture", "image/jpeg");
-        saveImageList(surface, preview);
+        save(surface, rows, root.path());
         QCOMPARE(readFile(file), QByteArray("a newer picture"));
         QCOMPARE(filesIn(root.path() + "/网站采集"), QStringList{"NO.1.jpg"});
     }
 
-    // A handler run from the pump may empty the list under the running save.
-    void rowsRemovedDuringTheRun()
+    // A stopped save keeps what it saved, and its folder's record says what that is.
+    void stoppedSaveKeepsItsRecord()
     {
+        m_server.setLatency(30);
         QTemporaryDir root;
-        RecordingSurface surface;
-        surface.root = root.path();
-        addRows(surface, {"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg"});
-        surface.onPump = [&surface] { if (!surface.rows.isEmpty()) surface.rows.removeLast(); };
-        MemoryPreviewSurface preview;
-
-        saveImageList(surface, preview);
-        QCOMPARE(filesIn(root.path() + "/网站采集"), (QStringList{"NO.1.jpg", "NO.2.jpg"}));
-        QCOMPARE(readFile(root.path() + "/网站采集/NO.1.jpg"), QByteArray("/a.jpg"));
-        QCOMPARE(readFile(root.path() + "/网站采集/NO.2.jpg"), QByteArray("/b.jpg"));
-        QCOMPARE(surface.messages, QStringList{"批量采集完毕！"});
-        QCOMPARE(surface.pumps, 4);
-        QCOMPARE(surface.gauge().maximum(), 0);
+        Recording<RunObserver> surface;
+        ImageListSave run(SaveListRequest{rowsOf({"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg", "/e.jpg"}), "停", root.path(), {}},
+                          RunStart(), &surface);
+        surface.onSettled = [&] {
+            if (surface.settled.size() == 2) run.stop();
+        };
+        QVERIFY(surface.finish(run).stopped);
+        m_server.setLatency(0);
+        const QString target = root.path() + "/停";
+        QCOMPARE(filesIn(target), (QStringList{"NO.1.jpg", "NO.2.jpg"}));
+        QStringList described;
+        for (const ManifestEntry& entry : Manifest::read(target).entries) described << entry.file;
+        QCOMPARE(described, (QStringList{"NO.1.jpg", "NO.2.jpg"}));
+        QVERIFY(surface.messages.isEmpty());
     }
 };
 

@@ -3,27 +3,34 @@
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
-#include "RecordingSurface.h"
+#include "RunHarness.h"
 #include "net/Transfer.h"
-#include "preview/MemoryPreviewSurface.h"
 #include "preview/PreviewActions.h"
 #include "run/BuildSettings.h"
 #include "text/CodePage.h"
 #include "text/Errors.h"
 #include "webpages/DynamicCollector.h"
-#include "webpages/MemoryWebpageSurfaces.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
 
 namespace {
 
-// A browser that holds a fixed document.
+// A browser that holds a fixed document, answering from the event loop as a real one does.
 struct FakeBrowser : Browser {
     void navigate(const QString& url) override { navigated << url; }
     void setSilent(bool on) override { silent = on; }
-    int rootTextLength() override { return textLength; }
-    QList<PageImage> images() override { return pictures; }
-    int imageCount() override { return int(pictures.size()); }
+    void rootTextLength(std::function<void(int)> answer) override
+    {
+        QTimer::singleShot(0, [answer, n = textLength] { answer(n); });
+    }
+    void images(std::function<void(QList<PageImage>)> answer) override
+    {
+        QTimer::singleShot(0, [answer, p = pictures] { answer(p); });
+    }
+    void imageCount(std::function<void(int)> answer) override
+    {
+        QTimer::singleShot(0, [answer, n = int(pictures.size())] { answer(n); });
+    }
     void scrollBy(int dx, int dy) override { scrolls << QPoint(dx, dy); }
 
     QStringList navigated;
@@ -38,17 +45,81 @@ ImageRow shopRow(int n, const QString& address, const QString& site)
     return {QStringLiteral("NO.%1").arg(n), address, QStringLiteral("商品『1』"), site};
 }
 
-} // namespace
+// The scroll timer as the scrolling sets it.
+struct FakeTimer : ScrollTimer {
+    void setEnabled(bool on) override { enabled = on; }
+    void setPeriod(int ms) override { period = ms; }
+    bool enabled = false;
+    int period = 0;
+};
 
-// A surface whose settings know the test marketplaces' domains.
-struct TestSurface : RecordingSurface {
+// What the dynamic page's runs told, recorded; the settings know the test marketplaces'
+// domains; the status bar starts as `gauge` and `counter` say.
+struct TestSurface : Recording<DynamicPageObserver> {
     TestSurface()
     {
-        buildSettings.taobaoDomain = QStringLiteral("item.taobao.test");
-        buildSettings.jdDomain = QStringLiteral("item.jd.test");
-        buildSettings.alibabaDomain = QStringLiteral("detail.1688.test");
+        settings.taobaoDomain = QStringLiteral("item.taobao.test");
+        settings.jdDomain = QStringLiteral("item.jd.test");
+        settings.alibabaDomain = QStringLiteral("detail.1688.test");
     }
+    void hintShown(const QString& text) override { hint = text; }
+    void previewWritten(const QString& path) override { previewShown = path; }
+
+    RunStart start() const
+    {
+        RunStart values;
+        values.gauge = gauge;
+        values.counter = counter;
+        return values;
+    }
+    // ①打开 of `address`.
+    const RunOutcome& open(const QString& address, Browser& browser)
+    {
+        m_run = std::make_unique<PageOpening>(address, settings, browser, start(), this);
+        return finish(*m_run);
+    }
+    // ②解析 with the boxes of `boxes`, its scratch in `path`, its cache in `cache`.
+    const RunOutcome& parse(Browser& browser, ParseRequest boxes = {}, const OriginalRules& rules = OriginalRules::standard())
+    {
+        boxes.currentPath = path;
+        boxes.pictureCacheFolder = cache;
+        boxes.settings = settings;
+        boxes.rules = &rules;
+        m_run = std::make_unique<PageParse>(boxes, browser, start(), this);
+        return finish(*m_run);
+    }
+    // ③保存 of the list into `folder` under `root`.
+    const RunOutcome& save(const QString& folder)
+    {
+        m_run = std::make_unique<ImageListSave>(SaveListRequest{rows, folder, root, cache}, start(), this);
+        return finish(*m_run);
+    }
+    Job& run() { return *m_run; }
+
+    BuildSettings settings;
+    QString path;
+    QString cache;
+    QString root;
+    QString hint;
+    QString previewShown;
+
+private:
+    std::unique_ptr<Job> m_run;
 };
+
+// The boxes of ②解析 as typed.
+ParseRequest boxes(const QString& threshold, const QString& minWidth = "0", const QString& minHeight = "0",
+                   bool originals = false)
+{
+    ParseRequest request;
+    request.threshold = threshold;
+    request.minWidth = minWidth;
+    request.minHeight = minHeight;
+    request.originals = originals;
+    return request;
+}
+
+} // namespace
 
 class TestDynamicCollector : public QObject {
     Q_OBJECT
@@ -71,7 +142,6 @@ private slots:
     void parseThenSaveFetchesEachPictureOnce();
     void scratchHoldsTheLastKeptPicture_data();
     void scratchHoldsTheLastKeptPicture();
-    void stopEndsTheParse_data();
     void stopEndsTheParse();
     void parseSkipsPlaceholders();
     void parseOriginals();
@@ -154,37 +224,31 @@ void TestDynamicCollector::openMarketplace()
     servePage(page);
     TestSurface surface;
     surface.rows << ImageRow{"NO.1", "old", "", ""};
-    MemoryDynamicPage tab;
-    tab.address = m_server.url(QStringLiteral("/page?u=")) + host;
+    const QString address = m_server.url(QStringLiteral("/page?u=")) + host;
     FakeBrowser browser;
     browser.textLength = 20;
-    openPage(surface, tab, browser);
+    surface.open(address, browser);
 
     QCOMPARE(surface.rows, rows);
-    QCOMPARE(tab.hint, hint);
+    QCOMPARE(surface.hint, hint);
     QVERIFY(browser.silent);
-    QCOMPARE(browser.navigated, QStringList{tab.address});
+    QCOMPARE(browser.navigated, QStringList{address});
     QCOMPARE(surface.messages, QStringList{QStringLiteral("打开完毕点击解析！")});
-    QCOMPARE(tab.browserTabShown, 1);
-    QCOMPARE(surface.pumps, 0);
 }
 
 void TestDynamicCollector::openOtherPage()
 {
     servePage(encodeAnsi(QStringLiteral("<title>普通页</title><div class=\"spec-items\"><img src=\"//a.test/x.jpg\"></div>"), 936));
     TestSurface surface;
-    MemoryDynamicPage tab;
-    tab.address = m_server.url(QStringLiteral("/page"));
     FakeBrowser browser;
     browser.textLength = 3;
-    openPage(surface, tab, browser);
+    surface.open(m_server.url(QStringLiteral("/page")), browser);
     QVERIFY(surface.rows.isEmpty());
-    QCOMPARE(tab.hint, QStringLiteral("当前采集页面：普通页"));
+    QCOMPARE(surface.hint, QStringLiteral("当前采集页面：普通页"));
 
-    tab.address = QStringLiteral("http://127.0.0.1:1/");
-    openPage(surface, tab, browser);
-    QCOMPARE(tab.hint, QStringLiteral("当前采集页面："));
-    QCOMPARE(browser.navigated.last(), tab.address);
+    surface.open(QStringLiteral("http://127.0.0.1:1/"), browser);
+    QCOMPARE(surface.hint, QStringLiteral("当前采集页面："));
+    QCOMPARE(browser.navigated.last(), QStringLiteral("http://127.0.0.1:1/"));
 }
 
 void TestDynamicCollector::openingGauge_data()
@@ -206,62 +270,53 @@ void TestDynamicCollector::openingGauge()
     QFETCH(bool, message);
     servePage(QByteArray());
     TestSurface surface;
-    surface.setGaugePosition(50);
-    MemoryDynamicPage tab;
-    tab.address = m_server.url(QStringLiteral("/page"));
+    surface.gauge.setPosition(50);
     FakeBrowser browser;
     browser.textLength = textLength;
-    openPage(surface, tab, browser);
-    QCOMPARE(surface.gauge().position(), position);
-    QCOMPARE(surface.gauge().maximum(), maximum);
+    surface.open(m_server.url(QStringLiteral("/page")), browser);
+    QCOMPARE(surface.gauge.position(), position);
+    QCOMPARE(surface.gauge.maximum(), maximum);
     QCOMPARE(surface.messages.size(), message ? 1 : 0);
-    QCOMPARE(tab.browserTabShown, 1);
 }
 
 void TestDynamicCollector::scrolling()
 {
-    TestSurface surface;
-    MemoryDynamicPage tab;
+    FakeTimer timer;
     FakeBrowser browser;
-    tab.period = QStringLiteral("300");
-    tab.distance = QStringLiteral("750");
-    scrollStep(tab, browser);
-    QVERIFY(tab.timerEnabled);
-    QCOMPARE(tab.timerPeriod, 300);
+    scrollStep(timer, QStringLiteral("750"), QStringLiteral("300"), browser);
+    QVERIFY(timer.enabled);
+    QCOMPARE(timer.period, 300);
     QCOMPARE(browser.scrolls, QList<QPoint>{QPoint(0, 750)});
 
     // A bad distance ends the scrolling with one error, not one at every tick.
-    tab.distance = QStringLiteral("abc");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, scrollStep(tab, browser));
-    QVERIFY(!tab.timerEnabled);
+    QVERIFY_THROWS_EXCEPTION(ConvertError, scrollStep(timer, QStringLiteral("abc"), QStringLiteral("300"), browser));
+    QVERIFY(!timer.enabled);
     QCOMPARE(browser.scrolls.size(), 1);
 
-    stopScrolling(surface, tab);
-    QVERIFY(!tab.timerEnabled);
-    QCOMPARE(surface.messages, QStringList{QStringLiteral("滚屏结束，点击解析吧！")});
+    timer.enabled = true;
+    QCOMPARE(stopScrolling(timer), QStringLiteral("滚屏结束，点击解析吧！"));
+    QVERIFY(!timer.enabled);
 }
 
 void TestDynamicCollector::parseThreshold()
 {
     TestSurface surface;
     surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(51200)}, {"", picture(51201)}, {"", picture(60000)}};
     const int before = int(m_server.requests().size());
-    parsePictures(surface, tab, browser);
+    surface.parse(browser);
 
     QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(51201), "50K", "图片"},
                                             {"NO.02", picture(60000), "59K", "图片"}}));
     QCOMPARE(int(m_server.requests().size()) - before, 3);   // each picture once
-    QCOMPARE(surface.counter(), QStringLiteral("2"));
+    QCOMPARE(surface.counter, QStringLiteral("2"));
     QCOMPARE(surface.messages, (QStringList{
         QStringLiteral("成功解析大于 50 KB, 的图片为 2 张！"),
         QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")}));
 
     const QString preview = m_scratch.filePath(QStringLiteral("Preview.html"));
-    QCOMPARE(tab.previewShown, preview);
-    QCOMPARE(tab.previewTabShown, 1);
+    QCOMPARE(surface.previewShown, preview);
     QFile file(preview);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = decodeAnsi(file.readAll(), 936);
@@ -306,14 +361,10 @@ void TestDynamicCollector::parsePixelMinimum()
     };
     TestSurface surface;
     surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = threshold;
-    tab.kuan = minWidth;
-    tab.gao = minHeight;
     FakeBrowser browser;
     for (const QString& name : {"wide.png", "tall.jpg", "small.gif", "photo.webp", "broken.jpg"})
         browser.pictures.append({"", pictures[name].first});
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes(threshold, minWidth, minHeight));
 
     QList<std::pair<QString, QSize>> rows;
     for (const ImageRow& row : surface.rows) rows.append({row.address, row.pixels});
@@ -326,19 +377,17 @@ void TestDynamicCollector::parseNumbering()
 {
     TestSurface surface;
     surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     // The name attribute goes in front of the address.
     const QString first = picture(2000);
     browser.pictures = {{m_server.url(QString()), QStringLiteral("/pic/2000.jpg")}};
     for (int i = 2; i <= 10; ++i) browser.pictures.append({"", picture(2000 + i)});
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.size(), 10);
     QCOMPARE(surface.rows.at(0).address, first);
     QCOMPARE(surface.rows.at(8).caption, QStringLiteral("NO.09"));
     QCOMPARE(surface.rows.at(9).caption, QStringLiteral("NO.10"));
-    QCOMPARE(surface.gauge().position(), 10);
+    QCOMPARE(surface.gauge.position(), 10);
 }
 
 void TestDynamicCollector::parseWithoutPictures()
@@ -347,14 +396,13 @@ void TestDynamicCollector::parseWithoutPictures()
     surface.path = m_scratch.path();
     const ImageRow old{"NO.1", "old", "", ""};
     surface.rows << old;
-    surface.setCounter(QStringLiteral("4"));
-    MemoryDynamicPage tab;
+    surface.counter = QStringLiteral("4");
     FakeBrowser browser;
-    parsePictures(surface, tab, browser);
+    surface.parse(browser);
     QCOMPARE(surface.rows, QList<ImageRow>{old});
-    QCOMPARE(surface.counter(), QStringLiteral("4"));
+    QCOMPARE(surface.counter, QStringLiteral("4"));
     QVERIFY(surface.messages.isEmpty());
-    QVERIFY(tab.previewShown.isEmpty());
+    QVERIFY(surface.previewShown.isEmpty());
 }
 
 void TestDynamicCollector::parseNothingKept()
@@ -362,29 +410,25 @@ void TestDynamicCollector::parseNothingKept()
     TestSurface surface;
     surface.path = m_scratch.path();
     surface.rows << ImageRow{"NO.1", "old", "", ""};
-    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(100)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
-    parsePictures(surface, tab, browser);
+    surface.parse(browser);
     QVERIFY(surface.rows.isEmpty());
-    QCOMPARE(surface.counter(), QStringLiteral("0"));
+    QCOMPARE(surface.counter, QStringLiteral("0"));
     // Pictures were found: the floor removed them, scrolling would find nothing more.
     QCOMPARE(surface.messages.value(0).section('\n', 0, 0), QStringLiteral("找到 1 张图片，但都小于设定的大小（50 KB）"));
-    QVERIFY(tab.previewShown.isEmpty());
+    QVERIFY(surface.previewShown.isEmpty());
 
     // None could be fetched: the page may not have shown its pictures yet.
     surface.messages.clear();
     browser.pictures = {{"", m_server.url(QStringLiteral("/missing.jpg"))}};
-    parsePictures(surface, tab, browser);
+    surface.parse(browser);
     QCOMPARE(surface.messages.value(0).section('\n', 0, 0),
              QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
 
     // A threshold or pixel minimum that is not a whole number ends the run at the box.
-    tab.daxiao = QStringLiteral("x");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, parsePictures(surface, tab, browser));
-    tab.daxiao = QStringLiteral("0");
-    tab.gao = QStringLiteral("1px");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, parsePictures(surface, tab, browser));
+    QCOMPARE(surface.parse(browser, boxes("x")).error->word, QStringLiteral("bad_number"));
+    QCOMPARE(surface.parse(browser, boxes("0", "0", "1px")).error->word, QStringLiteral("bad_number"));
 }
 
 void TestDynamicCollector::parseFailedDownloadNeverKept()
@@ -393,10 +437,9 @@ void TestDynamicCollector::parseFailedDownloadNeverKept()
     // be measured by them.
     TestSurface surface;
     surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
     FakeBrowser browser;
     browser.pictures = {{"", picture(80000)}, {"", m_server.url(QStringLiteral("/missing.jpg"))}};
-    parsePictures(surface, tab, browser);
+    surface.parse(browser);
     QCOMPARE(surface.rows.size(), 1);
     QCOMPARE(surface.rows.at(0).address, picture(80000));
 }
@@ -409,16 +452,12 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
     surface.path = m_scratch.path();
     surface.cache = m_scratch.filePath(QStringLiteral("cache"));
     surface.root = root.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     const QList<int> sizes = {3001, 3002, 3003};
     for (int size : sizes) browser.pictures.append({"", picture(size)});
     m_server.clearRequests();
-    parsePictures(surface, tab, browser);
-    MemoryPreviewSurface preview;
-    preview.answer = QStringLiteral("saved");
-    saveImageList(surface, preview);
+    surface.parse(browser, boxes("0"));
+    surface.save(QStringLiteral("saved"));
 
     for (int k = 0; k < sizes.size(); ++k) {
         QCOMPARE(m_server.hits(QStringLiteral("/pic/%1.jpg").arg(sizes.at(k))), 1);
@@ -448,42 +487,35 @@ void TestDynamicCollector::scratchHoldsTheLastKeptPicture()
     QTemporaryDir scratch;
     TestSurface surface;
     surface.path = scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = threshold;
     FakeBrowser browser;
     browser.pictures = {{"", picture(60000)}, {"", picture(100)}};
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes(threshold));
     QCOMPARE(QFileInfo(scratch.filePath(QStringLiteral("1.jpg"))).size(), qint64(bytes));
 }
 
-// A stop asked for while ②解析 measures, filters, lists or builds the preview ends it
-// there: no closing message, no preview.
-void TestDynamicCollector::stopEndsTheParse_data()
-{
-    // Three pictures, all kept: the pumps 1–3 measure, 4–6 filter, 7–9 list, 10–12 preview.
-    QTest::addColumn<int>("atPump");
-    QTest::newRow("measuring") << 2;
-    QTest::newRow("filtering") << 5;
-    QTest::newRow("listing") << 8;
-    QTest::newRow("building the preview") << 11;
-    QTest::newRow("at the last step") << 12;
-}
-
+// A stop while ②解析 measures ends it there: no rows, no closing message, no preview.
 void TestDynamicCollector::stopEndsTheParse()
 {
-    QFETCH(int, atPump);
     QTemporaryDir scratch;
     TestSurface surface;
     surface.path = scratch.path();
-    surface.onPump = [&] { surface.stop = surface.pumps >= atPump; };
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
-    browser.pictures = {{"", picture(4001)}, {"", picture(4002)}, {"", picture(4003)}};
-    QVERIFY_THROWS_EXCEPTION(RunStopped, parsePictures(surface, tab, browser));
-    QCOMPARE(surface.pumps, atPump);
-    QVERIFY(!surface.messages.contains(QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")));
-    QVERIFY(tab.previewShown.isEmpty());
+    browser.pictures = {{"", picture(4001)}};
+    for (const char* path : {"/late/a.jpg", "/late/b.jpg"}) {
+        LoopbackServer::Answer late;
+        late.contentType = "image/jpeg";
+        late.body = QByteArray(4000, 'l');
+        late.delayMs = 500;
+        m_server.answer(QString::fromLatin1(path), late);
+        browser.pictures.append({"", m_server.url(QString::fromLatin1(path))});
+    }
+    surface.onGauge = [&] {
+        if (surface.gauge.position() == 1) QTimer::singleShot(0, [&] { surface.run().stop(); });
+    };
+    QVERIFY(surface.parse(browser, boxes("0")).stopped);
+    QVERIFY(surface.rows.isEmpty());
+    QVERIFY(surface.messages.isEmpty());
+    QVERIFY(surface.previewShown.isEmpty());
     QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("Preview.html"))));
 }
 
@@ -497,21 +529,19 @@ void TestDynamicCollector::parseSkipsPlaceholders()
     const PageImage lazy{"", blank, {picture(4000)}};
     TestSurface surface;
     surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     browser.pictures = {{"", blank}, {"", ""}, {"", "about:blank"}, tracker, lazy};
     m_server.clearRequests();
-    const RunOutcome outcome = parsePictures(surface, tab, browser);
+    const RunOutcome outcome = surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows, (QList<ImageRow>{{"NO.01", picture(4000), "4K", "图片"}}));
     QVERIFY(outcome.failures().isEmpty());
     QCOMPARE(m_server.requests().size(), 1);
-    QCOMPARE(surface.gauge().position(), surface.gauge().maximum());
+    QCOMPARE(surface.gauge.position(), surface.gauge.maximum());
 
     // Nothing but placeholders: a document without pictures, nothing changes.
     browser.pictures = {{"", blank}, tracker};
     surface.messages.clear();
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.size(), 1);
     QVERIFY(surface.messages.isEmpty());
     QCOMPARE(m_server.requests().size(), 1);
@@ -542,20 +572,17 @@ void TestDynamicCollector::parseOriginals()
     surface.path = m_scratch.path();
     surface.cache = root.filePath(QStringLiteral("cache"));
     surface.root = root.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     FakeBrowser browser;
     for (const QString& address : found) browser.pictures.append({"", address});
 
     // Off: the pictures as found, repeats and all.
-    parsePictures(surface, tab, browser, rules);
+    surface.parse(browser, boxes("0"), rules);
     QStringList addresses;
     for (const ImageRow& row : surface.rows) addresses << row.address;
     QCOMPARE(addresses, found);
 
-    tab.yuantu = true;
     m_server.clearRequests();
-    const RunOutcome outcome = parsePictures(surface, tab, browser, rules);
+    const RunOutcome outcome = surface.parse(browser, boxes("0", "0", "0", true), rules);
     const auto rowOf = [](const QString& caption, const QString& address, const QString& info, QSize pixels,
                           std::optional<bool> original) {
         return ImageRow{caption, address, info, QStringLiteral("图片"), pixels, original};
@@ -572,9 +599,7 @@ void TestDynamicCollector::parseOriginals()
     QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
     QCOMPARE(m_server.hits(QStringLiteral("/bao/gone.jpg")), 1);
 
-    MemoryPreviewSurface preview;
-    preview.answer = QStringLiteral("saved");
-    saveImageList(surface, preview);
+    surface.save(QStringLiteral("saved"));
     QCOMPARE(readFile(root.filePath(QStringLiteral("saved/NO.01.jpg"))), big);
     QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
 }
@@ -586,8 +611,6 @@ void TestDynamicCollector::parseAgainRechecksCachedPictures()
     TestSurface surface;
     surface.path = m_scratch.path();
     surface.cache = m_scratch.filePath(QStringLiteral("recheck-cache"));
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
     LoopbackServer::Answer tagged;
     tagged.contentType = "image/jpeg";
     tagged.body = QByteArray(4000, 't');
@@ -597,12 +620,12 @@ void TestDynamicCollector::parseAgainRechecksCachedPictures()
     FakeBrowser browser;
     browser.pictures = {{"", m_server.url(QStringLiteral("/recheck/tagged.jpg"))},
                         {"", m_server.url(QStringLiteral("/recheck/plain.jpg"))}};
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.at(1).info, QStringLiteral("3K"));
 
     m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(9000, 'p'), "image/jpeg");
     m_server.clearRequests();
-    parsePictures(surface, tab, browser);
+    surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.at(0).info, QStringLiteral("4K"));
     QCOMPARE(surface.rows.at(1).info, QStringLiteral("9K"));
     const QList<LoopbackServer::Request> asked = m_server.requests();

@@ -2,23 +2,40 @@
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
-#include "RecordingSurface.h"
+#include "RunHarness.h"
 #include "text/CodePage.h"
-#include "webpages/MemoryWebpageSurfaces.h"
 #include "webpages/StaticCollector.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
 
 namespace {
 
-// Logs the order of the closing message and the tab switch.
-struct OrderedSurface : RecordingSurface {
-    QStringList* log = nullptr;
-    void showMessage(const QString& text) override { RecordingSurface::showMessage(text); *log << "message"; }
-};
-struct OrderedStaticPage : MemoryStaticPage {
-    QStringList* log = nullptr;
-    void showImageListTab() override { MemoryStaticPage::showImageListTab(); *log << "tab"; }
+// What the static page's run told, recorded.
+struct StaticRecording : Recording<StaticPageObserver> {
+    void webNameShown(const QString& text) override { webName = text; }
+    void siteRootShown(const QString& text) override { root = text; }
+    void piecesShown(const QStringList& lines) override { memo = lines; }
+
+    // "开始" on `address` with the format boxes `formats`.
+    const RunOutcome& collect(const QString& address, const QString& formats = QStringLiteral(".jpg,"),
+                              bool originals = false, const OriginalRules& rules = OriginalRules::standard())
+    {
+        StaticPageRequest request;
+        request.address = address;
+        request.formats = formats;
+        request.originals = originals;
+        request.rules = &rules;
+        StaticPageCollection run(request, RunStart(), this);
+        m_outcome = finish(run);
+        return m_outcome;
+    }
+
+    QString webName = QStringLiteral("当前未操作");
+    QString root;
+    QStringList memo;
+
+private:
+    RunOutcome m_outcome;
 };
 
 ImageRow row(const QString& caption, const QString& address)
@@ -43,7 +60,6 @@ private slots:
     void formatBoxes();
     void correction_data();
     void correction();
-    void messageAndTabOrder();
     void collectOriginals();
 
 private:
@@ -163,30 +179,24 @@ void TestStaticCollector::collect()
     m_server.serve(QStringLiteral("/shop/index.html"),
                    encodeAnsi(QStringLiteral("<html><head><title>  小店 图片 </title></head><body>") + page
                               + QStringLiteral("</body></html>"), 936));
-    RecordingSurface surface;
+    StaticRecording surface;
     surface.rows << row("NO.9", "old");
-    MemoryStaticPage tab;
-    tab.address = m_server.url(QStringLiteral("/shop/index.html"));
-    tab.geshi = formats;
-    collectStaticPage(surface, tab);
+    surface.collect(m_server.url(QStringLiteral("/shop/index.html")), formats);
 
-    QCOMPARE(tab.webName, QStringLiteral("小店 图片"));
-    QCOMPARE(tab.root, QStringLiteral("127.0.0.1:%1/shop").arg(m_server.port()));
-    QCOMPARE(tab.memo, memo);
+    QCOMPARE(surface.webName, QStringLiteral("小店 图片"));
+    QCOMPARE(surface.root, QStringLiteral("127.0.0.1:%1/shop").arg(m_server.port()));
+    QCOMPARE(surface.memo, memo);
     QCOMPARE(surface.rows, rows);
-    QCOMPARE(surface.counter(), QString::number(rows.size()));
+    QCOMPARE(surface.counter, QString::number(rows.size()));
     QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
-    QCOMPARE(tab.imageListShown, 1);
 }
 
 void TestStaticCollector::unreachablePage()
 {
-    RecordingSurface surface;
-    MemoryStaticPage tab;
-    tab.address = QStringLiteral("http://127.0.0.1:1/index.html");
-    collectStaticPage(surface, tab);
-    QCOMPARE(tab.webName, QString());
-    QCOMPARE(tab.root, QStringLiteral("127.0.0.1:1"));
+    StaticRecording surface;
+    surface.collect(QStringLiteral("http://127.0.0.1:1/index.html"));
+    QCOMPARE(surface.webName, QString());
+    QCOMPARE(surface.root, QStringLiteral("127.0.0.1:1"));
     QVERIFY(surface.rows.isEmpty());
     QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
 }
@@ -205,10 +215,9 @@ void TestStaticCollector::formatBoxes()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QString, formats);
-    MemoryStaticPage tab;
-    for (const QString& click : clicks)
-        toggleFormat(tab, click.chopped(1), click.endsWith(QLatin1Char('+')));
-    QCOMPARE(tab.geshi, formats);
+    QString text = QStringLiteral(".jpg,");
+    for (const QString& click : clicks) text = toggledFormats(text, click.chopped(1), click.endsWith(QLatin1Char('+')));
+    QCOMPARE(text, formats);
 }
 
 void TestStaticCollector::correction_data()
@@ -241,34 +250,7 @@ void TestStaticCollector::correction()
     QFETCH(QStringList, memo);
     QFETCH(QString, root);
     QFETCH(QList<ImageRow>, rows);
-    RecordingSurface surface;
-    surface.rows << row("NO.7", "old");
-    surface.setCounter(QStringLiteral("7"));
-    MemoryStaticPage tab;
-    tab.memo = memo;
-    tab.root = root;
-    correctAddresses(surface, tab);
-    QCOMPARE(surface.rows, rows);
-    QCOMPARE(surface.gauge().position(), int(rows.size()));
-    QCOMPARE(surface.counter(), QStringLiteral("7"));
-    QCOMPARE(surface.pumps, 0);
-    QCOMPARE(surface.messages, QStringList{QStringLiteral("纠错完毕，验看效果吧！")});
-}
-
-void TestStaticCollector::messageAndTabOrder()
-{
-    QStringList log;
-    OrderedSurface surface;
-    surface.log = &log;
-    OrderedStaticPage tab;
-    tab.log = &log;
-    m_server.serve(QStringLiteral("/shop/index.html"), "<title>t</title>");
-    tab.address = m_server.url(QStringLiteral("/shop/index.html"));
-    collectStaticPage(surface, tab);
-    QCOMPARE(log, (QStringList{"message", "tab"}));
-    log.clear();
-    correctAddresses(surface, tab);
-    QCOMPARE(log, (QStringList{"tab", "message"}));
+    QCOMPARE(correctedRows(memo, root), rows);
 }
 
 // With 原图, rows carry the originals the rules name where they can be fetched; a row
@@ -284,11 +266,8 @@ void TestStaticCollector::collectOriginals()
     // The loopback host stands in for JD's picture host.
     const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img10.360buyimg.com");
 
-    RecordingSurface surface;
-    MemoryStaticPage tab;
-    tab.address = m_server.url(QStringLiteral("/index.html"));
-    tab.yuantu = true;
-    collectStaticPage(surface, tab, rules);
+    StaticRecording surface;
+    surface.collect(m_server.url(QStringLiteral("/index.html")), QStringLiteral(".jpg,"), true, rules);
 
     ImageRow original = row("NO.1", root + "n0/jfs/t1/a.jpg");
     original.pixels = QSize(800, 800);
@@ -297,9 +276,9 @@ void TestStaticCollector::collectOriginals()
     gone.info = QStringLiteral("图片（原图不可用）");
     gone.original = false;
     QCOMPARE(surface.rows, (QList<ImageRow>{original, gone, row("NO.4", root + "p/plain-one.jpg")}));
-    QCOMPARE(surface.counter(), QStringLiteral("3"));
+    QCOMPARE(surface.counter, QStringLiteral("3"));
     QCOMPARE(m_server.hits(QStringLiteral("/p/plain-one.jpg")), 0);
-    QCOMPARE(tab.memo.size(), 4);
+    QCOMPARE(surface.memo.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestStaticCollector)
