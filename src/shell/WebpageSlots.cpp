@@ -51,8 +51,7 @@ void Tfrmzurn::btn1Click()
     auto reports = std::make_unique<DynamicPageReports>(this);
     auto run = std::make_unique<PageOpening>(edturl->text(), m_settings, *m_browser, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {
-        showClosing(outcome);
-        pgc2->setCurrentWidget(ts4);
+        showClosing(outcome, [this] { pgc2->setCurrentWidget(ts4); });
     });
 }
 
@@ -102,8 +101,7 @@ void Tfrmzurn::btn8Click()
     auto reports = std::make_unique<StaticPageReports>(this);
     auto run = std::make_unique<StaticPageCollection>(request, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {
-        showClosing(outcome);
-        pgc2->setCurrentWidget(ts3);
+        showClosing(outcome, [this] { pgc2->setCurrentWidget(ts3); });
     });
 }
 

@@ -12,7 +12,7 @@
 #include "LoopbackServer.h"
 #include "browser/BrowserCookies.h"
 #include "net/CookieJar.h"
-#include "net/Http.h"
+#include "TransferHarness.h"
 #include "net/Transfer.h"
 
 class TestBrowserCookies : public QObject {
@@ -30,7 +30,7 @@ class TestBrowserCookies : public QObject {
     {
         m_server.clearRequests();
         TransferSession net{NetworkLimits()};
-        UrlGetStr(net, m_server.url(QStringLiteral("/fetch")).replace(QStringLiteral("127.0.0.1"), host), 936);
+        plainPage(net, m_server.url(QStringLiteral("/fetch")).replace(QStringLiteral("127.0.0.1"), host));
         return m_server.requests().isEmpty() ? QByteArray("(no request)") : m_server.requests().last().header("Cookie");
     }
 

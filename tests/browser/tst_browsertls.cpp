@@ -51,9 +51,9 @@ private slots:
         view.show();
         WebEngineBrowser browser(page);
         browser.navigate(server.url("/page.html"));
-        QVERIFY(browser.waitForLoad(30000));
+        QVERIFY(loadedWithin(browser, 30000));
         QCOMPARE(browser.lastLoadOk(), loads);
-        QCOMPARE(browser.evaluate("document.title").toString() == "signed", loads);
+        QCOMPARE(evaluated(browser, "document.title").toString() == "signed", loads);
         QCOMPARE(server.requests().isEmpty(), !loads);   // a refused server is asked for nothing
     }
 };

@@ -8,14 +8,20 @@
 #include "BrowserTestMain.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
-#include "RecordingSurface.h"
+#include "RunHarness.h"
 #include "browser/SilentPage.h"
 #include "browser/WebEngineBrowser.h"
 #include "webpages/DynamicCollector.h"
-#include "webpages/MemoryWebpageSurfaces.h"
 #include "webpages/PageImages.h"
 
 namespace {
+
+// The scroll timer as the scrolling sets it.
+struct ScrollTimerRecord : ScrollTimer {
+    void setEnabled(bool on) override { enabled = on; }
+    void setPeriod(int) override {}
+    bool enabled = false;
+};
 
 // Pictures that the page's script adds only when the view reaches the bottom.
 const char* kLazyPage = R"(<html><body style="margin:0">
@@ -141,15 +147,15 @@ bool TestWebEngineBrowser::openAndWait(const QString& path)
     WebEngineBrowser browser(m_page);
     browser.setSilent(true);
     browser.navigate(m_server.url(path));
-    return browser.waitForLoad(20000);
+    return loadedWithin(browser, 20000);
 }
 
 void TestWebEngineBrowser::readsTheDocument()
 {
     QVERIFY(openAndWait(QStringLiteral("/text.html")));
     WebEngineBrowser browser(m_page);
-    QVERIFY(browser.rootTextLength() >= 5);
-    const QList<PageImage> images = browser.images();
+    QVERIFY(textLengthOf(browser) >= 5);
+    const QList<PageImage> images = imagesOf(browser);
     QCOMPARE(images.size(), 3);
     QCOMPARE(images.at(0).name, QStringLiteral("n1"));
     QCOMPARE(images.at(0).src, m_server.url("/pic/a.jpg"));
@@ -163,29 +169,34 @@ void TestWebEngineBrowser::readsTheDocument()
     QCOMPARE(lazy.base, m_server.url("/text.html"));
     QCOMPARE(lazy.declared, QSize(10, -1));
     QCOMPARE(pictureAddressOf(lazy), m_server.url("/lazy.jpg"));
-    QCOMPARE(browser.imageCount(), 3);
+    QCOMPARE(imageCountOf(browser), 3);
 }
 
 void TestWebEngineBrowser::lazyPicturesAfterScrolling()
 {
     QVERIFY(openAndWait(QStringLiteral("/lazy.html")));
     WebEngineBrowser browser(m_page);
-    RecordingSurface surface;
-    surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("1");
+    Recording<DynamicPageObserver> surface;
+    ParseRequest request;
+    request.threshold = QStringLiteral("1");
+    request.currentPath = m_scratch.path();
+    const auto parse = [&] {
+        PageParse run(request, browser, RunStart(), &surface);
+        surface.finish(run);
+    };
 
-    parsePictures(surface, tab, browser);
+    parse();
     QCOMPARE(surface.rows.size(), 1);
     QCOMPARE(surface.rows.at(0).address, m_server.url("/pic/first.jpg"));
 
     // "自动滚屏" and the ticks that follow it, until the script has added its pictures.
-    for (int tick = 0; tick < 40 && browser.imageCount() < 4; ++tick) {
-        scrollStep(tab, browser);
+    ScrollTimerRecord timer;
+    for (int tick = 0; tick < 40 && imageCountOf(browser) < 4; ++tick) {
+        scrollStep(timer, QStringLiteral("500"), QStringLiteral("200"), browser);
         QTest::qWait(100);
     }
-    QVERIFY(tab.timerEnabled);
-    parsePictures(surface, tab, browser);
+    QVERIFY(timer.enabled);
+    parse();
     QStringList addresses;
     for (const ImageRow& row : surface.rows) addresses << row.address;
     QCOMPARE(addresses, (QStringList{m_server.url("/pic/first.jpg"), m_server.url("/pic/lazy1.jpg"),
@@ -205,7 +216,7 @@ void TestWebEngineBrowser::dialogsAndNewWindowsOpenNothing()
     QVERIFY(openAndWait(QStringLiteral("/rude.html")));
     WebEngineBrowser browser(m_page);
     // The script went on past its dialogs: none of them waited for an answer.
-    QCOMPARE(browser.evaluate(QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
+    QCOMPARE(evaluated(browser, QStringLiteral("window.pastDialogs === true"), QWebEngineScript::MainWorld), QVariant(true));
     QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 10000);
     QCOMPARE(asked, QList<QUrl>{QUrl(m_server.url("/popup.html"))});
     QCOMPARE(m_server.hits(QStringLiteral("/popup.html")), 0);
@@ -219,10 +230,10 @@ void TestWebEngineBrowser::pageStillLoadingAnswers()
     WebEngineBrowser browser(m_page, 2000);
     browser.setSilent(true);
     browser.navigate(m_server.url(QStringLiteral("/slow.html")));
-    QVERIFY(!browser.waitForLoad(1500));
-    QTRY_COMPARE_WITH_TIMEOUT(browser.imageCount(), 2, 5000);
-    QCOMPARE(browser.images().value(0).src, m_server.url("/pic/early.jpg"));
-    QVERIFY(!browser.waitForLoad(100));
+    QVERIFY(!loadedWithin(browser, 1500));
+    QTRY_COMPARE_WITH_TIMEOUT(imageCountOf(browser), 2, 5000);
+    QCOMPARE(imagesOf(browser).value(0).src, m_server.url("/pic/early.jpg"));
+    QVERIFY(!loadedWithin(browser, 100));
 }
 
 // With 原图 and a pixel minimum, the list holds exactly the product's originals: each
@@ -247,22 +258,25 @@ void TestWebEngineBrowser::productPageOriginals()
 
     QVERIFY(openAndWait(QStringLiteral("/item.htm")));
     WebEngineBrowser browser(m_page);
-    RecordingSurface surface;
-    surface.path = m_scratch.path();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
-    tab.kuan = QStringLiteral("400");
-    tab.gao = QStringLiteral("400");
-    tab.yuantu = true;
-    for (int tick = 0; tick < 60 && browser.imageCount() < 11; ++tick) {
-        scrollStep(tab, browser);
+    Recording<DynamicPageObserver> surface;
+    ScrollTimerRecord timer;
+    for (int tick = 0; tick < 60 && imageCountOf(browser) < 11; ++tick) {
+        scrollStep(timer, QStringLiteral("500"), QStringLiteral("200"), browser);
         QTest::qWait(100);
     }
-    QCOMPARE(browser.imageCount(), 11);
+    QCOMPARE(imageCountOf(browser), 11);
 
     // The loopback host stands in for Alibaba's picture host.
     const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
-    const RunOutcome outcome = parsePictures(surface, tab, browser, rules);
+    ParseRequest request;
+    request.threshold = QStringLiteral("0");
+    request.minWidth = QStringLiteral("400");
+    request.minHeight = QStringLiteral("400");
+    request.originals = true;
+    request.currentPath = m_scratch.path();
+    request.rules = &rules;
+    PageParse run(request, browser, RunStart(), &surface);
+    const RunOutcome outcome = surface.finish(run);
     QVERIFY(outcome.failures().isEmpty());
     QStringList addresses;
     for (const ImageRow& row : surface.rows) addresses << row.address;

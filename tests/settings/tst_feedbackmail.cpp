@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "Ports.h"
+#include "RunHarness.h"
 #include "SmtpTestServer.h"
 #include "settings/FeedbackMail.h"
 #include "text/CodePage.h"
@@ -26,14 +27,18 @@ MailAccount accountFor(const SmtpTestServer& server, const SmtpTestServer::Optio
     return account;
 }
 
+// One mail sent as the window sends it; its error's text, or none.
 QString sendError(const MailAccount& account, const QString& body)
 {
-    try {
-        sendFeedbackMail(account, body);
-    } catch (const ClientError& e) {
-        return e.text();
-    }
-    return {};
+    FeedbackMailSend send(account, body);
+    const RunOutcome& outcome = runToEnd(send);
+    return outcome.error ? outcome.error->text : QString();
+}
+
+void sendFeedbackMail(const MailAccount& account, const QString& body)
+{
+    const QString error = sendError(account, body);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 } // namespace
@@ -150,14 +155,17 @@ private slots:
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         const MailAccount account = accountFor(server, {});
-        int pumped = 0;
-        sendFeedbackMail(account, QStringLiteral("第一封"), [&] { ++pumped; });
-        sendFeedbackMail(account, QStringLiteral("第二封"), [&] { ++pumped; });
+        int ticks = 0;   // the program goes on with other work while a mail is on its way
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(5);
+        sendFeedbackMail(account, QStringLiteral("第一封"));
+        sendFeedbackMail(account, QStringLiteral("第二封"));
         const QList<QJsonObject> mails = server.waitForMails(2);
         QCOMPARE(mails.size(), 2);
         QCOMPARE(mails[0]["text"].toString().trimmed(), QStringLiteral("第一封"));
         QCOMPARE(mails[1]["text"].toString().trimmed(), QStringLiteral("第二封"));
-        QVERIFY(pumped > 0);   // the window keeps handling messages while it waits
+        QVERIFY(ticks > 0);
     }
 
     void starttlsUsedWhenOffered()
