@@ -10,10 +10,9 @@
 
 #include <iostream>
 
-#include "RecordingSurface.h"
+#include "RunHarness.h"
 #include "run/BuildSettings.h"
 #include "webpages/DynamicCollector.h"
-#include "webpages/MemoryWebpageSurfaces.h"
 
 namespace {
 
@@ -22,9 +21,9 @@ struct ListBrowser : Browser {
     QList<PageImage> pictures;
     void navigate(const QString&) override {}
     void setSilent(bool) override {}
-    int rootTextLength() override { return 0; }
-    QList<PageImage> images() override { return pictures; }
-    int imageCount() override { return int(pictures.size()); }
+    void rootTextLength(std::function<void(int)> answer) override { answer(0); }
+    void images(std::function<void(QList<PageImage>)> answer) override { answer(pictures); }
+    void imageCount(std::function<void(int)> answer) override { answer(int(pictures.size())); }
     void scrollBy(int, int) override {}
 };
 
@@ -44,13 +43,15 @@ int main(int argc, char** argv)
         if (!line.trimmed().isEmpty()) browser.pictures.append({QString(), QString::fromUtf8(line.trimmed())});
 
     QTemporaryDir scratch;
-    RecordingSurface surface;
-    surface.path = scratch.path();
-    surface.buildSettings = BuildSettings::load(BuildSettings::filePath());
-    surface.limits = surface.buildSettings.networkLimits();
-    MemoryDynamicPage tab;
-    tab.daxiao = QStringLiteral("0");
-    parsePictures(surface, tab, browser);
+    Recording<DynamicPageObserver> surface;
+    ParseRequest request;
+    request.threshold = QStringLiteral("0");
+    request.currentPath = scratch.path();
+    request.settings = BuildSettings::load(BuildSettings::filePath());
+    RunStart start;
+    start.limits = request.settings.networkLimits();
+    PageParse run(request, browser, start, &surface);
+    surface.finish(run);
     std::cout << surface.rows.size() << " rows\n";
     return !browser.pictures.isEmpty() && surface.rows.size() == browser.pictures.size() ? 0 : 1;
 }

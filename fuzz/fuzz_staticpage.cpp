@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const QString page = data.ConsumeBool() ? fuzzText(data, 16384) : fuzzWord(data, 2000);
 
     const QStringList lines = pageLinesOf(page);
-    int pumps = 0;
-    const QStringList pieces = picturePieces(lines, format, [&pumps] { ++pumps; });
+    const QStringList pieces = picturePieces(lines, format);
     FUZZ_CHECK(pieces.size() <= lines.size() * format.count(u','));
     const QString root = siteRootOf(address);
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn"), QStringLiteral(".net")};

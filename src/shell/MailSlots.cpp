@@ -8,7 +8,10 @@
 // failure shows in the error box; the memo keeps its text. One mail at a time.
 void Tfrmzurn::btn6Click()
 {
-    if (m_mail) return;
+    if (m_mail) {
+        m_prompts->showMessage(QStringLiteral("上一封反馈邮件还在发送，请稍候再试。"));
+        return;
+    }
     m_mail = std::make_unique<FeedbackMailSend>(MailAccount::fromSettings(m_settings), mmowenti->toPlainText());
     connect(m_mail.get(), &Job::finished, this, [this] {
         Job* sent = m_mail.release();

@@ -155,6 +155,7 @@ RunStart Tfrmzurn::runStart() const
 }
 
 bool Tfrmzurn::isRunning() const { return m_run != nullptr; }
+bool Tfrmzurn::isBusy() const { return m_run || m_mail; }
 
 bool Tfrmzurn::refuseWhileRunning()
 {

@@ -66,8 +66,9 @@ public:
     // Ends the program once the window has closed (quits the application; tests replace it).
     std::function<void()> endProgram;
 
-    // Whether a run is under way.
+    // Whether a run is under way; whether anything is (a run, or the feedback mail).
     bool isRunning() const;
+    bool isBusy() const;
     // The image list as it stands, and rows added to it (the start-up instruments).
     QList<ImageRow> rows() const;
     void addRow(const ImageRow& row);

@@ -7,17 +7,19 @@
 //     void init() { QVERIFY(showWindow()); }   // or showWindow(settings)
 //     void cleanup() { closeWindow(); }
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "run/BuildSettings.h"
+#include "run/Job.h"
 #include "settings/Unitsave.h"
 #include "shell/Guard.h"
 #include "shell/Unitzurn.h"
 #include "shell/UserChoices.h"
-#include "shell/WindowSurface.h"
+#include "shell/WindowPrompts.h"
 
 class WindowFixture {
 protected:
@@ -71,6 +73,24 @@ protected:
         }
     }
 
+    // Until the window has nothing under way (a run, or the mail), and the boxes of its end
+    // are shown; false when that takes longer than `ms`.
+    bool waitIdle(int ms = 120000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_window->isBusy() && clock.elapsed() < ms) QTest::qWait(5);
+        QCoreApplication::processEvents();
+        return !m_window->isBusy();
+    }
+
+    // A click that starts a run, and the run to its end.
+    template <typename Button> void clickAndWait(Button* button)
+    {
+        button->click();
+        QVERIFY(waitIdle());
+    }
+
     // The window's control of that objectName; a missing one ends the test run, naming it.
     template <typename T = QWidget>
     T* find(const QString& name) const
@@ -94,10 +114,10 @@ private:
         m_frmsave = std::make_unique<Tfrmsave>();
         m_window = std::make_unique<Tfrmzurn>(m_settings, m_frmsave.get());
         m_window->endProgram = [this] { ++m_ended; };
-        WindowSurface& surface = m_window->surface();
-        surface.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        surface.folderOpener = [this](const QString& path) { m_opened << path; };
-        surface.urlOpener = [this](const QString& url) { m_urls << url; };
+        WindowPrompts& prompts = m_window->prompts();
+        prompts.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
+        prompts.folderOpener = [this](const QString& path) { m_opened << path; };
+        prompts.urlOpener = [this](const QString& url) { m_urls << url; };
     }
 
     bool exposeWindow()

@@ -51,9 +51,9 @@ private slots:
         QPushButton* submit = m_window->findChild<QPushButton*>(QStringLiteral("btn6"));
         QVERIFY(memo && submit);
 
-        submit->click();   // the untouched memo
+        clickAndWait(submit);   // the untouched memo
         memo->setPlainText(QStringLiteral("页面 http://shop.example/1\n采集不到主图"));
-        submit->click();
+        clickAndWait(submit);
 
         const QList<QJsonObject> mails = server.waitForMails(2);
         QCOMPARE(mails.size(), 2);
@@ -70,7 +70,7 @@ private slots:
         QPlainTextEdit* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("mmowenti"));
         memo->setPlainText(QStringLiteral("保留的反馈"));
 
-        m_window->findChild<QPushButton*>(QStringLiteral("btn6"))->click();
+        clickAndWait(m_window->findChild<QPushButton*>(QStringLiteral("btn6")));
 
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QLatin1String("connect")), qPrintable(m_errors.first()));

@@ -81,14 +81,14 @@ private slots:
         });
         // After a stop, the box finds the gauge and the counter as at the start.
         QStringList progressAtBox;
-        m_window->surface().answerBox = [&](const QString& text, bool) {
+        m_window->prompts().answerBox = [&](const QString& text, bool) {
             m_boxes << text;
             progressAtBox << QString::number(find<Gauge>("g1")->value()) << find<QLabel>("lblzhang")->text();
             return true;
         };
         QElapsedTimer clock;
         clock.start();
-        find<QToolButton>("btn5")->click();
+        clickAndWait(find<QToolButton>("btn5"));
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(shownDuringRun);
         QVERIFY(stop->isHidden());
@@ -118,7 +118,7 @@ private slots:
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer watch;
         actOnceSaved(watch, dir.filePath("late/主图/1.jpg"), [&] { find<QPushButton>("btnStop")->click(); });
-        find<QToolButton>("btn5")->click();
+        clickAndWait(find<QToolButton>("btn5"));
         QVERIFY(!watch.isActive());   // the stop was asked for during the run
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
@@ -134,8 +134,8 @@ private slots:
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmotaobao")->setPlainText("\n" + address);
         QString details;
-        m_window->surface().boxDetails = [&](const QString& text) { details += text; };
-        find<QToolButton>("btn2")->click();
+        m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
+        clickAndWait(find<QToolButton>("btn2"));
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct("taobao")) + "\n其中 1 行网址为空"});
         QVERIFY2(details.contains("第 1 行网址为空\n"), qPrintable(details));
@@ -143,12 +143,11 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
-    // "停止采集" goes with the last run fetching pictures: a run nested in another keeps it
-    // through its closing box, the outer run's closing box shows without it.
-    void stopButtonGoesWithTheLastRun()
+    // A click that would start a run while one runs never nests it: the user hears that
+    // it must wait, the run under way goes on to its end with its stop button, and one
+    // closing box follows.
+    void clickDuringARunNeverNests()
     {
-        // Long enough (six rounds of 50 ms) that the nested click comes while it runs, also
-        // over connections kept from earlier runs.
         const QString outer = suningPage("outer", 30);
         const QString inner = suningPage("inner", 2);
         m_server.setLatency(50);
@@ -156,7 +155,7 @@ private slots:
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(outer);
         QList<bool> stopShownAtBox;
-        m_window->surface().answerBox = [&](const QString& text, bool) {
+        m_window->prompts().answerBox = [&](const QString& text, bool) {
             m_boxes << text;
             stopShownAtBox << !find<QPushButton>("btnStop")->isHidden();
             return true;
@@ -164,14 +163,18 @@ private slots:
         QTimer watch;
         actOnceSaved(watch, dir.filePath("outer/主图/0.jpg"), [&] {
             find<QPlainTextEdit>("mmosuning")->setPlainText(inner);
-            find<QToolButton>("btn5")->click();   // runs nested in the first
+            find<QToolButton>("btn5")->click();   // refused: the first run goes on
+            find<QToolButton>("btn2")->click();   // another marketplace's button too
         });
-        find<QToolButton>("btn5")->click();
+        clickAndWait(find<QToolButton>("btn5"));
         QVERIFY(!watch.isActive());
         QCOMPARE(m_errors, QStringList{});
-        QCOMPARE(m_boxes.size(), 2);
-        QCOMPARE(stopShownAtBox, (QList<bool>{true, false}));
+        const QString refused = QStringLiteral("上一项采集还没有结束，请等它完成（或点击“停止采集”）后再开始新的采集。");
+        QCOMPARE(m_boxes, (QStringList{refused, refused, "采集完毕！"}));
+        QCOMPARE(stopShownAtBox, (QList<bool>{true, true, false}));
         QVERIFY(find<QPushButton>("btnStop")->isHidden());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"outer"});
+        QCOMPARE(QDir(dir.filePath("outer/主图")).entryList(QDir::Files).size(), 30);
     }
 
     // Closing the window during a run stops it and ends the program at once; no closing
@@ -186,9 +189,11 @@ private slots:
         QTimer::singleShot(500, m_window.get(), [&] { m_window->close(); });
         QElapsedTimer clock;
         clock.start();
-        find<QToolButton>("btn5")->click();
+        clickAndWait(find<QToolButton>("btn5"));
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_ended, 1);
+        const QStringList tree = treeOf(dir.path());
+        QVERIFY2(tree.filter(".korvane-partial").isEmpty(), qPrintable(tree.join(" | ")));
         QCOMPARE(m_boxes, QStringList{});
         QCOMPARE(m_errors, QStringList{});
     }
@@ -201,8 +206,8 @@ private slots:
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QString details;
-        m_window->surface().boxDetails = [&](const QString& text) { details += text; };
-        find<QToolButton>("btn5")->click();
+        m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
+        clickAndWait(find<QToolButton>("btn5"));
         QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
         QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    HTTP 404 Not Found"),
                  qPrintable(details));
@@ -229,7 +234,7 @@ private slots:
         find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n");
         find<QCheckBox>(names.mainBox)->setChecked(false);
         find<QCheckBox>(names.descBox)->setChecked(true);
-        find<QToolButton>(names.button)->click();
+        clickAndWait(find<QToolButton>(names.button));
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
@@ -245,7 +250,7 @@ private slots:
         m_frmsave->edtdir->setText(dir.path() + "/");
         find<QPlainTextEdit>("mmovip")->setPlainText(address + "\nhttp://" + m_server.host() + "/404/gone.html\n"
                                                      + address);
-        find<QToolButton>("btn21")->click();
+        clickAndWait(find<QToolButton>("btn21"));
 
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(m_boxes, QStringList{});
@@ -253,21 +258,21 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
     }
 
-    // The number of lines is taken at the click; each line is read when its turn comes.
-    // The memo is changed at the first pump of the run, after the first page's fetch.
-    void memoLinesAreReadAtTheirTurn_data()
+    // The memo is taken at the click: lines edited, deleted or added while the run works
+    // change nothing of it.
+    void memoTakenAtTheClick_data()
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("during");
         QTest::addColumn<QStringList>("products");
         const QString a = QStringLiteral("A"), gone = QStringLiteral("GONE"), b = QStringLiteral("B");
-        QTest::newRow("second line edited") << QStringList{a, gone} << QStringList{a, b}
+        QTest::newRow("second line edited") << QStringList{a, b} << QStringList{a, gone}
                                             << QStringList{"唯品会 靴", "唯品会 鞋"};
-        QTest::newRow("second line deleted") << QStringList{a, gone} << QStringList{a} << QStringList{"唯品会 鞋"};
-        QTest::newRow("line added after the count") << QStringList{a} << QStringList{a, gone}
-                                                    << QStringList{"唯品会 鞋"};
+        QTest::newRow("second line deleted") << QStringList{a, b} << QStringList{a}
+                                             << QStringList{"唯品会 靴", "唯品会 鞋"};
+        QTest::newRow("line added") << QStringList{a} << QStringList{a, gone} << QStringList{"唯品会 鞋"};
     }
-    void memoLinesAreReadAtTheirTurn()
+    void memoTakenAtTheClick()
     {
         QFETCH(QStringList, before);
         QFETCH(QStringList, during);
@@ -288,7 +293,7 @@ private slots:
         auto* memo = find<QPlainTextEdit>("mmovip");
         memo->setPlainText(memoText(before));
         QTimer::singleShot(0, memo, [&] { memo->setPlainText(memoText(during)); });
-        find<QToolButton>("btn21")->click();
+        clickAndWait(find<QToolButton>("btn21"));
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});

@@ -74,8 +74,8 @@ class TestPreviewSlots : public QObject, WindowFixture {
             const QString path = QStringLiteral("/pic%1.png").arg(i);
             served << picture(colors[(i - 1) % 4]);
             m_server.serve(path, served.last(), "image/png");
-            m_window->surface().addRow({QStringLiteral("NO.%1").arg(i), m_server.url(path),
-                                        QStringLiteral("图片"), QStringLiteral("网站")});
+            m_window->addRow({QStringLiteral("NO.%1").arg(i), m_server.url(path),
+                              QStringLiteral("图片"), QStringLiteral("网站")});
         }
         return served;
     }
@@ -160,7 +160,7 @@ private slots:
     void queryStringReachesTheServer()
     {
         m_server.serve("/query.png", picture(Qt::black), "image/png");
-        m_window->surface().addRow({"NO.1", m_server.url("/query.png?a=1&b=2"), {}, {}});
+        m_window->addRow({"NO.1", m_server.url("/query.png?a=1&b=2"), {}, {}});
         QTest::mouseClick(find<QPushButton>("btn10"), Qt::LeftButton);
         QVERIFY(waitForPictures(find<QWebEngineView>("wb2")));
         QCOMPARE(m_server.requests().last().path, QByteArray("/query.png"));
@@ -258,6 +258,7 @@ private slots:
 
         answerInputBox(answer);
         QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        QVERIFY(waitIdle());
         const QString target = root.path() + "/" + folder;
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), (QStringList{"NO.1.png", "NO.2.png"}));
@@ -268,6 +269,25 @@ private slots:
         }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
         QCOMPARE(m_opened, QStringList{target});
+    }
+
+    // ③保存 takes the list at the click: rows deleted while it works are saved all the same.
+    void saveTakesTheListAtTheClick()
+    {
+        QTemporaryDir root;
+        m_frmsave->edtdir->setText(root.path());
+        addPictures(4);
+        m_server.setLatency(100);
+        answerInputBox(QStringLiteral("全部"));
+        QTest::mouseClick(find<QPushButton>("btn4"), Qt::LeftButton);
+        auto* list = find<ImageList>("lv1");
+        list->setCurrentItem(list->topLevelItem(3));
+        find<QAction>("N1")->trigger();   // deleted while the pictures are on their way
+        QVERIFY(waitIdle());
+        m_server.setLatency(0);
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(QDir(root.path() + "/全部").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"NO.1.png", "NO.2.png", "NO.3.png", "NO.4.png"}));
     }
 };
 

@@ -52,7 +52,7 @@ class TestWebpageSlots : public QObject, WindowFixture {
     QStringList addresses() const
     {
         QStringList list;
-        for (int i = 0; i < m_window->surface().rowCount(); ++i) list << m_window->surface().rowAt(i).address;
+        for (const ImageRow& row : m_window->rows()) list << row.address;
         return list;
     }
 
@@ -95,7 +95,7 @@ private slots:
     void staticCollectionThenCorrection()
     {
         find<QLineEdit>("edtweb")->setText(m_server.url("/shop/index.html"));
-        find<QPushButton>("btn8")->click();
+        clickAndWait(find<QPushButton>("btn8"));
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(find<QLabel>("lblwebname")->text(), QStringLiteral("小店"));
         const QString root = QStringLiteral("127.0.0.1:%1/shop").arg(m_server.port());
@@ -132,7 +132,7 @@ private slots:
         // The gauge runs over the text of the document wb1 holds at the click: the announcement.
         QTRY_VERIFY_WITH_TIMEOUT(!wb1->page()->title().isEmpty() && !wb1->page()->isLoading(), 10000);
         find<QLineEdit>("edturl")->setText(m_server.url("/pictures.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(find<QLabel>("lbl7")->text(), QStringLiteral("当前采集页面：Pictures"));
         QCOMPARE(lowerFront(), QStringLiteral("ts4"));
@@ -141,11 +141,11 @@ private slots:
 
         QCOMPARE(m_boxes, QStringList{QStringLiteral("打开完毕点击解析！")});
         m_boxes.clear();
-        find<QPushButton>("btn3")->click();
+        clickAndWait(find<QPushButton>("btn3"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/big.jpg")});
-        QCOMPARE(m_window->surface().rowAt(0).caption, QStringLiteral("NO.01"));
-        QCOMPARE(m_window->surface().rowAt(0).info, QStringLiteral("50K"));
+        QCOMPARE(m_window->rows().value(0).caption, QStringLiteral("NO.01"));
+        QCOMPARE(m_window->rows().value(0).info, QStringLiteral("50K"));
         QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("1"));
         QCOMPARE(m_boxes, (QStringList{QStringLiteral("成功解析大于 50 KB, 的图片为 1 张！"),
                                        QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")}));
@@ -161,14 +161,14 @@ private slots:
     {
         find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
         find<QLineEdit>("edturl")->setText(m_server.url("/shop.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         auto* wb1 = find<QWebEngineView>("wb1");
         QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Shop"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
 
-        find<QPushButton>("btn3")->click();
+        clickAndWait(find<QPushButton>("btn3"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
-        QCOMPARE(m_window->surface().rowCount(), 1);
+        QCOMPARE(m_window->rows().size(), 1);
         // The list shows the picture's pixel size under "尺寸", measured from its bytes.
         auto* lv1 = find<QTreeWidget>("lv1");
         int pixelsColumn = -1;
@@ -176,7 +176,7 @@ private slots:
             if (lv1->headerItem()->text(i) == QStringLiteral("尺寸")) pixelsColumn = i;
         QVERIFY(pixelsColumn >= 0);
         QCOMPARE(lv1->topLevelItem(0)->text(pixelsColumn), QStringLiteral("160×120"));
-        QCOMPARE(m_window->surface().rowAt(0).pixels, QSize(160, 120));
+        QCOMPARE(m_window->rows().value(0).pixels, QSize(160, 120));
         auto* wb2 = find<QWebEngineView>("wb2");
         QVERIFY(QTest::qWaitFor([wb2] {
             return evaluate(wb2, "location.protocol == 'file:' && document.readyState == 'complete'").toBool();
@@ -190,7 +190,7 @@ private slots:
     {
         find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
         find<QLineEdit>("edturl")->setText(m_server.url("/shop.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         auto* wb1 = find<QWebEngineView>("wb1");
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(wb1, "document.images.length").toInt(), 1, 10000);
         m_boxes.clear();
@@ -198,14 +198,14 @@ private slots:
         // A floor that removes every picture found says so, naming the floors.
         find<QLineEdit>("edtkuan")->setText(QStringLiteral("160"));
         find<QLineEdit>("edtgao")->setText(QStringLiteral("121"));
-        find<QPushButton>("btn3")->click();
-        QCOMPARE(m_window->surface().rowCount(), 0);
+        clickAndWait(find<QPushButton>("btn3"));
+        QCOMPARE(m_window->rows().size(), 0);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("找到 1 张图片，但都小于设定的大小/尺寸（0 KB，宽高不小于 160 × 121 px）")});
 
         // The count box names the pixel floor it passed.
         m_boxes.clear();
         find<QLineEdit>("edtgao")->setText(QStringLiteral("120"));
-        find<QPushButton>("btn3")->click();
+        clickAndWait(find<QPushButton>("btn3"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
         QCOMPARE(m_boxes.value(0), QStringLiteral("成功解析大于 0 KB 且宽高不小于 160 × 120 px, 的图片为 1 张！"));
@@ -221,10 +221,10 @@ private slots:
         dynamicBox->click();
         find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
         find<QLineEdit>("edturl")->setText(m_server.url("/thumbs.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         auto* wb1 = find<QWebEngineView>("wb1");
         QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Thumbs"), 10000);
-        find<QPushButton>("btn3")->click();
+        clickAndWait(find<QPushButton>("btn3"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(addresses(), QStringList{m_server.url("/pic/real.png")});
 
@@ -239,11 +239,11 @@ private slots:
     void titlesAreShownAsPlainText()
     {
         find<QLineEdit>("edturl")->setText(m_server.url("/bold.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         QCOMPARE(shownText(find<QLabel>("lbl7")), QStringLiteral("当前采集页面：<b>Bold</b> title"));
 
         find<QLineEdit>("edtweb")->setText(m_server.url("/bold.html"));
-        find<QPushButton>("btn8")->click();
+        clickAndWait(find<QPushButton>("btn8"));
         QCOMPARE(shownText(find<QLabel>("lblwebname")), QStringLiteral("<b>Bold</b> title"));
     }
 
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(loaded.wait(10000));
 
         find<QLineEdit>("edturl")->setText(m_server.url("/empty.html"));
-        find<QPushButton>("btn1")->click();
+        clickAndWait(find<QPushButton>("btn1"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(m_boxes, QStringList{});
     }
@@ -273,7 +273,7 @@ private slots:
 
         m_server.clearRequests();
         find<QLineEdit>("edtweb")->setText(m_server.url("/shop/index.html"));
-        find<QPushButton>("btn8")->click();
+        clickAndWait(find<QPushButton>("btn8"));
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(m_server.requests().value(0).path, QByteArray("/shop/index.html"));
         QCOMPARE(m_server.requests().value(0).header("Cookie"), QByteArray("sid=secret-1"));
