@@ -233,7 +233,6 @@ bool ProductCollection::plan(Product& p)
         p.noProduct = p.page->status >= 400;
         html = page.text;
     }
-    p.page.reset();
 
     if (!p.noProduct) {
         p.title = cleanTitle(SubString(html, QStringLiteral("<title>"), QStringLiteral("</title>")));
@@ -251,6 +250,7 @@ bool ProductCollection::plan(Product& p)
             if (!earlier.ended && earlier.planned && !earlier.noProduct && sameFolderKey(earlier.folder) == key) return false;
         }
     }
+    p.page.reset();   // the text below is all the plan needs of it
     p.planned = true;
     m_queue->add(step([this, &p] { beginProduct(p); }));
     if (p.endsRun) {
