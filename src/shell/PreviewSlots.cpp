@@ -2,7 +2,6 @@
 // handler wrapper the window runs every slot in.
 #include "shell/Unitzurn.h"
 
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QUrl>
@@ -10,6 +9,7 @@
 
 #include "preview/PreviewActions.h"
 #include "shell/ImageList.h"
+#include "shell/MessageBoxes.h"
 #include "shell/WindowSurface.h"
 
 namespace {
@@ -32,9 +32,7 @@ public:
     void bringPreviewPageToFront() override { m_w->pgc2->setCurrentWidget(m_w->ts2); }
     QString askText(const QString& title, const QString& prompt, const QString& defaultText) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(m_w, title, prompt, QLineEdit::Normal, defaultText, &ok);
-        return ok ? text : defaultText;
+        return ::askText(m_w, title, prompt, defaultText);
     }
 
 private:
