@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
@@ -18,6 +19,17 @@ constexpr int kTitleBarRoom = 160;
 // The widest a message box grows on a screen this wide (its own rule): wider content is
 // cut off, so the details area stays within it.
 int widestMessageBox(int screenWidth) { return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000); }
+
+void keepOnScreen(QWidget& box)
+{
+    const QRect screen = box.screen()->availableGeometry();
+    QRect frame = box.frameGeometry();
+    if (frame.right() > screen.right()) frame.moveRight(screen.right());
+    if (frame.bottom() > screen.bottom()) frame.moveBottom(screen.bottom());
+    if (frame.left() < screen.left()) frame.moveLeft(screen.left());
+    if (frame.top() < screen.top()) frame.moveTop(screen.top());
+    box.move(frame.topLeft());
+}
 
 // Failure details name addresses and paths: each stays on one line, the area as wide as
 // the longest needs, within the widest box; a longer line scrolls.
@@ -39,6 +51,11 @@ void widenDetails(QMessageBox& box, const QString& details)
     const int room = widestMessageBox(box.screen()->availableGeometry().width()) - outer.left() - outer.right()
                      - around.left() - around.right();
     area->setMinimumWidth(qMin(wanted, room));
+
+    // Shown, the details widen the box to the right: it moves back onto the screen.
+    for (QPushButton* button : box.findChildren<QPushButton*>())
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            QObject::connect(button, &QPushButton::clicked, &box, [&box] { keepOnScreen(box); }, Qt::QueuedConnection);
 }
 
 } // namespace

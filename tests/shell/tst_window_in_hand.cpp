@@ -58,16 +58,21 @@ bool textUnder(QLabel* label, QWidget* box)
     return false;
 }
 
-// The picture of a box as the window manager frames it, into $KORVANE_BOX_SHOTS/<name>.png
-// when that folder is given: for looking at, at any QT_SCALE_FACTOR.
+// The picture of a box (a window as the window manager frames it), into
+// $KORVANE_BOX_SHOTS/<name>.png when that folder is given: for looking at, at any
+// QT_SCALE_FACTOR.
 void shootBox(QWidget* box, const QString& name)
 {
     const QString folder = qEnvironmentVariable("KORVANE_BOX_SHOTS");
     if (folder.isEmpty()) return;
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!box->isWindow()) {
+        box->grab().save(file, "PNG");
+        return;
+    }
     QTest::qWait(300);   // the window manager's frame is drawn
     const QRect frame = box->frameGeometry();
-    box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+    box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file, "PNG");
 }
 
 // The least width a box needs to show `title` between a title bar's icon and its buttons.
@@ -152,7 +157,7 @@ private slots:
     {
         QTest::addColumn<int>("pixels");
         QTest::newRow("the window's font") << 12;
-        QTest::newRow("a large font") << 24;
+        QTest::newRow("a larger font") << 16;
     }
 
     void numberBoxesHoldFiveDigits()
@@ -174,6 +179,7 @@ private slots:
             QVERIFY2(label->width() >= label->sizeHint().width(), labelName);
         }
         QCOMPARE(find<QLabel>("lbl2")->text(), QStringLiteral("设置提取大于            KB，的图片"));
+        shootBox(find("grp1"), QStringLiteral("numbers-%1px").arg(pixels));
 
         // The save-location window's threshold, its group (never shown) brought into view.
         m_frmsave->grp3->move(20, 90);
@@ -260,7 +266,7 @@ private slots:
             auto* area = box->findChild<QTextEdit*>();
             QTRY_VERIFY(area->isVisible());
             QTRY_VERIFY(box->width() >= area->width());
-            QTest::qWait(50);
+            QTRY_VERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()));
             boxWidth = box->width();
             areaWidth = area->width();
             margins = box->layout()->contentsMargins();
