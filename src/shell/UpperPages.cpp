@@ -101,10 +101,11 @@ void Tfrmzurn::createDynamicPage()
     settings->addWidget(lbl4, 0, 1, Qt::AlignRight);
     settings->addWidget(cbb1, 0, 2, Qt::AlignLeft);
     settings->addWidget(lbl2, 0, 3);
+    // A few pixels apart, the four buttons take the room they took side by side.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (QPushButton* b : {btngunping, btn7, btn3, btn4}) {
-        b->setMinimumWidth(86);
+        b->setMinimumWidth(82);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
