@@ -42,8 +42,8 @@ protected:
 
 private:
     void fitAddressColumn();
+    void checkPictureRow();   // emits pictureRowGone when the shown row has gone
     QMenu* m_popup = nullptr;
-    void checkPictureRow();
     QPersistentModelIndex m_pictureRow;
     bool m_pictureShown = false;
 };

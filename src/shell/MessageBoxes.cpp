@@ -16,10 +16,11 @@ namespace {
 // minimise buttons, and their margins, with room for a title font larger than the box's.
 constexpr int kTitleBarRoom = 160;
 
-// The widest a message box grows on a screen this wide (its own rule): wider content is
+// The widest a message box grows on a screen this wide (Qt's own rule): wider content is
 // cut off, so the details area stays within it.
 int widestMessageBox(int screenWidth) { return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000); }
 
+// A box that grew past the screen's edge moves back, whole, onto the screen.
 void keepOnScreen(QWidget& box)
 {
     const QRect screen = box.screen()->availableGeometry();
