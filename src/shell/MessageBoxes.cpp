@@ -20,15 +20,14 @@ constexpr int kTitleBarRoom = 160;
 // cut off, so the details area stays within it.
 int widestMessageBox(int screenWidth) { return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000); }
 
-// A box that grew past the screen's edge moves back, whole, onto the screen.
+// A box that grew past the screen's edge moves to the screen's middle: its frame may not
+// be known yet, and there it has room on every side.
 void keepOnScreen(QWidget& box)
 {
     const QRect screen = box.screen()->availableGeometry();
     QRect frame = box.frameGeometry();
-    if (frame.right() > screen.right()) frame.moveRight(screen.right());
-    if (frame.bottom() > screen.bottom()) frame.moveBottom(screen.bottom());
-    if (frame.left() < screen.left()) frame.moveLeft(screen.left());
-    if (frame.top() < screen.top()) frame.moveTop(screen.top());
+    if (screen.contains(frame)) return;
+    frame.moveCenter(screen.center());
     box.move(frame.topLeft());
 }
 

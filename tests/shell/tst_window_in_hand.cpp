@@ -254,6 +254,7 @@ private slots:
             address + QStringLiteral("\n    服务器回答 404（找不到文件）\n") + path + QStringLiteral("\n    磁盘已满\n");
         QStringList lines;
         int boxWidth = 0, areaWidth = 0, needed = 0, screenWidth = 0;
+        bool settled = false;   // the area as wide as the box, the box on the screen
         QMargins margins;
         whenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -264,12 +265,15 @@ private slots:
             for (QPushButton* button : box->findChildren<QPushButton*>())   // "显示详细信息…"
                 if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
             auto* area = box->findChild<QTextEdit*>();
-            QTRY_VERIFY(area->isVisible());
-            QTRY_VERIFY(box->width() >= area->width());
-            QTRY_VERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()));
+            // The box grows, lays the area out and moves, one step after another: the
+            // test waits for all three, and the box is answered whatever came of it.
+            margins = box->layout()->contentsMargins();
+            settled = QTest::qWaitFor([&] {
+                return area->isVisible() && area->width() == box->width() - margins.left() - margins.right()
+                       && box->screen()->availableGeometry().contains(box->frameGeometry());
+            }, 5000);
             boxWidth = box->width();
             areaWidth = area->width();
-            margins = box->layout()->contentsMargins();
             screenWidth = box->screen()->availableGeometry().width();
             for (const QString& line : details.split('\n'))
                 needed = qMax(needed, area->fontMetrics().horizontalAdvance(line));
@@ -283,8 +287,8 @@ private slots:
         });
         showMessageBox(m_window.get(), QMessageBox::Information, QStringLiteral("提示信息"),
                        QStringLiteral("批量采集完毕！\n其中 2 张图片下载失败"), QMessageBox::Ok, details);
+        QVERIFY2(settled, qPrintable(QStringLiteral("details %1 wide in a box of %2").arg(areaWidth).arg(boxWidth)));
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));   // no line is broken
-        QCOMPARE(areaWidth, boxWidth - margins.left() - margins.right());
         // A box never grows wider than the screen, nor wider than 1000 pixels on a wide one.
         const int widest = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
         QVERIFY2(areaWidth >= needed || boxWidth == widest,
