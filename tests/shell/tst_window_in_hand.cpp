@@ -152,7 +152,7 @@ private slots:
     }
 
     // The threshold and the pixel floors show five digits whole, in the window's font and
-    // in a large one; the sentence around each box keeps clear of it.
+    // in a larger one; the sentence around each box keeps clear of it.
     void numberBoxesHoldFiveDigits_data()
     {
         QTest::addColumn<int>("pixels");
