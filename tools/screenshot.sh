@@ -4,7 +4,8 @@
 # seller meets it after ②解析: pictures in the image list, the count box open.
 # usage: tools/screenshot.sh BIN OUT.png [maximised]
 #   without "maximised": the window at the size a first start opens it with, on a
-#   1280×800 screen; with it: the window maximised on a 1600×1000 screen.
+#   1280×800 screen; with it: the window maximised on a 1600×1000 screen (each times
+#   QT_SCALE_FACTOR when that is set).
 set -eu
 bin=${1:?usage: screenshot.sh BIN OUT.png [maximised]}
 out=${2:?usage: screenshot.sh BIN OUT.png [maximised]}
@@ -16,9 +17,11 @@ for tool in xvfb-run openbox xprop; do
     command -v $tool >/dev/null 2>&1 || { echo "screenshot: $tool is missing (make deps)" >&2; exit 1; }
 done
 
-screen=1280x800
+# Under QT_SCALE_FACTOR the screen grows with it: the window meets the room it has at 1×.
+scaled() { awk -v w="$1" -v h="$2" -v s="${QT_SCALE_FACTOR:-1}" 'BEGIN { if (s < 1) s = 1; printf "%dx%d", w * s, h * s }'; }
+screen=$(scaled 1280 800)
 if [ "$mode" = maximised ]; then
-    screen=1600x1000
+    screen=$(scaled 1600 1000)
     export KORVANE_SCREENSHOT_MAXIMISED=1
 fi
 

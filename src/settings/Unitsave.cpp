@@ -11,6 +11,7 @@
 
 #include "files/FileHelpers.h"
 #include "files/SaveRoot.h"
+#include "settings/DigitBox.h"
 
 Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
 {
@@ -53,10 +54,11 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
     grp3->hide();
     edtdaxiao = new QLineEdit(QStringLiteral("50"), grp3);
     edtdaxiao->setObjectName(QStringLiteral("edtdaxiao"));
-    edtdaxiao->setGeometry(16, 32, 71, 24);
+    // Wide enough for five digits in any font, its unit label following it.
+    edtdaxiao->setGeometry(16, 32, qMax(71, widthForDigits(edtdaxiao, 5)), 24);
     lbl1 = new QLabel(QStringLiteral("KB"), grp3);
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    lbl1->move(95, 36);
+    lbl1->move(edtdaxiao->geometry().right() + 9, 36);
 
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), chooserStartFolder(),

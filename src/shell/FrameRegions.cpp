@@ -32,14 +32,15 @@ void Tfrmzurn::createStatusBar()
     lbl9 = make<QLabel>("lbl9", QStringLiteral("         当前路径："), pnljindutiao);
     lbldir = make<QLabel>("lbldir", QStringLiteral("……"), pnljindutiao);
     const QString before = QStringLiteral("       解析到第");
-    lbl10 = make<QLabel>("lbl10", before + QStringLiteral("          张，当前进度    "), pnljindutiao);
+    auto* progress = make<GapLabel>("lbl10", before + QStringLiteral("          张，当前进度    "), pnljindutiao);
+    lbl10 = progress;
     lblzhang = make<QLabel>("lblzhang", QStringLiteral("0"), pnljindutiao);
     QFont bold = lblzhang->font();
     bold.setBold(true);
     lblzhang->setFont(bold);
     lblzhang->setStyleSheet(QStringLiteral("color: red;"));
     lblzhang->setAlignment(Qt::AlignCenter);
-    placeInGap(lbl10, lblzhang, before, 10);
+    progress->placeInGap(lblzhang, before, 10);
 
     g1 = make<Gauge>("g1", pnljindutiao);
     g1->setMinimumWidth(120);

@@ -57,6 +57,9 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
         if (kColumns[i].width > 0) setColumnWidth(i, kColumns[i].width);
     }
     fitAddressColumn();
+
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ImageList::checkPictureRow);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ImageList::checkPictureRow);
 }
 
 void ImageList::addRow(const ImageRow& row)
@@ -94,6 +97,14 @@ void ImageList::deleteRow(int index)
 void ImageList::setPictureRow(int index)
 {
     m_pictureRow = QPersistentModelIndex(indexFromItem(topLevelItem(index)));
+    m_pictureShown = m_pictureRow.isValid();
+}
+
+void ImageList::checkPictureRow()
+{
+    if (!m_pictureShown || m_pictureRow.isValid()) return;
+    m_pictureShown = false;
+    emit pictureRowGone();
 }
 
 int ImageList::pictureRow() const { return m_pictureRow.isValid() ? m_pictureRow.row() : -1; }

@@ -21,7 +21,8 @@ public:
     void deleteRow(int index);
 
     // The row whose picture the single-picture browser shows (-1: none). It follows its
-    // row while other rows are deleted, and is gone with it.
+    // row while other rows are deleted, and is gone with it: deleted, or the list emptied
+    // or filled anew (pictureRowGone).
     void setPictureRow(int index);
     int pictureRow() const;
 
@@ -31,6 +32,8 @@ public:
 signals:
     // Any click with the left button, on a row or on the empty area below the rows.
     void listClicked();
+    // The row whose picture is shown has left the list.
+    void pictureRowGone();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -39,6 +42,8 @@ protected:
 
 private:
     void fitAddressColumn();
+    void checkPictureRow();   // emits pictureRowGone when the shown row has gone
     QMenu* m_popup = nullptr;
     QPersistentModelIndex m_pictureRow;
+    bool m_pictureShown = false;
 };

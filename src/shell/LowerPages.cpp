@@ -1,7 +1,9 @@
 // The lower page control: announcement, image list and previews, address correction,
 // recommended sites, problem feedback.
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +135,13 @@ void Tfrmzurn::createImageEditPage()
     top->addWidget(new QLabel(QStringLiteral("点击网址查看相关图片预览图")), 1);
     lv1 = make<ImageList>("lv1");
     lv1->setPopupMenu(pm1);
+    // Delete does what the menu's one item does, while the list has the keyboard.
+    N1->setShortcut(QKeySequence(Qt::Key_Delete));
+    N1->setShortcutContext(Qt::WidgetShortcut);
+    lv1->addAction(N1);
+    // The picture beside the list belongs to a row: it goes with the row, and with the
+    // rows when the list is emptied or filled anew.
+    connect(lv1, &ImageList::pictureRowGone, wb3, [view = wb3] { view->setUrl(QUrl(QStringLiteral("about:blank"))); });
     list->addWidget(lv1, 1);
 
     auto* row = new QHBoxLayout(ts3);
@@ -150,9 +159,10 @@ void Tfrmzurn::createPreviewPage()
     QHBoxLayout* top = bar(page);
 
     const QString before = QStringLiteral("设置预览图高度");
-    lbl1 = make<QLabel>("lbl1", before + QStringLiteral("              px"));
+    auto* previewHeight = make<GapLabel>("lbl1", before + QStringLiteral("              px"));
+    lbl1 = previewHeight;
     edt3 = make<QLineEdit>("edt3", QStringLiteral("200"));
-    placeInGap(lbl1, edt3, before, 14);
+    previewHeight->placeInGap(edt3, before, 14);
     btn12 = make<QPushButton>("btn12", QStringLiteral("看原尺寸"));
     setHint(btn12, QStringLiteral("查看图片原始尺寸"));
     btn10 = make<QPushButton>("btn10", QStringLiteral("预览"));
@@ -184,6 +194,7 @@ void Tfrmzurn::createCorrectionPage()
     top->addWidget(btn16);
 
     mmoweb = make<QPlainTextEdit>("mmoweb");
+    letTabLeave(mmoweb);
     mmoweb->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmoweb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoweb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -195,6 +206,7 @@ void Tfrmzurn::createRecommendationPage()
     tstuijian = make<QWidget>("tstuijian");
     pgc2->addTab(tstuijian, QStringLiteral("网址推荐"));
     mmo2 = make<QPlainTextEdit>("mmo2", QString::fromUtf8(kRecommended));
+    letTabLeave(mmo2);
     column(tstuijian)->addWidget(mmo2);
 }
 
@@ -206,6 +218,7 @@ void Tfrmzurn::createMailPage()
     auto* caption = new QLabel(QStringLiteral("采集问题页面地址及问题反馈："));
     mmowenti = make<QPlainTextEdit>("mmowenti", QStringLiteral("将您的问题反馈在这里……"));
     mmowenti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    letTabLeave(mmowenti);
     btn6 = make<QPushButton>("btn6", QStringLiteral("提交"));
     btn6->setMinimumWidth(100);
 

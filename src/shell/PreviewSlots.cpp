@@ -2,7 +2,6 @@
 // handler wrapper the window runs every slot in.
 #include "shell/Unitzurn.h"
 
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QUrl>
@@ -10,6 +9,7 @@
 
 #include "preview/PreviewActions.h"
 #include "settings/Unitsave.h"
+#include "shell/MessageBoxes.h"
 #include "shell/WindowReports.h"
 
 namespace {
@@ -47,10 +47,9 @@ void Tfrmzurn::lv1Click()
 void Tfrmzurn::btn4Click()
 {
     if (refuseWhileRunning()) return;
-    bool named = false;
-    QString name = QInputDialog::getText(this, QStringLiteral("请输入要保存的文件夹名"), QStringLiteral("文件夹名"),
-                                         QLineEdit::Normal, QStringLiteral("网站采集"), &named);
-    if (!named) name = QStringLiteral("网站采集");   // a cancelled box gives the default
+    // A cancelled box gives the default.
+    const QString name = askText(this, QStringLiteral("请输入要保存的文件夹名"), QStringLiteral("文件夹名"),
+                                 QStringLiteral("网站采集"));
     if (refuseWhileRunning()) return;
     SaveListRequest request;
     request.rows = rows();

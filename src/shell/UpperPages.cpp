@@ -19,6 +19,8 @@
 
 namespace {
 constexpr int kBarHeight = 27;
+// Thresholds and pixel floors show numbers of up to this many digits whole.
+constexpr int kNumberDigits = 5;
 const QString kOriginalsHint = QStringLiteral("勾选后列出缩略图的原图（大图），\r\n取不到原图的仍列出缩略图");
 }
 
@@ -46,9 +48,10 @@ void Tfrmzurn::createDynamicPage()
 
     grp1 = make<QGroupBox>("grp1", QStringLiteral("解析设置"));
     const QString scrollBefore = QStringLiteral("滚屏范围");
-    lbl3 = make<QLabel>("lbl3", scrollBefore + QStringLiteral("               px"));
+    auto* scrollRange = make<GapLabel>("lbl3", scrollBefore + QStringLiteral("               px"));
+    lbl3 = scrollRange;
     edt5 = make<QLineEdit>("edt5", QStringLiteral("500"));
-    placeInGap(lbl3, edt5, scrollBefore, 15);
+    scrollRange->placeInGap(edt5, scrollBefore, 15);
 
     lbl4 = make<QLabel>("lbl4", QStringLiteral("滚屏速度"));
     cbb1 = make<QComboBox>("cbb1");
@@ -57,9 +60,10 @@ void Tfrmzurn::createDynamicPage()
     cbb1->setEditable(false);
 
     const QString sizeBefore = QStringLiteral("设置提取大于");
-    lbl2 = make<QLabel>("lbl2", sizeBefore + QStringLiteral("            KB，的图片"));
+    auto* threshold = make<GapLabel>("lbl2", sizeBefore + QStringLiteral("            KB，的图片"));
+    lbl2 = threshold;
     edtdaxiao = make<QLineEdit>("edtdaxiao", QStringLiteral("50"));
-    placeInGap(lbl2, edtdaxiao, sizeBefore, 12);
+    threshold->placeInGap(edtdaxiao, sizeBefore, 12, kNumberDigits);
     setHint(edtdaxiao, QStringLiteral("数值越大采集图片越大, 反之则越小!"));
 
     // The pixel minimum reads as one sentence with its two boxes, like the threshold;
@@ -67,11 +71,12 @@ void Tfrmzurn::createDynamicPage()
     const QString gap(12, QLatin1Char(' '));
     const QString widthBefore = QStringLiteral("且宽高不小于");
     const QString heightBefore = widthBefore + gap + QStringLiteral("×");
-    lblchicun = make<QLabel>("lblchicun", heightBefore + gap + QStringLiteral("px"));
+    auto* pixelFloor = make<GapLabel>("lblchicun", heightBefore + gap + QStringLiteral("px"));
+    lblchicun = pixelFloor;
     edtkuan = make<QLineEdit>("edtkuan", QStringLiteral("0"));
     edtgao = make<QLineEdit>("edtgao", QStringLiteral("0"));
-    placeInGap(lblchicun, edtkuan, widthBefore, int(gap.size()) - 2);
-    placeInGap(lblchicun, edtgao, heightBefore, int(gap.size()) - 2);
+    pixelFloor->placeInGap(edtkuan, widthBefore, int(gap.size()) - 2, kNumberDigits);
+    pixelFloor->placeInGap(edtgao, heightBefore, int(gap.size()) - 2, kNumberDigits);
     chkdtyuantu = make<QCheckBox>("chkdtyuantu", QStringLiteral("原图"));
     setHint(chkdtyuantu, kOriginalsHint);
 
@@ -96,9 +101,11 @@ void Tfrmzurn::createDynamicPage()
     settings->addWidget(lbl4, 0, 1, Qt::AlignRight);
     settings->addWidget(cbb1, 0, 2, Qt::AlignLeft);
     settings->addWidget(lbl2, 0, 3);
+    // A few pixels apart, the four buttons take the room they took side by side.
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     for (QPushButton* b : {btngunping, btn7, btn3, btn4}) {
-        b->setMinimumWidth(86);
+        b->setMinimumWidth(82);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
@@ -106,6 +113,8 @@ void Tfrmzurn::createDynamicPage()
     settings->addWidget(lblchicun, 1, 3);
     settings->setColumnStretch(3, 1);
 
+    // Enter in the address box opens the page, as the button does.
+    connect(edturl, &QLineEdit::returnPressed, btn1, &QPushButton::click);
     auto* address = new QHBoxLayout;
     address->addWidget(edturl, 1);
     address->addWidget(chkdtyuantu);
@@ -147,6 +156,8 @@ void Tfrmzurn::createStaticPage()
     title->addWidget(lbl12);
     title->addWidget(lblwebname, 1);
 
+    // Enter in the address box starts the collection, as the button does.
+    connect(edtweb, &QLineEdit::returnPressed, btn8, &QPushButton::click);
     auto* address = new QHBoxLayout;
     address->addWidget(edtweb, 1);
     address->addWidget(btn8);
@@ -202,6 +213,7 @@ void Tfrmzurn::createMarketPages()
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        letTabLeave(memo);
 
         auto* barWidget = new QWidget;
         barWidget->setFixedHeight(kBarHeight);

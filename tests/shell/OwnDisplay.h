@@ -1,0 +1,78 @@
+#pragma once
+// Window tests under a real X server with a window manager, as a seller's desktop has
+// them: the test runs itself again on a virtual display of its own (xvfb-run, the xcb
+// platform) and starts openbox there.
+//
+//     int main(int argc, char** argv) { return runOnOwnDisplay<TestX>(argc, argv); }
+//     void initTestCase() { QVERIFY(m_windowManager.start()); }
+//     void cleanupTestCase() { m_windowManager.stop(); }
+#include <QProcess>
+#include <QtTest>
+#include <unistd.h>
+
+#include "WindowTestMain.h"
+
+class WindowManager {
+public:
+    // False, with the reason logged, when openbox does not start or never manages windows.
+    bool start()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            qWarning("not on an X display");
+            return false;
+        }
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted()) {
+            qWarning("openbox is missing (make deps installs it)");
+            return false;
+        }
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (running()) return true;
+            QTest::qWait(50);
+        }
+        qWarning("openbox did not start managing windows");
+        return false;
+    }
+
+    void stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    static bool running()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+    }
+
+    QProcess m_process;
+};
+
+// A 1280×800 screen, larger as QT_SCALE_FACTOR asks, so that the window fits at any scale.
+template <typename TestClass>
+int runOnOwnDisplay(int argc, char** argv)
+{
+    const char* const onOwnDisplay = "KORVANE_TEST_ON_OWN_DISPLAY";
+    if (qEnvironmentVariableIsEmpty(onOwnDisplay)) {
+        qputenv(onOwnDisplay, "1");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+        const double factor = qMax(1.0, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        const QByteArray screen = QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp")
+                                      .arg(qRound(1280 * factor))
+                                      .arg(qRound(800 * factor))
+                                      .toLatin1();
+        QList<QByteArray> words{"xvfb-run", "-a", "-s", screen, argv[0]};
+        for (int i = 1; i < argc; ++i) words << argv[i];
+        QList<char*> args;
+        for (QByteArray& word : words) args << word.data();
+        args << nullptr;
+        execvp(args.first(), args.data());
+        qFatal("xvfb-run is missing (make deps installs it)");
+    }
+    return runWindowTest<TestClass>(argc, argv);
+}
