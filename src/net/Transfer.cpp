@@ -5,9 +5,9 @@
 #include "files/ReplacingFile.h"
 #include "files/Sha256.h"
 #include "net/ExtraCa.h"
+#include "net/ResponseHeaders.h"
 #include "net/TransferStore.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -59,19 +59,6 @@ qint64 nowMs()
     static QElapsedTimer clock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
-}
-
-// Retry-After in seconds or as an HTTP date; -1 when absent or unreadable.
-qint64 retryAfterMs(const QByteArray& value)
-{
-    const QByteArray v = value.trimmed();
-    if (v.isEmpty()) return -1;
-    bool ok = false;
-    const qint64 seconds = v.toLongLong(&ok);
-    if (ok) return seconds < 0 ? -1 : seconds * 1000;
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
-    if (!when.isValid()) return -1;
-    return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
 }
 
 // What a libcurl result means: the word scripts read, the words the user reads (%1: the
@@ -297,7 +284,7 @@ public:
             return false;
         }
         m_hash.reset();
-        newAnswer();   // nothing of the last attempt's answers, its Retry-After included
+        m_answer = ResponseHeaders();   // nothing of the last attempt's answers, its Retry-After included
         const qint64 left = m_limits.maxTransferSeconds * 1000LL - (nowMs() - m_startedMs);
         if (left <= 0) {
             m_result.curlCode = CURLE_OPERATION_TIMEDOUT;
@@ -361,7 +348,7 @@ public:
         m_result.status = status;
         curl_off_t length = -1;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        m_result.contentLength = m_result.answered ? m_answerLength : length;
+        m_result.contentLength = m_result.answered ? m_answer.contentLength() : length;
         char* type = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) m_result.contentType = type;
         char* effective = nullptr;
@@ -379,7 +366,8 @@ public:
                                        .arg(QDir::toNativeSeparators(m_request.file), m_fileError);
         }
         if (m_file) m_result.sha256 = m_hash.hex();
-        m_result.freshSeconds = freshSeconds();
+        takeAnswer();
+        m_result.freshSeconds = m_answer.freshSeconds();
     }
 
     bool wantsRetry() const
@@ -391,7 +379,7 @@ public:
     qint64 retryDelay() const
     {
         qint64 delay = qint64(m_limits.retryDelayMs) << std::min(m_attempts - 1, 10);
-        const qint64 asked = retryAfterMs(m_retryAfter);
+        const qint64 asked = m_answer.retryAfterMs();
         if (asked >= 0) delay = std::min<qint64>(asked, m_limits.maxRetryAfterMs);
         return delay;
     }
@@ -418,62 +406,33 @@ private:
     {
         auto* self = static_cast<Transfer*>(user);
         const size_t n = size * count;
-        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
-        if (line.startsWith("HTTP/")) {
-            // A new response (after a redirect or a 100): its headers replace the last ones.
-            self->newAnswer();
-            self->m_result.statusLine = line;
-            self->m_answerStatus = line.split(' ').value(1).toInt();
-            return n;
-        }
-        if (line.isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
-        const int colon = line.indexOf(':');
-        if (colon <= 0) return n;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            bool ok = false;
-            const qint64 length = value.toLongLong(&ok);
-            self->m_answerLength = ok && length >= 0 ? length : -1;
-        }
-        else if (name == "location") self->m_location = !value.isEmpty();
-        else if (name == "etag") self->m_result.etag = value;
-        else if (name == "last-modified") self->m_result.lastModified = value;
-        else if (name == "retry-after") self->m_retryAfter = value;
-        else if (name == "cache-control") self->m_cacheControl = value.toLower();
-        else if (name == "expires") self->m_expires = value;
-        else if (name == "age") self->m_age = value;
-        else if (name == "date") self->m_date = value;
+        const QByteArrayView line(data, qsizetype(n));
+        if (line.trimmed().isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
+        self->m_answer.add(line);   // a status line starts a new answer, without the last one's headers
         return n;
     }
 
-    // Each answer's headers are its own: those of a redirect or a 100 do not carry over.
-    void newAnswer()
+    // What the caller reads of the answer's headers.
+    void takeAnswer()
     {
-        m_result.statusLine.clear();
-        m_result.etag.clear();
-        m_result.lastModified.clear();
-        m_cacheControl.clear();
-        m_expires.clear();
-        m_age.clear();
-        m_date.clear();
-        m_retryAfter.clear();
-        m_answerStatus = 0;
-        m_answerLength = -1;
-        m_location = false;
+        m_result.statusLine = m_answer.statusLine();
+        m_result.etag = m_answer.etag();
+        m_result.lastModified = m_answer.lastModified();
     }
 
     // The end of an answer's headers. The final answer (not a 1xx, not a redirect
     // curl follows) is decided on here; false ends the transfer.
     bool headersDone()
     {
-        const int status = m_answerStatus;
+        const int status = m_answer.status();
         if (status == 0 || m_result.answered) return true;   // trailers, or not an answer
-        if (status < 200 || (m_request.followRedirects && status >= 300 && status < 400 && m_location)) return true;
+        if (status < 200 || (m_request.followRedirects && status >= 300 && status < 400 && m_answer.hasLocation()))
+            return true;
         m_result.answered = true;
         if (!m_request.accept || status >= 300) return true;
+        takeAnswer();
         m_result.status = status;
-        m_result.contentLength = m_answerLength;
+        m_result.contentLength = m_answer.contentLength();
         bool wanted = true;
         try {
             wanted = m_request.accept(m_result);
@@ -482,26 +441,8 @@ private:
         }
         if (wanted) return true;
         m_result.declined = true;
-        m_draining = m_answerLength >= 0 && m_answerLength <= kDrainBytes;
+        m_draining = m_result.contentLength >= 0 && m_result.contentLength <= kDrainBytes;
         return m_draining;
-    }
-
-    // How long the answer stays fresh by its own headers (Cache-Control max-age, else
-    // Expires); 0 when it must be asked for again, or says nothing.
-    qint64 freshSeconds() const
-    {
-        if (m_cacheControl.contains("no-store") || m_cacheControl.contains("no-cache")) return 0;
-        const int maxAge = m_cacheControl.indexOf("max-age=");
-        if (maxAge >= 0) {
-            bool ok = false;
-            const qint64 seconds = m_cacheControl.mid(maxAge + 8).split(',').first().trimmed().toLongLong(&ok);
-            return ok ? std::max<qint64>(0, seconds - m_age.trimmed().toLongLong()) : 0;
-        }
-        if (m_expires.isEmpty()) return 0;
-        const QDateTime expires = QDateTime::fromString(QString::fromLatin1(m_expires), Qt::RFC2822Date);
-        QDateTime date = QDateTime::fromString(QString::fromLatin1(m_date), Qt::RFC2822Date);
-        if (!date.isValid()) date = QDateTime::currentDateTimeUtc();
-        return expires.isValid() ? std::max<qint64>(0, date.secsTo(expires)) : 0;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -541,17 +482,10 @@ private:
     std::shared_ptr<ReplacingFile> m_file;
     QString m_fileError;
     Sha256 m_hash;
-    QByteArray m_cacheControl;
-    QByteArray m_expires;
-    QByteArray m_age;
-    QByteArray m_date;
+    ResponseHeaders m_answer;    // the headers of the answer that came last
     bool m_fileOk = true;
     bool m_tooLarge = false;
     bool m_draining = false;     // a body not wanted, read to its end and dropped
-    QByteArray m_retryAfter;
-    int m_answerStatus = 0;      // the status of the answer whose headers are arriving
-    qint64 m_answerLength = -1;  // its Content-Length
-    bool m_location = false;     // it names another address
     int m_attempts = 0;
     qint64 m_startedMs = 0;      // when the first attempt started
     qint64 m_notBefore = 0;

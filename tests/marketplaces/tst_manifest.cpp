@@ -101,7 +101,7 @@ class tst_manifest : public QObject {
 
     LoopbackServer m_server;
     bool m_etags = false;
-    QByteArray m_cacheControl;
+    QByteArrayList m_headers;   // more answer headers, "Name: value"
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.port()); }
 
@@ -120,7 +120,10 @@ class tst_manifest : public QObject {
                    : path.startsWith("/png/") ? pngOf(30, 20)
                                               : pictureBytes(QString::fromUtf8(path));
             if (m_etags) a.headers << qMakePair(QByteArray("ETag"), '"' + sha256(a.body).left(16) + '"');
-            if (!m_cacheControl.isEmpty()) a.headers << qMakePair(QByteArray("Cache-Control"), m_cacheControl);
+            for (const QByteArray& header : m_headers) {
+                const int colon = header.indexOf(':');
+                a.headers << qMakePair(header.left(colon), header.mid(colon + 1).trimmed());
+            }
             return a;
         });
     }
@@ -165,7 +168,7 @@ private slots:
     void init()
     {
         m_etags = false;
-        m_cacheControl.clear();
+        m_headers.clear();
         servePictures();
         m_server.clearRequests();
     }
@@ -212,30 +215,32 @@ private slots:
     {
         QTest::addColumn<QString>("market");
         QTest::addColumn<bool>("etags");
-        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<QByteArrayList>("headers");
         QTest::addColumn<QStringList>("requests");   // the second run's picture requests
         const QStringList mains = {"/size/60000/a.jpg", "/size/61000/b.jpg"};
-        QTest::newRow("ETag answered 304") << "tmall" << true << QByteArray()
+        QTest::newRow("ETag answered 304") << "tmall" << true << QByteArrayList()
                                            << QStringList{"GET 304", "GET 304", "GET 304"};
-        QTest::newRow("fresh by max-age: nothing asked") << "tmall" << true << QByteArray("max-age=3600")
+        QTest::newRow("fresh by max-age: nothing asked") << "tmall" << true << QByteArrayList{"Cache-Control: max-age=3600"}
                                                          << QStringList{};
-        QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArray("no-cache")
+        QTest::newRow("fresh by Expires: nothing asked")
+            << "tmall" << false << QByteArrayList{"Expires: Fri, 01 Jan 2100 00:00:00 GMT"} << QStringList{};
+        QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArrayList{"Cache-Control: no-cache"}
                                                << QStringList{"GET 304", "GET 304", "GET 304"};
-        QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArray()
+        QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArrayList()
                                                                 << QStringList{"GET 304", "GET 304"};
-        QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArray()
+        QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArrayList()
                                                                    << QStringList{"GET 200", "GET 200"};
-        QTest::newRow("no validators: GET, same bytes") << "tmall" << false << QByteArray()
+        QTest::newRow("no validators: GET, same bytes") << "tmall" << false << QByteArrayList()
                                                         << QStringList{"GET 200", "GET 200", "GET 200"};
     }
     void reRunAsksOnlyForChanges()
     {
         QFETCH(QString, market);
         QFETCH(bool, etags);
-        QFETCH(QByteArray, cacheControl);
+        QFETCH(QByteArrayList, headers);
         QFETCH(QStringList, requests);
         m_etags = etags;
-        m_cacheControl = cacheControl;
+        m_headers = headers;
         const QStringList mains = {"/size/60000/a.jpg", "/size/61000/b.jpg"};
         const QString page = market == "tmall" ? tmallPage("Again", mains, "/p/k.jpg") : taobaoPage("Again", mains);
         QTemporaryDir dir;
