@@ -47,10 +47,14 @@ bool isPlainFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-// A validator goes back to the server in a request header: visible ASCII only.
-bool isHeaderValue(const QByteArray& value)
+// A validator goes back to the server in a request header: any octet a field value may
+// hold (non-ASCII ones too), no control that could end or split the header. It is kept
+// as one character a byte, so a character past U+00FF was never one of ours.
+bool isHeaderValue(const QString& value)
 {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0x80 && c.unicode() <= 0xFF);
+    });
 }
 
 bool isSha256(const QByteArray& hex)
@@ -92,8 +96,8 @@ std::optional<ManifestEntry> fromJson(const QJsonValue& value)
     e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
     e.freshUntil = QDateTime::fromString(o.value("freshUntil").toString(), Qt::ISODate);
     e.duplicateOf = o.value("duplicate_of").toString();
-    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString().toUtf8())
-        || !isHeaderValue(o.value("lastModified").toString().toUtf8()))
+    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString())
+        || !isHeaderValue(o.value("lastModified").toString()))
         return std::nullopt;
     if (!e.file.isEmpty() && (!isPlainFileName(e.file) || e.bytes < 0 || !isSha256(e.sha256))) return std::nullopt;
     return e;

@@ -226,6 +226,9 @@ private slots:
             << "tmall" << false << QByteArrayList{"Expires: Fri, 01 Jan 2100 00:00:00 GMT"} << QStringList{};
         QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArrayList{"Cache-Control: no-cache"}
                                                << QStringList{"GET 304", "GET 304", "GET 304"};
+        // obs-text: any octet from 0x80 up may stand in an entity-tag.
+        QTest::newRow("ETag with a non-ASCII octet answered 304")
+            << "tmall" << false << QByteArrayList{"ETag: \"v\xC3\xA9" "1\""} << QStringList{"GET 304", "GET 304", "GET 304"};
         QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArrayList()
                                                                 << QStringList{"GET 304", "GET 304"};
         QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArrayList()
