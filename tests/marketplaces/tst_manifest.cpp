@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileContents.h"
 #include "MarketFixtures.h"
@@ -445,6 +446,61 @@ private slots:
                 QVERIFY2(!name.contains('/') && !name.contains('\\') && name != "..", qPrintable(which));
             }
         }
+    }
+
+    // A manifest that is not a regular file of the folder's own is passed over with one
+    // warning naming it, without waiting on it or reading it whole, and the run goes on:
+    // every picture asked for whole and saved, a manifest of its own in its place.
+    void manifestThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << "fifo" << "不是普通文件";
+        QTest::newRow("a link to /dev/zero") << "zero" << "是符号链接";
+        QTest::newRow("a folder") << "folder" << "不是普通文件";
+        QTest::newRow("a link out of the folder") << "outside" << "是符号链接";
+        QTest::newRow("past 64 MB") << "large" << "超过 64 MB";
+    }
+    void manifestThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        m_etags = true;
+        QTemporaryDir dir;
+        const QString page = tmallPage("Odd", {"/p/a.jpg"}, "/p/k.jpg");
+        collect("tmall", {page}, dir.path());
+        // The run's own manifest, now outside the product folder.
+        const QString outside = dir.filePath("elsewhere.json");
+        QVERIFY(QFile::rename(dir.filePath("Odd/.korvane.json"), outside));
+        const QByteArray good = readFile(outside);
+        const QString path = dir.filePath("Odd/.korvane.json");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "zero") QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "outside") QCOMPARE(::symlink(QFile::encodeName(outside).constData(), name.constData()), 0);
+        if (kind == "large") {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.write(good) == good.size() && large.resize((64 << 20) + 1));
+        }
+
+        QString warning;
+        QVERIFY(Manifest::read(dir.filePath("Odd"), &warning).entries.isEmpty());
+        QCOMPARE(warning, QString("记录文件“%1”%2，已略过。").arg(path, why));
+
+        m_server.clearRequests();
+        const RunOutcome outcome = collect("tmall", {page}, dir.path());
+        QCOMPARE(outcome.savedCount(), 2);
+        QCOMPARE(pictureRequests(), 2);
+        for (const auto& r : m_server.requests()) QVERIFY(r.header("If-None-Match").isEmpty());
+        QCOMPARE(readFile(outside), good);
+        if (kind == "folder") {
+            QCOMPARE(outcome.failures(FailureKind::Manifest).size(), 1);
+            return;
+        }
+        QVERIFY(outcome.failures().isEmpty());
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(Manifest::read(dir.filePath("Odd")).entries.size(), 2);
     }
 
     // Pictures with the same bytes across the products of a run are named, not deleted.
