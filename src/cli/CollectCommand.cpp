@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalSurface.h"
 #include "marketplaces/ProductFlow.h"
 #include "run/BuildSettings.h"
@@ -52,7 +55,12 @@ std::optional<QStringList> addressesOf(const QString& name, QString* why)
         *why = Cli::tr("cannot read %1: %2").arg(name, file.errorString());
         return std::nullopt;
     }
-    const QStringList lines = splitLines(QString::fromUtf8(file.readAll()));
+    QByteArray text;
+    if (!readAllUnlessStopped(file.handle(), &text)) {
+        *why = Cli::tr("cannot read %1: %2").arg(name, qt_error_string(errno));
+        return std::nullopt;
+    }
+    const QStringList lines = splitLines(QString::fromUtf8(text));
     QStringList addresses;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).trimmed().isEmpty()) continue;

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalSurface.h"
 #include "preview/MemoryPreviewSurface.h"
 #include "preview/PreviewActions.h"
@@ -17,7 +20,13 @@ namespace {
 // Rows "caption TAB address", one a line; blank lines are ignored.
 bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
 {
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    QByteArray text;
+    if (!readAllUnlessStopped(input.handle(), &text)) {
+        const QString name = input.fileName().isEmpty() ? QStringLiteral("-") : input.fileName();
+        *error = Cli::tr("cannot read %1: %2").arg(name, qt_error_string(errno));
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);

@@ -1,17 +1,36 @@
 #include "cli/StopSignals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "net/Transfer.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+// Readable once a stop signal came: a wait on input wakes on it, whenever the signal
+// falls (a flag checked before a blocking read could miss it).
+int g_wake[2] = {-1, -1};
 
-void onStopSignal(int) { g_stop = 1; }
+void onStopSignal(int)
+{
+    g_stop = 1;
+    const int saved = errno;
+    if (g_wake[1] >= 0) {
+        const ssize_t written = ::write(g_wake[1], "", 1);   // a full pipe wakes the reader all the same
+        (void)written;
+    }
+    errno = saved;
+}
 
 } // namespace
 
 void installStopSignals()
 {
+    if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESETHAND;   // the second signal takes its default course
@@ -21,3 +40,24 @@ void installStopSignals()
 }
 
 bool stopSignalled() { return g_stop != 0; }
+
+bool readAllUnlessStopped(int fd, QByteArray* bytes)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        pollfd waits[2] = {{fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+        const int ready = ::poll(waits, g_wake[0] >= 0 ? 2 : 1, -1);
+        if (stopSignalled()) throw RunStopped();
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        bytes->append(buffer, n);
+    }
+}
