@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include "cli/CommandLine.h"
 #include "cli/TerminalRun.h"
 #include "marketplaces/ProductCollection.h"
+#include "cli/StopSignals.h"
 #include "run/BuildSettings.h"
 #include "text/Errors.h"
 #include "text/TextRules.h"
@@ -59,7 +62,12 @@ std::optional<QStringList> addressesOf(const QString& name, QString* why)
         *why = Cli::tr("cannot read %1: %2").arg(name, file.errorString());
         return std::nullopt;
     }
-    const QStringList lines = splitLines(QString::fromUtf8(file.readAll()));
+    QByteArray text;
+    if (!readAllUnlessStopped(file.handle(), &text)) {
+        *why = Cli::tr("cannot read %1: %2").arg(name, qt_error_string(errno));
+        return std::nullopt;
+    }
+    const QStringList lines = splitLines(QString::fromUtf8(text));
     QStringList addresses;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).trimmed().isEmpty()) continue;

@@ -392,6 +392,9 @@ int runGuarded(const QString& command, const std::function<int()>& body)
     QString text;
     try {
         return body();
+    } catch (const StoppedWhileWaiting&) {
+        QTextStream(stderr) << QStringLiteral("已停止采集") << '\n';
+        return ExitStopped;
     } catch (const KorvaneError& error) {
         text = error.text();
     } catch (const std::exception& error) {

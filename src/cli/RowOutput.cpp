@@ -2,8 +2,14 @@
 
 #include <QJsonDocument>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "cli/CommandLine.h"
 #include "files/PictureInfo.h"
 
 QJsonArray rowsJson(const QList<ImageRow>& rows)
@@ -88,4 +94,30 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                        {"manifestsFailed", count(FailureKind::Manifest)},
                        {"duplicates", outcome.duplicateCount()},
                        {"products", products}};
+}
+
+namespace {
+
+// Whether standard output is a pipe or socket whose reader has gone.
+bool readerGone()
+{
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return false;
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+} // namespace
+
+int finishStdout(int status)
+{
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed || errno == EPIPE || readerGone()) return status;
+    // A write that failed before this flush has left no errno behind.
+    const QString reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+    QTextStream(stderr) << (reason.isEmpty() ? Cli::tr("korvane-cli: cannot write to standard output")
+                                             : Cli::tr("korvane-cli: cannot write to standard output: %1").arg(reason))
+                        << '\n';
+    return status == ExitStopped ? status : ExitError;
 }

@@ -23,3 +23,7 @@ void printRows(QTextStream& out, const QList<ImageRow>& rows);
 QJsonObject outcomeJson(const RunOutcome& outcome);
 // One JSON object on its own line, UTF-8.
 void printJson(const QJsonObject& object);
+// Flushes standard output at the end of a command. What could not be written there (a
+// full disk) is reported on stderr and makes a status of 0 or 3 into 1; a reader that
+// went away (a closed pipe) is none of the command's business.
+int finishStdout(int status);

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+
 #include "cli/CommandLine.h"
 #include "cli/TerminalRun.h"
+#include "cli/StopSignals.h"
 #include "preview/PreviewActions.h"
 #include "run/BuildSettings.h"
 #include "text/Errors.h"
@@ -16,7 +19,13 @@ namespace {
 // Rows "caption TAB address", one a line; blank lines are ignored.
 bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
 {
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    QByteArray text;
+    if (!readAllUnlessStopped(input.handle(), &text)) {
+        const QString name = input.fileName().isEmpty() ? QStringLiteral("-") : input.fileName();
+        *error = Cli::tr("cannot read %1: %2").arg(name, qt_error_string(errno));
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);

@@ -3,8 +3,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -16,10 +18,12 @@ int g_wake[2] = {-1, -1};
 void onStopSignal(int)
 {
     g_stop = 1;
+    const int saved = errno;
     if (g_wake[1] >= 0) {
-        const char byte = 's';
-        [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+        const ssize_t written = ::write(g_wake[1], "", 1);   // a full pipe wakes the reader all the same
+        (void)written;
     }
+    errno = saved;
 }
 
 } // namespace
@@ -62,3 +66,24 @@ StopSignalWatch::StopSignalWatch(std::function<void()> stop) : d(std::make_uniqu
 }
 
 StopSignalWatch::~StopSignalWatch() = default;
+
+bool readAllUnlessStopped(int fd, QByteArray* bytes)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        pollfd waits[2] = {{fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+        const int ready = ::poll(waits, g_wake[0] >= 0 ? 2 : 1, -1);
+        if (stopSignalled()) throw StoppedWhileWaiting();
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        bytes->append(buffer, n);
+    }
+}

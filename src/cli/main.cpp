@@ -4,6 +4,7 @@
 #include "cli/CollectCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/PageLauncher.h"
+#include "cli/RowOutput.h"
 #include "cli/SaveCommand.h"
 #include "cli/StaticCommand.h"
 
@@ -43,5 +44,5 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "page") == 0) return execPageProgram(argv + 2);
     QCoreApplication app(argc, argv);
-    return dispatch(app.arguments());
+    return finishStdout(dispatch(app.arguments()));
 }

@@ -85,8 +85,11 @@ bool ReplacingFile::commit(Durability durability)
     if (!m_file.isOpen() || !flush()) return false;
     struct stat old {};
     const QByteArray target = QFile::encodeName(m_target);
+    // Only a regular file at the target's own place hands its mode on: a symbolic link is
+    // replaced, not followed, so what it points to has no say.
+    const bool replacesFile = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = m_access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR)
-        : ::stat(target.constData(), &old) == 0     ? (old.st_mode & 07777)
+        : replacesFile                              ? (old.st_mode & 07777)
                                                     : kNewFileMode;
     if (::fchmod(m_file.handle(), mode) != 0) return failedWithErrno();
     if (durability == Durability::Synced && ::fsync(m_file.handle()) != 0) return failedWithErrno();

@@ -24,19 +24,6 @@ constexpr qsizetype kFirstBytes = 64;
 // Slack when telling a transfer stopped at its ceiling from one stopped by the stall rule.
 constexpr qint64 kCeilingSlackMs = 30;
 
-// Retry-After in seconds or as an HTTP date; -1 when absent or unreadable.
-qint64 retryAfterMs(const QByteArray& value)
-{
-    const QByteArray v = value.trimmed();
-    if (v.isEmpty()) return -1;
-    bool ok = false;
-    const qint64 seconds = v.toLongLong(&ok);
-    if (ok) return seconds < 0 ? -1 : seconds * 1000;
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
-    if (!when.isValid()) return -1;
-    return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
-}
-
 // What a libcurl code means for the run: its error code and whether another try may help.
 // The answer's own status (CURLE_OK, CURLE_HTTP_RETURNED_ERROR) and a write error are read
 // apart.
@@ -104,6 +91,8 @@ CURLcode prepareTls(CURL* easy, void* sslContext, void* extraCa)
 
 // Redirects that say nothing of their freshness are fresh while they last.
 bool permanentRedirect(int status) { return status == 301 || status == 308; }
+
+
 
 } // namespace
 
@@ -254,7 +243,7 @@ bool Transfer::prepare()
         return false;
     }
     m_hash.reset();
-    newAnswer();   // nothing of the last attempt's answers, its Retry-After included
+    m_answer = ResponseHeaders();   // nothing of the last attempt's answers, its Retry-After included
     const qint64 left = m_limits.maxTransferSeconds * 1000LL - (nowMs() - m_startedMs);
     if (left <= 0) {
         m_result.curlCode = CURLE_OPERATION_TIMEDOUT;
@@ -319,7 +308,10 @@ void Transfer::finish(CURLcode code)
     m_result.status = status;
     curl_off_t length = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    m_result.contentLength = m_result.answered ? m_answerLength : length;
+    m_result.contentLength = m_result.answered ? m_answer.contentLength() : length;
+    m_result.statusLine = m_answer.statusLine();
+    m_result.etag = m_answer.etag();
+    m_result.lastModified = m_answer.lastModified();
     char* type = nullptr;
     if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) m_result.contentType = type;
     char* effective = nullptr;
@@ -330,7 +322,7 @@ void Transfer::finish(CURLcode code)
         m_result.curlCode = CURLE_WRITE_ERROR;   // an empty body that has nowhere to go
     if (m_file) m_result.sha256 = m_hash.hex();
     // A chain of answers is fresh as long as its least fresh answer.
-    const qint64 fresh = answerFreshSeconds();
+    const qint64 fresh = m_answer.freshSeconds();
     m_result.freshSeconds = m_chainFresh < 0 ? fresh : std::min(m_chainFresh, fresh);
     // Validators belong to the address that gave them.
     if (m_result.redirected) {
@@ -348,7 +340,7 @@ bool Transfer::wantsRetry() const
 qint64 Transfer::retryDelay() const
 {
     qint64 delay = qint64(m_limits.retryDelayMs) << std::min(m_attempts - 1, 10);
-    const qint64 asked = retryAfterMs(m_retryAfter);
+    const qint64 asked = m_answer.retryAfterMs();
     if (asked >= 0) delay = std::min<qint64>(asked, m_limits.maxRetryAfterMs);
     return delay;
 }
@@ -365,72 +357,46 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* self = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    const QByteArrayView line(data, qsizetype(n));
     if (line.startsWith("HTTP/")) {
-        // A new response (after a redirect or a 100): its headers replace the last ones.
+        // A new answer (after a redirect or a 100): the one before it was a hop.
         self->endHop();
-        self->newAnswer();
-        self->m_result.statusLine = line;
-        self->m_answerStatus = line.split(' ').value(1).toInt();
+        self->m_answer.add(line);
         if (self->m_ties.learnProtocol) self->m_ties.learnProtocol(self->m_host, line.startsWith("HTTP/2") || line.startsWith("HTTP/3"));
         return n;
     }
-    if (line.isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
-    const int colon = line.indexOf(':');
-    if (colon <= 0) return n;
-    const QByteArray name = line.left(colon).trimmed().toLower();
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name == "content-length") {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        self->m_answerLength = ok && length >= 0 ? length : -1;
-    }
-    else if (name == "location") self->m_location = !value.isEmpty();
-    else if (name == "etag") self->m_result.etag = value;
-    else if (name == "last-modified") self->m_result.lastModified = value;
-    else if (name == "retry-after") self->m_retryAfter = value;
-    else if (name == "cache-control") self->m_cacheControl = value.toLower();
-    else if (name == "expires") self->m_expires = value;
-    else if (name == "age") self->m_age = value;
-    else if (name == "date") self->m_date = value;
+    if (line.trimmed().isEmpty()) return self->headersDone() ? n : 0;   // 0 ends the transfer
+    self->m_answer.add(line);
     return n;
 }
 
-// A redirect that curl follows is a hop of the chain: its freshness bounds the chain's.
-void Transfer::endHop()
+bool Transfer::followedRedirect() const
 {
-    const int status = m_answerStatus;
-    if (!(m_request.followRedirects && status >= 300 && status < 400 && m_location)) return;
-    m_result.redirected = true;
-    qint64 fresh = answerFreshSeconds();
-    if (fresh == 0 && permanentRedirect(status) && !saysNoStore()) fresh = std::numeric_limits<qint64>::max();
-    m_chainFresh = m_chainFresh < 0 ? fresh : std::min(m_chainFresh, fresh);
+    const int status = m_answer.status();
+    return m_request.followRedirects && status >= 300 && status < 400 && m_answer.hasLocation();
 }
 
-void Transfer::newAnswer()
+void Transfer::endHop()
 {
-    m_result.statusLine.clear();
-    m_result.etag.clear();
-    m_result.lastModified.clear();
-    m_cacheControl.clear();
-    m_expires.clear();
-    m_age.clear();
-    m_date.clear();
-    m_retryAfter.clear();
-    m_answerStatus = 0;
-    m_answerLength = -1;
-    m_location = false;
+    if (!followedRedirect()) return;
+    m_result.redirected = true;
+    qint64 fresh = m_answer.freshSeconds();
+    if (fresh == 0 && permanentRedirect(m_answer.status()) && !m_answer.saysNoStore())
+        fresh = std::numeric_limits<qint64>::max();
+    m_chainFresh = m_chainFresh < 0 ? fresh : std::min(m_chainFresh, fresh);
 }
 
 bool Transfer::headersDone()
 {
-    const int status = m_answerStatus;
+    const int status = m_answer.status();
     if (status == 0 || m_result.answered) return true;   // trailers, or not an answer
-    if (status < 200 || (m_request.followRedirects && status >= 300 && status < 400 && m_location)) return true;
+    if (status < 200 || followedRedirect()) return true;
     m_result.answered = true;
     if (!m_request.accept || status >= 300) return true;
     m_result.status = status;
-    m_result.contentLength = m_answerLength;
+    m_result.contentLength = m_answer.contentLength();
+    m_result.etag = m_answer.etag();
+    m_result.lastModified = m_answer.lastModified();
     bool wanted = true;
     try {
         wanted = m_request.accept(m_result);
@@ -439,29 +405,8 @@ bool Transfer::headersDone()
     }
     if (wanted) return true;
     m_result.declined = true;
-    m_draining = m_answerLength >= 0 && m_answerLength <= kDrainBytes;
+    m_draining = m_answer.contentLength() >= 0 && m_answer.contentLength() <= kDrainBytes;
     return m_draining;
-}
-
-bool Transfer::saysNoStore() const
-{
-    return m_cacheControl.contains("no-store") || m_cacheControl.contains("no-cache");
-}
-
-qint64 Transfer::answerFreshSeconds() const
-{
-    if (saysNoStore()) return 0;
-    const int maxAge = m_cacheControl.indexOf("max-age=");
-    if (maxAge >= 0) {
-        bool ok = false;
-        const qint64 seconds = m_cacheControl.mid(maxAge + 8).split(',').first().trimmed().toLongLong(&ok);
-        return ok ? std::max<qint64>(0, seconds - m_age.trimmed().toLongLong()) : 0;
-    }
-    if (m_expires.isEmpty()) return 0;
-    const QDateTime expires = QDateTime::fromString(QString::fromLatin1(m_expires), Qt::RFC2822Date);
-    QDateTime date = QDateTime::fromString(QString::fromLatin1(m_date), Qt::RFC2822Date);
-    if (!date.isValid()) date = QDateTime::currentDateTimeUtc();
-    return expires.isValid() ? std::max<qint64>(0, date.secsTo(expires)) : 0;
 }
 
 size_t Transfer::onBody(char* data, size_t size, size_t count, void* user)

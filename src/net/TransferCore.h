@@ -10,6 +10,7 @@
 
 #include "files/Sha256.h"
 #include "net/ExtraCa.h"
+#include "net/ResponseHeaders.h"
 #include "net/Transfer.h"
 
 class ReplacingFile;
@@ -66,16 +67,13 @@ private:
     bool openFile();
     static size_t onHeader(char* data, size_t size, size_t count, void* user);
     static size_t onBody(char* data, size_t size, size_t count, void* user);
-    // Each answer's headers are its own: those of a redirect or a 100 do not carry over.
-    void newAnswer();
+    // A redirect that curl follows is a hop of the chain: its freshness bounds the chain's.
     void endHop();
     // The end of an answer's headers. The final answer (not a 1xx, not a redirect curl
     // follows) is decided on here; false ends the transfer.
     bool headersDone();
-    bool saysNoStore() const;
-    // How long the answer whose headers arrived stays fresh by them (Cache-Control
-    // max-age, else Expires); 0 when it must be asked for again, or says nothing.
-    qint64 answerFreshSeconds() const;
+    // Whether the answer whose headers arrived is one curl follows to another address.
+    bool followedRedirect() const;
 
     TransferRequest m_request;
     const NetworkLimits& m_limits;
@@ -89,16 +87,9 @@ private:
     TransferResult m_result;
     std::shared_ptr<ReplacingFile> m_file;
     Sha256 m_hash;
-    QByteArray m_cacheControl;
-    QByteArray m_expires;
-    QByteArray m_age;
-    QByteArray m_date;
+    ResponseHeaders m_answer;    // the headers of the answer arriving (each its own)
     bool m_tooLarge = false;
     bool m_draining = false;     // a body not wanted, read to its end and dropped
-    QByteArray m_retryAfter;
-    int m_answerStatus = 0;      // the status of the answer whose headers are arriving
-    qint64 m_answerLength = -1;  // its Content-Length
-    bool m_location = false;     // it names another address
     qint64 m_chainFresh = -1;    // the least freshness of the redirects so far; -1: none yet
     int m_attempts = 0;
     qint64 m_startedMs = 0;      // when the first attempt started

@@ -1,5 +1,6 @@
 #include "run/Manifest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,14 +9,21 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/PictureInfo.h"
 #include "files/ReplacingFile.h"
 #include "net/Transfer.h"
 
 namespace {
+
+constexpr qint64 kMaxManifestBytes = 64 << 20;
 
 QString timeText(const QDateTime& time) { return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString(); }
 
@@ -47,10 +55,14 @@ bool isPlainFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-// A validator goes back to the server in a request header: visible ASCII only.
-bool isHeaderValue(const QByteArray& value)
+// A validator goes back to the server in a request header: any octet a field value may
+// hold (non-ASCII ones too), no control that could end or split the header. It is kept
+// as one character a byte, so a character past U+00FF was never one of ours.
+bool isHeaderValue(const QString& value)
 {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0x80 && c.unicode() <= 0xFF);
+    });
 }
 
 bool isSha256(const QByteArray& hex)
@@ -92,11 +104,56 @@ std::optional<ManifestEntry> fromJson(const QJsonValue& value)
     e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
     e.freshUntil = QDateTime::fromString(o.value("freshUntil").toString(), Qt::ISODate);
     e.duplicateOf = o.value("duplicate_of").toString();
-    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString().toUtf8())
-        || !isHeaderValue(o.value("lastModified").toString().toUtf8()))
+    if (e.index < 0 || !o.value("source").isString() || !isHeaderValue(o.value("etag").toString())
+        || !isHeaderValue(o.value("lastModified").toString()))
         return std::nullopt;
     if (!e.file.isEmpty() && (!isPlainFileName(e.file) || e.bytes < 0 || !isSha256(e.sha256))) return std::nullopt;
     return e;
+}
+
+QString unreadable() { return QStringLiteral("无法读取（%1）").arg(QString::fromLocal8Bit(std::strerror(errno))); }
+
+// The bytes of the manifest at `path`; nothing when there is none, or, with `why` set,
+// when what is there is not a regular file (it is not opened through a symbolic link,
+// and a FIFO does not make it wait), is too large or cannot be read.
+std::optional<QByteArray> manifestBytes(const QString& path, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) *why = QStringLiteral("是符号链接");
+        else if (errno != ENOENT && errno != ENOTDIR) *why = unreadable();
+        return std::nullopt;
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        *why = unreadable();
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *why = QStringLiteral("不是普通文件");
+        return std::nullopt;
+    }
+    // The bytes read are what counts: a file may grow while it is read.
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return bytes;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = unreadable();
+            return std::nullopt;
+        }
+        if (bytes.size() + n > kMaxManifestBytes) {
+            *why = QStringLiteral("超过 %1 MB").arg(kMaxManifestBytes >> 20);
+            return std::nullopt;
+        }
+        bytes.append(buffer, n);
+    }
 }
 
 } // namespace
@@ -135,12 +192,20 @@ ManifestEntry savedEntry(int index, const QString& stage, const QString& source,
     return entry;
 }
 
-Manifest Manifest::read(const QString& folder)
+Manifest Manifest::read(const QString& folder, QString* warning)
 {
     Manifest manifest;
-    QFile file(folder + QLatin1Char('/') + QLatin1String(kFileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (64 << 20)) return manifest;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kFileName);
+    QString why;
+    const std::optional<QByteArray> bytes = manifestBytes(path, &why);
+    if (warning) warning->clear();
+    if (!why.isEmpty()) {
+        const QString text = QStringLiteral("记录文件“%1”%2，已略过。").arg(QDir::toNativeSeparators(QDir::cleanPath(path)), why);
+        if (warning) *warning = text;
+        else qWarning("%s", qUtf8Printable(text));
+    }
+    if (!bytes) return manifest;
+    const QJsonObject root = QJsonDocument::fromJson(*bytes).object();
     manifest.address = root.value("address").toString();
     // A bad entry is passed over, not the file; of two for one picture the first counts.
     QSet<QPair<QString, int>> seen;

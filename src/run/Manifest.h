@@ -41,8 +41,11 @@ class Manifest {
 public:
     static constexpr const char* kFileName = ".korvane.json";
 
-    // The folder's manifest; an empty one when it has none or it cannot be read.
-    static Manifest read(const QString& folder);
+    // The folder's manifest; an empty one when it has none or it cannot be read. One
+    // that is not a regular file of the folder's own (a FIFO, a device, a folder, a
+    // symbolic link), too large or unreadable is passed over with a warning: in
+    // `warning` when given, else on the program's warning channel.
+    static Manifest read(const QString& folder, QString* warning = nullptr);
     // Replaces the folder's manifest in one step; an error when it could not be written
     // (the old one stays).
     Error write(const QString& folder) const;

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
 
@@ -60,6 +62,24 @@ private slots:
         const ProgramRun run = runCli({"save", "--save-root", root.path(), "--folder", "", list.fileName()});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(root.path() + "/NO.01.gif"));
+    }
+
+    // A folder whose manifest is a FIFO: passed over with a warning, not waited on.
+    void manifestThatIsAFifo()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("店铺"));
+        const QString manifest = root.path() + "/店铺/.korvane.json";
+        QCOMPARE(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
+        ProgramOptions options;
+        options.input = "NO.1\t" + url("/a.jpg") + "\n";
+        options.timeoutMs = 20000;
+        const ProgramRun run = runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
+                                          {"save", "--folder", "店铺", "--save-root", root.path()}, options);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QString("记录文件“%1”不是普通文件，已略过。").arg(manifest)), qPrintable(run.err));
+        QVERIFY(QFile::exists(root.path() + "/店铺/NO.1.jpg"));
+        QVERIFY(QFileInfo(manifest).isFile());
     }
 
     void refusesBadInput_data()

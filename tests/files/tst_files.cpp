@@ -3,6 +3,31 @@
 #include <QtTest>
 
 #include "files/FileHelpers.h"
+#include "files/ReplacingFile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestFiles : public QObject {
     Q_OBJECT
@@ -126,6 +151,40 @@ private slots:
     }
 
     void nearestExistingFolderOfNothing() { QCOMPARE(::nearestExistingFolder(QString()), QString()); }
+
+    // A file written over a regular one keeps that file's mode; written where a symbolic
+    // link stands it replaces the link, takes the mode any new file gets, and leaves what
+    // the link points to as it was.
+    void replacedFileMode_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("oldMode");
+        QTest::newRow("a regular file") << false << 0640;
+        QTest::newRow("a link to a file open to all") << true << 0777;
+    }
+    void replacedFileMode()
+    {
+        QFETCH(bool, link);
+        QFETCH(int, oldMode);
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("picture.jpg");
+        const QString old = link ? dir.filePath("elsewhere.jpg") : target;
+        QVERIFY(writeFile(old, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(old).constData(), mode_t(oldMode)), 0);
+        if (link) QVERIFY(QFile::link(old, target));
+
+        ReplacingFile file(target);
+        QVERIFY(file.open() && file.write("new") && file.commit());
+        QCOMPARE(modeOf(target), link ? mode_t(0666 & ~mask) : mode_t(oldMode));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("new"));
+        if (link) {
+            QCOMPARE(readAll(old), QByteArray("old"));
+            QCOMPARE(modeOf(old), mode_t(oldMode));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileContents.h"
 #include "MarketPages.h"
@@ -100,7 +101,7 @@ class tst_manifest : public QObject {
 
     LoopbackServer m_server;
     bool m_etags = false;
-    QByteArray m_cacheControl;
+    QByteArrayList m_headers;   // more answer headers, "Name: value"
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.port()); }
 
@@ -119,7 +120,10 @@ class tst_manifest : public QObject {
                    : path.startsWith("/png/") ? pngOf(30, 20)
                                               : pictureBytes(QString::fromUtf8(path));
             if (m_etags) a.headers << qMakePair(QByteArray("ETag"), '"' + sha256(a.body).left(16) + '"');
-            if (!m_cacheControl.isEmpty()) a.headers << qMakePair(QByteArray("Cache-Control"), m_cacheControl);
+            for (const QByteArray& header : m_headers) {
+                const int colon = header.indexOf(':');
+                a.headers << qMakePair(header.left(colon), header.mid(colon + 1).trimmed());
+            }
             return a;
         });
     }
@@ -161,7 +165,7 @@ private slots:
     void init()
     {
         m_etags = false;
-        m_cacheControl.clear();
+        m_headers.clear();
         servePictures();
         m_server.clearRequests();
     }
@@ -208,30 +212,35 @@ private slots:
     {
         QTest::addColumn<QString>("market");
         QTest::addColumn<bool>("etags");
-        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<QByteArrayList>("headers");
         QTest::addColumn<QStringList>("requests");   // the second run's picture requests
         const QStringList mains = {"/size/60000/a.jpg", "/size/61000/b.jpg"};
-        QTest::newRow("ETag answered 304") << "tmall" << true << QByteArray()
+        QTest::newRow("ETag answered 304") << "tmall" << true << QByteArrayList()
                                            << QStringList{"GET 304", "GET 304", "GET 304"};
-        QTest::newRow("fresh by max-age: nothing asked") << "tmall" << true << QByteArray("max-age=3600")
+        QTest::newRow("fresh by max-age: nothing asked") << "tmall" << true << QByteArrayList{"Cache-Control: max-age=3600"}
                                                          << QStringList{};
-        QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArray("no-cache")
+        QTest::newRow("fresh by Expires: nothing asked")
+            << "tmall" << false << QByteArrayList{"Expires: Fri, 01 Jan 2100 00:00:00 GMT"} << QStringList{};
+        QTest::newRow("no-cache: asked again") << "tmall" << true << QByteArrayList{"Cache-Control: no-cache"}
                                                << QStringList{"GET 304", "GET 304", "GET 304"};
-        QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArray()
+        // obs-text: any octet from 0x80 up may stand in an entity-tag.
+        QTest::newRow("ETag with a non-ASCII octet answered 304")
+            << "tmall" << false << QByteArrayList{"ETag: \"v\xC3\xA9" "1\""} << QStringList{"GET 304", "GET 304", "GET 304"};
+        QTest::newRow("size test, same ETag: GET answered 304") << "taobao" << true << QByteArrayList()
                                                                 << QStringList{"GET 304", "GET 304"};
-        QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArray()
+        QTest::newRow("size test, no validators: GET, same bytes") << "taobao" << false << QByteArrayList()
                                                                    << QStringList{"GET 200", "GET 200"};
-        QTest::newRow("no validators: GET, same bytes") << "tmall" << false << QByteArray()
+        QTest::newRow("no validators: GET, same bytes") << "tmall" << false << QByteArrayList()
                                                         << QStringList{"GET 200", "GET 200", "GET 200"};
     }
     void reRunAsksOnlyForChanges()
     {
         QFETCH(QString, market);
         QFETCH(bool, etags);
-        QFETCH(QByteArray, cacheControl);
+        QFETCH(QByteArrayList, headers);
         QFETCH(QStringList, requests);
         m_etags = etags;
-        m_cacheControl = cacheControl;
+        m_headers = headers;
         const QStringList mains = {"/size/60000/a.jpg", "/size/61000/b.jpg"};
         const QString page = market == "tmall" ? tmallPage("Again", mains, "/p/k.jpg") : taobaoPage("Again", mains);
         QTemporaryDir dir;
@@ -432,6 +441,61 @@ private slots:
                 QVERIFY2(!name.contains('/') && !name.contains('\\') && name != "..", qPrintable(which));
             }
         }
+    }
+
+    // A manifest that is not a regular file of the folder's own is passed over with one
+    // warning naming it, without waiting on it or reading it whole, and the run goes on:
+    // every picture asked for whole and saved, a manifest of its own in its place.
+    void manifestThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << "fifo" << "不是普通文件";
+        QTest::newRow("a link to /dev/zero") << "zero" << "是符号链接";
+        QTest::newRow("a folder") << "folder" << "不是普通文件";
+        QTest::newRow("a link out of the folder") << "outside" << "是符号链接";
+        QTest::newRow("past 64 MB") << "large" << "超过 64 MB";
+    }
+    void manifestThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        m_etags = true;
+        QTemporaryDir dir;
+        const QString page = tmallPage("Odd", {"/p/a.jpg"}, "/p/k.jpg");
+        collect("tmall", {page}, dir.path());
+        // The run's own manifest, now outside the product folder.
+        const QString outside = dir.filePath("elsewhere.json");
+        QVERIFY(QFile::rename(dir.filePath("Odd/.korvane.json"), outside));
+        const QByteArray good = readFile(outside);
+        const QString path = dir.filePath("Odd/.korvane.json");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "zero") QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "outside") QCOMPARE(::symlink(QFile::encodeName(outside).constData(), name.constData()), 0);
+        if (kind == "large") {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.write(good) == good.size() && large.resize((64 << 20) + 1));
+        }
+
+        QString warning;
+        QVERIFY(Manifest::read(dir.filePath("Odd"), &warning).entries.isEmpty());
+        QCOMPARE(warning, QString("记录文件“%1”%2，已略过。").arg(path, why));
+
+        m_server.clearRequests();
+        const RunOutcome outcome = collect("tmall", {page}, dir.path());
+        QCOMPARE(outcome.savedCount(), 2);
+        QCOMPARE(pictureRequests(), 2);
+        for (const auto& r : m_server.requests()) QVERIFY(r.header("If-None-Match").isEmpty());
+        QCOMPARE(readFile(outside), good);
+        if (kind == "folder") {
+            QCOMPARE(outcome.failures(FailureKind::Manifest).size(), 1);
+            return;
+        }
+        QVERIFY(outcome.failures().isEmpty());
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(Manifest::read(dir.filePath("Odd")).entries.size(), 2);
     }
 
     // Pictures with the same bytes across the products of a run are named, not deleted.

@@ -142,17 +142,27 @@ private slots:
         if (saved) QCOMPARE(readFile(dir.filePath("r.jpg")), QByteArray("picture"));
     }
 
+    // Retry-After in seconds, or as the date servers write: two seconds on, to the second.
+    void retryAfterIsHonoured_data()
+    {
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("seconds") << false;
+        QTest::newRow("IMF-fixdate") << true;
+    }
     void retryAfterIsHonoured()
     {
+        QFETCH(bool, dated);
+        const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(2);
+        const QByteArray after = dated ? QLocale::c().toString(then, "ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1() : "1";
         Answer busy = status(503);
-        busy.headers << qMakePair(QByteArray("Retry-After"), QByteArray("1"));
+        busy.headers << qMakePair(QByteArray("Retry-After"), after);
         m_server.answerInTurn("/busy.jpg", {busy, status(200, "picture")});
         QTemporaryDir dir;
         TransferSession net(quick());
         QElapsedTimer clock;
         clock.start();
         QVERIFY(savePicture(net, m_server.url("/busy.jpg"), dir.filePath("b.jpg")));
-        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A server that accepts and never answers fails the transfer within the stall

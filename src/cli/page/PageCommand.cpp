@@ -201,8 +201,8 @@ int main(int argc, char** argv)
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     }
 
-    return runGuarded(command, [&] {
+    return finishStdout(runGuarded(command, [&] {
         const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);
         return collectPage(parser);
-    });
+    }));
 }

@@ -390,5 +390,13 @@ failed, 130 stopped by SIGINT or SIGTERM.
         <source>%1 -&gt; %2</source>
         <translation>%1 -&gt; %2</translation>
     </message>
+    <message>
+        <source>korvane-cli: cannot write to standard output</source>
+        <translation>korvane-cli: 无法写入标准输出</translation>
+    </message>
+    <message>
+        <source>korvane-cli: cannot write to standard output: %1</source>
+        <translation>korvane-cli: 无法写入标准输出：%1</translation>
+    </message>
 </context>
 </TS>
