@@ -25,13 +25,16 @@ class TestBrowserCookies : public QObject {
     QWebEngineCookieStore* store() const { return QWebEngineProfile::defaultProfile()->cookieStore(); }
     QString file() const { return m_dir.filePath(QStringLiteral("Korvane/cookies.txt")); }
 
-    // The Cookie header of a collector's request to `host` (the test server's port).
+    // The Cookie header of a collector's request to `host` (the test server's port). The
+    // browser's own requests (its page's icon) may come meanwhile: only the collector's counts.
     QByteArray cookieSent(const QString& host)
     {
         m_server.clearRequests();
         TransferSession net{NetworkLimits()};
         plainPage(net, m_server.url(QStringLiteral("/fetch")).replace(QStringLiteral("127.0.0.1"), host));
-        return m_server.requests().isEmpty() ? QByteArray("(no request)") : m_server.requests().last().header("Cookie");
+        for (const LoopbackServer::Request& request : m_server.requests())
+            if (request.path == "/fetch") return request.header("Cookie");
+        return QByteArray("(no request)");
     }
 
     QByteArray fileText() const
