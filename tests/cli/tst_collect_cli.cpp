@@ -318,7 +318,7 @@ private slots:
     }
 
     // SIGINT ends the run within moments: exit status 130, every file left is whole and
-    // no temporary file stays. The stop is reported on a line of its own, after the
+    // no temporary file stays. The stop is reported on a line of its own, in place of the
     // progress line of a terminal; with --json the outcome so far comes first.
     void stopsOnSigint_data()
     {
@@ -355,7 +355,8 @@ private slots:
         m_server.setLatency(0);
         QCOMPARE(process.exitCode(), 130);
         const QString err = terminal ? QString::fromUtf8(tty.read()) : QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains(QRegularExpression("(^|\n)已停止采集\r?\n$")), qPrintable(err));
+        // On a terminal the progress line is cleared first ("\r\x1b[K"), then the stop is reported.
+        QVERIFY2(err.contains(QRegularExpression("(^|\n|\r\x1b\\[K)已停止采集\r?\n$")), qPrintable(err));
         if (terminal) QVERIFY2(err.contains("\rproduct 1/1, picture "), qPrintable(err));
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-partial").isEmpty(), qPrintable(tree.join(" | ")));
