@@ -129,6 +129,9 @@ QList<CommandForm> buildForms()
          QList<QCommandLineOption>{
              valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
              flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height")),
+             valued({"site-root"}, "ROOT",
+                    Cli::tr("make the rows' addresses from ROOT, the host and folder the page's paths are relative to "
+                            "(default: the page's address without its scheme and /index.html)")),
              originalsOption()}
              + networkOptions()
              + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption()},

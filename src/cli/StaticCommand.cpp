@@ -67,6 +67,12 @@ int runStatic(const QStringList& args)
     if (!formatEntries(parser.value(QStringLiteral("formats")), &tab.geshi))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
     tab.yuantu = parser.isSet(QStringLiteral("originals"));
+    // As the window's correction box: the rows are made again from the pieces, without originals.
+    const bool corrected = parser.isSet(QStringLiteral("site-root"));
+    const QString siteRoot = siteRootOf(parser.value(QStringLiteral("site-root")).trimmed());
+    if (corrected && siteRoot.isEmpty())
+        return badArguments(command, Cli::tr("--site-root takes a host and folder, such as shop.example.com/gallery"));
+    if (corrected && tab.yuantu) return badArguments(command, Cli::tr("--site-root and --originals do not go together"));
 
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return ExitBadArguments;
@@ -76,6 +82,10 @@ int runStatic(const QStringList& args)
     surface.limits = network->appliedTo(surface.limits);
     surface.progress.quiet = parser.isSet(QStringLiteral("quiet"));
     collectStaticPage(surface, tab);
+    if (corrected) {
+        tab.root = siteRoot;
+        correctAddresses(surface, tab);
+    }
     int status = ExitDone;
     if (parser.isSet(QStringLiteral("measure")) && !measureRows(surface).failures().isEmpty()) status = ExitSomeFailed;
 
