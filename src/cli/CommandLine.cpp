@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "KorvaneVersion.h"
+#include "cli/EngineWords.h"
 #include "cli/StopSignals.h"
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
@@ -255,7 +256,10 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 BuildSettings commandSettings(const QCommandLineParser& parser)
 {
     const QString named = parser.value(QStringLiteral("config"));
-    return BuildSettings::loadForStart(named.isEmpty() ? BuildSettings::filePath() : named);
+    const BuildSettings settings = BuildSettings::load(named.isEmpty() ? BuildSettings::filePath() : named);
+    QTextStream err(stderr);
+    for (const SettingsWarning& warning : settings.warningCauses) err << settingsWarningText(warning) << '\n';
+    return settings;
 }
 
 int badArguments(const QString& command, const QString& why)
@@ -385,8 +389,15 @@ void requireWritableFolder(const QString& folder)
 void useCookies(const QCommandLineParser& parser)
 {
     const QStringList given = parser.optionNames();
-    if (given.contains(QLatin1String("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
-    if (given.contains(QLatin1String("cookies"))) CookieJar::load(parser.value(QStringLiteral("cookies")));
+    const auto load = [](const QString& file, CookieSource source) {
+        try {
+            CookieJar::load(file);
+        } catch (const CookieFileError& error) {
+            throw FileError(cookieFileErrorText(error, source));
+        }
+    };
+    if (given.contains(QLatin1String("browser-cookies"))) load(CookieJar::browserCookieFile(), CookieSource::BrowserCookies);
+    if (given.contains(QLatin1String("cookies"))) load(parser.value(QStringLiteral("cookies")), CookieSource::CookiesOption);
 }
 
 int runGuarded(const QString& command, const std::function<int()>& body)
