@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "cli/CommandLine.h"
+#include "cli/SaveRows.h"
 #include "cli/TerminalSurface.h"
 #include "preview/MemoryPreviewSurface.h"
 #include "preview/PreviewActions.h"
@@ -13,24 +14,6 @@
 #include "text/Errors.h"
 
 namespace {
-
-// Rows "caption TAB address", one a line; blank lines are ignored.
-bool readRows(QFile& input, QList<ImageRow>* rows, QString* error)
-{
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        if (tab < 0) {
-            *error = Cli::tr("line %1: expected caption<TAB>address").arg(i + 1);
-            return false;
-        }
-        rows->append(ImageRow{line.left(tab), line.mid(tab + 1), {}, {}});
-    }
-    return true;
-}
 
 // A save run as plain values.
 struct SaveRun {
@@ -44,6 +27,8 @@ int save(const SaveRun& run)
 {
     requireWritableFolder(run.batch.saveRoot);
     TerminalSurface surface(run.batch, run.settings);
+    // The folder is the root, "/" and its name: the root's own trailing "/" would double it.
+    while (surface.root.endsWith(QLatin1Char('/'))) surface.root.chop(1);
     surface.rows = run.rows;
     MemoryPreviewSurface preview;
     preview.answer = run.folder;
@@ -58,6 +43,7 @@ int runSave(const QStringList& args)
     QCommandLineParser parser;
     if (const auto done = parseArguments(*commandForm(command), args, parser)) return *done;
     if (!parser.isSet(QStringLiteral("folder"))) return badArguments(command, Cli::tr("--folder NAME is required"));
+    if (const auto refused = refuseSaveFolder(parser.value(QStringLiteral("folder")))) return badArguments(command, *refused);
     if (parser.positionalArguments().size() > 1) return badArguments(command, Cli::tr("at most one FILE"));
     const std::optional<BatchOptions> batch = batchOptions(command, parser);
     if (!batch) return ExitBadArguments;
@@ -67,8 +53,10 @@ int runSave(const QStringList& args)
     if (!openInput(input, fileName, true)) throw KorvaneError(Cli::tr("cannot read %1: %2").arg(fileName, input.errorString()));
 
     SaveRun run;
-    QString error;
-    if (!readRows(input, &run.rows, &error)) throw KorvaneError(error);
+    QString why;
+    const auto rows = readSaveRows(input, fileName.isEmpty() ? QStringLiteral("-") : fileName, &why);
+    if (!rows) return badArguments(command, why);
+    run.rows = *rows;
     run.folder = parser.value(QStringLiteral("folder"));
     run.batch = *batch;
     run.settings = commandSettings(parser);
