@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const ProgramRun result = cli({"vip", "--save-root", dir.filePath("out"), address}, fifo);
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.err.contains(QString::fromUtf8("设置文件“%1”不是可读的普通文件").arg(fifo)), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("settings file %1 is not a readable regular file").arg(fifo)),
+                 qPrintable(result.err));
     }
 
     void errorEndsTheRun()

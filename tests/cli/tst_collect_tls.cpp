@@ -86,7 +86,7 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("another CA") << "other" << QString();
         QTest::newRow("missing ca_file") << "/nonexistent/ca.pem"
-                                         << QString::fromUtf8("设置 [network] ca_file 的值“/nonexistent/ca.pem”不存在");
+                                         << "settings [network] ca_file: the value '/nonexistent/ca.pem' does not exist";
     }
     void untrustedServerIsRefused()
     {
