@@ -41,6 +41,8 @@ int collect(const CollectRun& run)
     request.descBox = run.desc;
     request.saveRoot = run.batch.saveRoot;
     request.settings = run.settings;
+    // A product page that cannot be fetched is that product's failure: a batch goes on.
+    request.pageFailureEndsRun = false;
     RunStart start;
     start.limits = run.batch.network.appliedTo(run.settings.networkLimits());
     start.codePage = run.settings.codePage;

@@ -6,9 +6,11 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 #include "KorvaneVersion.h"
+#include "cli/EngineWords.h"
 #include "cli/StopSignals.h"
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
@@ -129,6 +131,9 @@ QList<CommandForm> buildForms()
          QList<QCommandLineOption>{
              valued({"formats"}, "LIST", Cli::tr("picture extensions to list, of jpg,jpeg,gif,png (default: jpg)"), "jpg"),
              flag({"measure"}, Cli::tr("download the listed pictures to give each row its width and height")),
+             valued({"site-root"}, "ROOT",
+                    Cli::tr("make the rows' addresses from ROOT, the host and folder the page's paths are relative to "
+                            "(default: the page's address without its scheme and /index.html)")),
              originalsOption()}
              + networkOptions()
              + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption()},
@@ -172,6 +177,24 @@ QString section(const QString& heading, const QString& lines)
     return QLatin1Char('\n') + heading + QLatin1Char('\n') + lines;
 }
 
+// The report of a parse that failed, naming unknown options as they were typed
+// ("--bogus", not the parser's "bogus").
+QString parseError(const QCommandLineParser& parser, const QStringList& args)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) return Cli::parserError(parser.errorText());
+    QStringList typed;
+    for (const QString& name : unknown) {
+        const QString longForm = QStringLiteral("--") + name;
+        const bool typedLong = std::any_of(args.begin(), args.end(), [&](const QString& arg) {
+            return arg == longForm || arg.startsWith(longForm + QLatin1Char('='));
+        });
+        typed << (typedLong || name.size() > 1 ? longForm : QStringLiteral("-") + name);
+    }
+    return typed.size() == 1 ? Cli::tr("unknown option '%1'").arg(typed.first())
+                             : Cli::tr("unknown options: %1").arg(typed.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 const QList<CommandForm>& commandForms()
@@ -206,7 +229,7 @@ QString programHelp()
         + QLatin1Char('\n')
         + Cli::tr("Run 'korvane-cli COMMAND --help' for the options of a command.\n"
                   "Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures\n"
-                  "failed, 130 stopped by SIGINT or SIGTERM.\n");
+                  "or pages failed, 130 stopped by SIGINT or SIGTERM.\n");
 }
 
 QList<QCommandLineOption> commandOptions(const CommandForm& form)
@@ -236,7 +259,7 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 {
     parser.addOptions(commandOptions(form));
     if (!parser.parse(QStringList{kProgram + QLatin1Char(' ') + form.name} + args))
-        return badArguments(form.name, Cli::parserError(parser.errorText()));
+        return badArguments(form.name, parseError(parser, args));
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << commandHelp(form);
         return ExitDone;
@@ -245,6 +268,7 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
         // Named on purpose, a file that is not there is a mistake, not "no settings".
         const QString file = parser.value(QStringLiteral("config"));
         if (!QFileInfo::exists(file)) return badArguments(form.name, Cli::tr("no settings file %1").arg(file));
+        if (QFileInfo(file).isDir()) return badArguments(form.name, Cli::tr("%1 is a folder, not a settings file").arg(file));
     }
     return std::nullopt;
 }
@@ -252,7 +276,10 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 BuildSettings commandSettings(const QCommandLineParser& parser)
 {
     const QString named = parser.value(QStringLiteral("config"));
-    return BuildSettings::loadForStart(named.isEmpty() ? BuildSettings::filePath() : named);
+    const BuildSettings settings = BuildSettings::load(named.isEmpty() ? BuildSettings::filePath() : named);
+    QTextStream err(stderr);
+    for (const SettingsWarning& warning : settings.warningCauses) err << settingsWarningText(warning) << '\n';
+    return settings;
 }
 
 int badArguments(const QString& command, const QString& why)
@@ -362,6 +389,10 @@ std::optional<BatchOptions> batchOptions(const QString& command, const QCommandL
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return std::nullopt;
     options.network = *network;
+    if (parser.isSet(QStringLiteral("save-root")) && parser.value(QStringLiteral("save-root")).isEmpty()) {
+        badArguments(command, Cli::tr("--save-root takes a folder"));
+        return std::nullopt;
+    }
     options.saveRoot = parser.isSet(QStringLiteral("save-root")) ? saveRootArgument(parser.value(QStringLiteral("save-root")))
                                                                  : defaultSaveRoot();
     options.quiet = parser.isSet(QStringLiteral("quiet"));
@@ -382,8 +413,15 @@ void requireWritableFolder(const QString& folder)
 void useCookies(const QCommandLineParser& parser)
 {
     const QStringList given = parser.optionNames();
-    if (given.contains(QLatin1String("browser-cookies"))) CookieJar::load(CookieJar::browserCookieFile());
-    if (given.contains(QLatin1String("cookies"))) CookieJar::load(parser.value(QStringLiteral("cookies")));
+    const auto load = [](const QString& file, CookieSource source) {
+        try {
+            CookieJar::load(file);
+        } catch (const CookieFileError& error) {
+            throw FileError(cookieFileErrorText(error, source));
+        }
+    };
+    if (given.contains(QLatin1String("browser-cookies"))) load(CookieJar::browserCookieFile(), CookieSource::BrowserCookies);
+    if (given.contains(QLatin1String("cookies"))) load(parser.value(QStringLiteral("cookies")), CookieSource::CookiesOption);
 }
 
 int runGuarded(const QString& command, const std::function<int()>& body)

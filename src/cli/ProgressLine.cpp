@@ -1,8 +1,12 @@
 #include "cli/ProgressLine.h"
 
+#include <QList>
 #include <QTextStream>
+#include <algorithm>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "cli/CliTranslation.h"
 
@@ -20,12 +24,68 @@ QString durationText(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+int codePointWidth(char32_t c)
+{
+    const int width = ::wcwidth(wchar_t(c));
+    if (width >= 0) return width;
+    // The C library's locale does not know it (the texts follow LANG even where that
+    // locale is not installed).
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+        return 0;
+    default:
+        // From the first wide block on, counted wide: the line may come out a little
+        // shorter than it could be, never wrapped.
+        return c >= 0x1100 ? 2 : 1;
+    }
+}
+
+// The line cut to `columns`; where that cuts into one of its parts, the part is left out
+// whole, so "1.3 M" of a speed is never shown.
+QString fittedLine(const QString& line, int columns)
+{
+    const QString cut = cutToColumns(line, columns);
+    if (cut.size() == line.size()) return cut;
+    const qsizetype lastPart = std::max(cut.lastIndexOf(QLatin1Char(',')), cut.lastIndexOf(QChar(0xff0c)));
+    return lastPart > 0 ? cut.left(lastPart) : cut;
+}
+
 } // namespace
+
+int displayWidth(QStringView text)
+{
+    int width = 0;
+    for (const char32_t c : text.toUcs4()) width += codePointWidth(c);
+    return width;
+}
+
+QString cutToColumns(const QString& text, int columns)
+{
+    const QList<uint> points = text.toUcs4();
+    qsizetype kept = 0;
+    for (int width = 0; kept < points.size(); ++kept) {
+        width += codePointWidth(char32_t(points.at(kept)));
+        if (width > columns) break;
+    }
+    return kept == points.size() ? text : QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), kept);
+}
+
+int terminalColumns()
+{
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
+}
 
 ProgressLine::ProgressLine() : m_tty(isatty(2)) { m_clock.start(); }
 
 // A run that unwinds (stopped, or ended by an error) leaves no half line behind.
-ProgressLine::~ProgressLine() { breakLine(); }
+ProgressLine::~ProgressLine() { clearLine(); }
 
 void ProgressLine::product(int number, int count)
 {
@@ -49,6 +109,12 @@ void ProgressLine::pictures(int done, int total)
 }
 
 void ProgressLine::received(qint64 bytes) { m_bytes += bytes; }
+
+void ProgressLine::inFlight(qint64 bytes)
+{
+    m_inFlight = std::max<qint64>(0, bytes);
+    refresh();
+}
 
 void ProgressLine::refresh()
 {
@@ -75,7 +141,7 @@ void ProgressLine::note(const QString& line)
 void ProgressLine::end()
 {
     flush();
-    breakLine();
+    clearLine();
     m_done = 0;
 }
 
@@ -86,9 +152,9 @@ void ProgressLine::flush()
     draw();
 }
 
-void ProgressLine::breakLine()
+void ProgressLine::clearLine()
 {
-    if (m_dirty) QTextStream(stderr) << '\n';
+    if (m_dirty) QTextStream(stderr) << "\r\x1b[K";
     m_dirty = false;
 }
 
@@ -103,10 +169,13 @@ void ProgressLine::draw()
     }
     const double seconds = std::max<qint64>(1, m_clock.elapsed()) / 1000.0;
     const double share = m_total > 0 ? (m_product - 1 + double(m_done) / m_total) / std::max(1, m_products) : 0;
+    const qint64 bytes = m_bytes + m_inFlight;
     QString line = Cli::tr("product %1/%2, picture %3/%4, %5, %6/s")
                        .arg(m_product).arg(m_products).arg(m_done).arg(m_total)
-                       .arg(sizeText(m_bytes), sizeText(qint64(m_bytes / seconds)));
+                       .arg(sizeText(bytes), sizeText(qint64(bytes / seconds)));
     if (share > 0.02) line += Cli::tr(", %1 left").arg(durationText(qint64(seconds * (1 - share) / share + 0.5)));
-    err << '\r' << line << "\x1b[K";
+    // One column short of the width: a line that fills the last column wraps on some
+    // terminals, and the next update would then start a new line.
+    err << '\r' << fittedLine(line, terminalColumns() - 1) << "\x1b[K";
     m_dirty = true;
 }

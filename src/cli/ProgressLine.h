@@ -1,10 +1,21 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringView>
+
+// The columns `text` takes on a terminal: two for a wide (CJK, fullwidth) character, none
+// for a combining mark or a control character.
+int displayWidth(QStringView text);
+// `text` cut to at most `columns` columns; a wide character that would not fit whole is
+// left out.
+QString cutToColumns(const QString& text, int columns);
+// The columns of the terminal on standard error, else $COLUMNS, else 80.
+int terminalColumns();
 
 // The progress of a run on standard error. On a terminal one line that updates in
-// place (product i/n, pictures done/total, bytes, speed, time left); elsewhere one line
-// per picture, "product 1 of 2, picture 3 of 30". Quiet: nothing.
+// place (product i/n, pictures done/total, bytes, speed, time left), cut to the
+// terminal's width and cleared when the run ends; elsewhere one line per picture,
+// "product 1 of 2, picture 3 of 30". Quiet: nothing.
 class ProgressLine {
 public:
     ProgressLine();
@@ -16,20 +27,25 @@ public:
     // A new product: the pictures counted so far belong to the one before.
     void product(int number, int count);
     void pictures(int done, int total);
+    // A transfer finished with `bytes`.
     void received(qint64 bytes);
+    // The bytes that the transfers still running have received so far (each call replaces
+    // the last): counted in bytes and speed until they are received().
+    void inFlight(qint64 bytes);
     // Redraws the terminal line when it is due (a few times a second).
     void refresh();
     // Prints `line` on a line of its own above the progress, which goes on below it.
     void note(const QString& line);
-    // Ends the updating line, so that what is printed next starts on a line of its own.
+    // Clears the updating line, so that what is printed next starts on a line of its own
+    // and no stale progress stays above it.
     void end();
 
 private:
     void draw();
     // Away from a terminal: prints the line of the picture counted last, once.
     void flush();
-    // On a terminal: ends the updating line.
-    void breakLine();
+    // On a terminal: clears the updating line.
+    void clearLine();
 
     bool m_tty;
     bool m_dirty = false;     // the terminal line holds progress
@@ -39,6 +55,7 @@ private:
     int m_done = 0;
     int m_total = 0;
     qint64 m_bytes = 0;
+    qint64 m_inFlight = 0;
     QElapsedTimer m_clock;
     qint64 m_drawnAt = -1000;
 };

@@ -33,12 +33,12 @@ public:
     void rowAdded(const ImageRow& row) override { rows << row; }
     void webNameShown(const QString& text) override { title = text; }
     void siteRootShown(const QString& text) override { root = text; }
-    void piecesShown(const QStringList& lines) override { pieces = lines; }
+    void piecesShown(const QStringList& lines) override { memo = lines; }
 
     QList<ImageRow> rows;
     QString title = QStringLiteral("当前未操作");
     QString root;
-    QStringList pieces;
+    QStringList memo;   // the pieces, one a line, as the correction memo holds them
 };
 
 // Downloads each row's picture once, in parallel, and gives the row its pixel size; a row
@@ -75,6 +75,12 @@ int runStatic(const QStringList& args)
     if (!formatEntries(parser.value(QStringLiteral("formats")), &request.formats))
         return badArguments(command, Cli::tr("--formats takes jpg, jpeg, gif and png, each at most once"));
     request.originals = parser.isSet(QStringLiteral("originals"));
+    // As the window's correction box: the rows are made again from the pieces, without originals.
+    const bool corrected = parser.isSet(QStringLiteral("site-root"));
+    const QString siteRoot = siteRootOf(parser.value(QStringLiteral("site-root")).trimmed());
+    if (corrected && siteRoot.isEmpty())
+        return badArguments(command, Cli::tr("--site-root takes a host and folder, such as shop.example.com/gallery"));
+    if (corrected && request.originals) return badArguments(command, Cli::tr("--site-root and --originals do not go together"));
 
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return ExitBadArguments;
@@ -95,6 +101,10 @@ int runStatic(const QStringList& args)
     runToEnd(job, progress);
     int status = reportEnd(command, job.outcome(), progress, options);
     if (status == ExitError || status == ExitStopped) return status;
+    if (corrected) {
+        reports.root = siteRoot;
+        reports.rows = correctedRows(reports.memo, siteRoot);
+    }
     if (parser.isSet(QStringLiteral("measure"))) {
         const RunOutcome measured = measureRows(reports.rows, start, progress, options);
         if (measured.stopped) return reportEnd(command, measured, progress, options);
@@ -103,13 +113,13 @@ int runStatic(const QStringList& args)
 
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", reports.title}, {"siteRoot", reports.root},
-                   {"pieces", QJsonArray::fromStringList(reports.pieces)}, {"rows", rowsJson(reports.rows)}});
+                   {"pieces", QJsonArray::fromStringList(reports.memo)}, {"rows", rowsJson(reports.rows)}});
         return status;
     }
     QTextStream out(stdout);
     out << Cli::tr("title: %1").arg(reports.title) << '\n' << Cli::tr("site root: %1").arg(reports.root) << '\n'
         << Cli::tr("pieces:") << '\n';
-    for (const QString& piece : reports.pieces) out << "  " << piece << '\n';
+    for (const QString& piece : reports.memo) out << "  " << piece << '\n';
     out << Cli::tr("rows:") << '\n';
     printRows(out, reports.rows);
     return status;

@@ -96,7 +96,8 @@ int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& p
         err << Cli::tr("%1 saved, %2 passed over, %3 failed")
                    .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(outcome.failures(FailureKind::Picture).size())
             << '\n';
-        if (outcome.duplicateCount() > 0) err << QStringLiteral("%1 张重复图片").arg(outcome.duplicateCount()) << '\n';
+        if (outcome.duplicateCount() > 0)
+            err << Cli::tr("duplicate pictures (the same bytes as an earlier one): %1").arg(outcome.duplicateCount()) << '\n';
     }
     return outcome.failures().isEmpty() ? ExitDone : ExitSomeFailed;
 }

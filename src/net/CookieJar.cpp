@@ -42,6 +42,24 @@ QByteArray flagText(bool on) { return on ? "TRUE" : "FALSE"; }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The window's words for a refused cookie file.
+QString cookieFileText(CookieFileError::Problem problem, const QString& path, const QString& detail, int line)
+{
+    using P = CookieFileError::Problem;
+    switch (problem) {
+    case P::Missing:
+        return QStringLiteral("找不到 Cookie 文件“%1”：请先在 Korvane 窗口的浏览器中打开网页或登录").arg(path);
+    case P::Unreadable: return QStringLiteral("无法读取 Cookie 文件“%1”：%2").arg(path, detail);
+    case P::NotAFile: return QStringLiteral("Cookie 文件“%1”不是普通文件").arg(path);
+    case P::NotPrivate:
+        return QStringLiteral("Cookie 文件“%1”不是私有文件（权限 %2），其他用户可以读取或改写它：已拒绝使用，"
+                              "请用 chmod 600 改正").arg(path, detail);
+    case P::TooLarge: return QStringLiteral("Cookie 文件“%1”过大").arg(path);
+    case P::NotACookie: return QStringLiteral("Cookie 文件“%1”第 %2 行不是 Cookie").arg(path).arg(line);
+    }
+    return {};
+}
+
 // An easy handle over the shared store: libcurl changes and lists the store only
 // through a handle that uses it.
 class StoreHandle {
@@ -203,26 +221,23 @@ QList<Cookie> read(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
-        if (errno == ENOENT)
-            throw FileError(QStringLiteral("找不到 Cookie 文件“%1”：请先在 Korvane 窗口的浏览器中打开网页或登录")
-                                .arg(shown(path)));
-        throw FileError(QStringLiteral("无法读取 Cookie 文件“%1”：%2")
-                            .arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+        using P = CookieFileError::Problem;
+        if (errno == ENOENT) throw CookieFileError(P::Missing, path);
+        throw CookieFileError(P::Unreadable, path, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (!S_ISREG(info.st_mode)) throw FileError(QStringLiteral("Cookie 文件“%1”不是普通文件").arg(shown(path)));
+    if (!S_ISREG(info.st_mode)) throw CookieFileError(CookieFileError::Problem::NotAFile, path);
     // Group or others could read the login in it, or slip cookies into it.
     if (info.st_mode & (S_IRWXG | S_IRWXO))
-        throw FileError(QStringLiteral("Cookie 文件“%1”不是私有文件（权限 %2），其他用户可以读取或改写它：已拒绝使用，"
-                                       "请用 chmod 600 改正")
-                            .arg(shown(path), QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0'))));
-    if (info.st_size > kMaxFileBytes) throw FileError(QStringLiteral("Cookie 文件“%1”过大").arg(shown(path)));
+        throw CookieFileError(CookieFileError::Problem::NotPrivate, path,
+                              QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+    if (info.st_size > kMaxFileBytes) throw CookieFileError(CookieFileError::Problem::TooLarge, path);
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("无法读取 Cookie 文件“%1”：%2").arg(shown(path), file.errorString()));
+        throw CookieFileError(CookieFileError::Problem::Unreadable, path, file.errorString());
     const QByteArray text = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("无法读取 Cookie 文件“%1”：%2").arg(shown(path), file.errorString()));
+        throw CookieFileError(CookieFileError::Problem::Unreadable, path, file.errorString());
 
     // Every line is checked before any cookie goes in: a damaged file changes nothing.
     // The line's number is named, never its text.
@@ -232,7 +247,7 @@ QList<Cookie> read(const QString& path)
         if (Cookie::isCommentLine(lines.at(i))) continue;
         const std::optional<Cookie> cookie = Cookie::fromNetscapeLine(lines.at(i));
         if (!cookie || cookie->netscapeLine().isEmpty())
-            throw FileError(QStringLiteral("Cookie 文件“%1”第 %2 行不是 Cookie").arg(shown(path)).arg(i + 1));
+            throw CookieFileError(CookieFileError::Problem::NotACookie, path, {}, int(i + 1));
         found.append(*cookie);
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -253,3 +268,9 @@ QString browserCookieFile()
 }
 
 } // namespace CookieJar
+
+CookieFileError::CookieFileError(Problem problem, const QString& path, const QString& detail, int line)
+    : FileError(cookieFileText(problem, shown(path), detail, line)), m_problem(problem), m_path(shown(path)),
+      m_detail(detail), m_line(line)
+{
+}

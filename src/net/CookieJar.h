@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "text/Errors.h"
+
 // One cookie as the transfers send it. A cookie's values are secrets: nothing here writes
 // them anywhere but the store and its private file, and no error text carries them.
 struct Cookie {
@@ -28,6 +30,24 @@ struct Cookie {
     static bool isCommentLine(const QByteArray& line);
 };
 
+// A cookie file that load() or read() refused: what is wrong with it, for a front end to
+// word in its own language; text() is the window's wording.
+class CookieFileError : public FileError {
+public:
+    enum class Problem { Missing, Unreadable, NotAFile, NotPrivate, TooLarge, NotACookie };
+    CookieFileError(Problem problem, const QString& path, const QString& detail = {}, int line = 0);
+    Problem problem() const { return m_problem; }
+    QString path() const { return m_path; }       // as shown
+    QString detail() const { return m_detail; }   // Unreadable: the system's reason; NotPrivate: the mode, "0644"
+    int line() const { return m_line; }           // NotACookie: its number, from 1
+
+private:
+    Problem m_problem;
+    QString m_path;
+    QString m_detail;
+    int m_line;
+};
+
 // The cookie store that every transfer of the process uses (libcurl's cookie engine):
 // a cookie goes only to the hosts its domain and host-only flag allow, by libcurl's own
 // matching. The window mirrors its browser's cookies into it; korvane-cli loads them.
@@ -47,8 +67,8 @@ QList<Cookie> cookies();
 void save(const QString& path);
 // The cookies of the file at `path` that have not expired, checked as load() checks them.
 QList<Cookie> read(const QString& path);
-// Adds the cookies of the file at `path` to the store. Refused with a FileError naming
-// the file, before anything is added: a missing or unreadable file, one that group or
+// Adds the cookies of the file at `path` to the store. Refused with a CookieFileError
+// naming the file, before anything is added: a missing or unreadable file, one that group or
 // others may read or write, a line that is not a cookie.
 void load(const QString& path);
 

@@ -37,17 +37,17 @@ ExtraCa::~ExtraCa()
     for (X509* certificate : m_certificates) X509_free(certificate);
 }
 
-std::shared_ptr<const ExtraCa> ExtraCa::load(const QString& path, QString* problem)
+std::shared_ptr<const ExtraCa> ExtraCa::load(const QString& path, Problem* problem)
 {
-    const auto fail = [problem](const QString& why) {
+    const auto fail = [problem](Problem why) {
         if (problem) *problem = why;
         return nullptr;
     };
     const QFileInfo info(path);
-    if (!info.exists()) return fail(QStringLiteral("不存在"));
-    if (!info.isFile() || info.size() > kMaxFileBytes) return fail(QStringLiteral("不是可读的普通文件"));
+    if (!info.exists()) return fail(Problem::Missing);
+    if (!info.isFile() || info.size() > kMaxFileBytes) return fail(Problem::NotAFile);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法读取"));
+    if (!file.open(QIODevice::ReadOnly)) return fail(Problem::Unreadable);
     const QByteArray pem = file.readAll();
 
     std::shared_ptr<ExtraCa> ca(new ExtraCa);
@@ -55,8 +55,8 @@ std::shared_ptr<const ExtraCa> ExtraCa::load(const QString& path, QString* probl
     while (X509* certificate = bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr)
         ca->m_certificates.push_back(certificate);
     ERR_clear_error();   // the read that ends the loop leaves its error behind
-    if (ca->m_certificates.empty()) return fail(QStringLiteral("不是 PEM 格式的证书文件"));
-    if (problem) problem->clear();
+    if (ca->m_certificates.empty()) return fail(Problem::NotPem);
+    if (problem) *problem = Problem::None;
     return ca;
 }
 

@@ -16,9 +16,11 @@ public:
     ExtraCa(const ExtraCa&) = delete;
     ExtraCa& operator=(const ExtraCa&) = delete;
 
-    // The certificates of a PEM file; null when the file cannot serve, with why in a few
-    // Chinese words in `problem` ("不存在", "不是 PEM 格式的证书文件", …).
-    static std::shared_ptr<const ExtraCa> load(const QString& path, QString* problem = nullptr);
+    // Why a file cannot serve, for the caller to word.
+    enum class Problem { None, Missing, NotAFile, Unreadable, NotPem };
+
+    // The certificates of a PEM file; null when the file cannot serve, with why in `problem`.
+    static std::shared_ptr<const ExtraCa> load(const QString& path, Problem* problem = nullptr);
 
     // Adds the certificates to the trust store of an OpenSSL SSL_CTX (as libcurl hands it
     // over), so that they count beside whatever the store holds.

@@ -15,13 +15,21 @@
 
 namespace {
 
+using Problem = SettingsWarning::Problem;
+
+void addWarning(BuildSettings& settings, const SettingsWarning& warning)
+{
+    settings.warningCauses << warning;
+    settings.warnings << warning.text();
+}
+
 // Reads the keys of one INI file into fields that hold their defaults. A key that is
 // missing or blank keeps its default; a value that does not parse keeps it too, with a
 // warning that names the file and the key.
 class IniReader {
 public:
-    IniReader(const QString& path, QStringList& warnings)
-        : m_ini(path, QSettings::IniFormat), m_file(QDir::toNativeSeparators(path)), m_warnings(warnings) {}
+    IniReader(const QString& path, BuildSettings& settings)
+        : m_ini(path, QSettings::IniFormat), m_file(QDir::toNativeSeparators(path)), m_settings(settings) {}
 
     bool readable()
     {
@@ -57,7 +65,7 @@ public:
         if (ok)
             value = number;
         else if (!raw.isEmpty())
-            warn(key, raw, QStringLiteral("不是整数"), QString::number(value));
+            warn(key, raw, Problem::NotWholeNumber, QString::number(value));
     }
 
     void read(const char* key, bool& value)
@@ -69,7 +77,7 @@ public:
         else if (lower == u"false" || lower == u"no" || lower == u"off" || lower == u"0")
             value = false;
         else if (!raw.isEmpty())
-            warn(key, raw, QStringLiteral("不是 true 或 false"), value ? QStringLiteral("true") : QStringLiteral("false"));
+            warn(key, raw, Problem::NotTrueOrFalse, value ? QStringLiteral("true") : QStringLiteral("false"));
     }
 
     void read(const char* key, MailTls& value)
@@ -86,22 +94,49 @@ public:
         QString fallback;
         for (const auto& [name, tls] : kNames)
             if (tls == value) fallback = QString::fromUtf16(name);
-        warn(key, raw, QStringLiteral("不是 required、try 或 none"), fallback);
+        warn(key, raw, Problem::NotTlsMode, fallback);
     }
 
-    void warn(const char* key, const QString& raw, const QString& why, const QString& fallback)
+    void warn(const char* key, const QString& raw, Problem problem, const QString& fallback = {})
     {
-        // The key first: the status bar shows only the start of the line.
-        m_warnings << QStringLiteral("设置 [%1] %2 的值“%3”%4，已使用默认值 %5（设置文件“%6”）。")
-                          .arg(m_group, QLatin1String(key), raw, why, fallback, m_file);
+        addWarning(m_settings, {problem, m_file, m_group, QLatin1String(key), raw, fallback});
     }
 
 private:
     QSettings m_ini;
     QString m_file;
     QString m_group;
-    QStringList& m_warnings;
+    BuildSettings& m_settings;
 };
+
+// The window's words for what a value is not, and for the default of those whose default
+// is none.
+struct ValueWords {
+    Problem problem;
+    const char16_t* why;
+    const char16_t* none;
+};
+constexpr ValueWords kValueWords[] = {
+    {Problem::NotWholeNumber, u"不是整数", u""},
+    {Problem::NotTrueOrFalse, u"不是 true 或 false", u""},
+    {Problem::NotTlsMode, u"不是 required、try 或 none", u""},
+    {Problem::NoSuchCodePage, u"不是可用的代码页", u""},
+    {Problem::ControlCharacter, u"含有控制字符", u"（空）"},
+    {Problem::CaFileMissing, u"不存在", u"（空：只信任系统的证书）"},
+    {Problem::CaFileNotAFile, u"不是可读的普通文件", u"（空：只信任系统的证书）"},
+    {Problem::CaFileUnreadable, u"无法读取", u"（空：只信任系统的证书）"},
+    {Problem::CaFileNotPem, u"不是 PEM 格式的证书文件", u"（空：只信任系统的证书）"},
+};
+
+Problem caFileProblem(ExtraCa::Problem problem)
+{
+    switch (problem) {
+    case ExtraCa::Problem::Missing: return Problem::CaFileMissing;
+    case ExtraCa::Problem::NotAFile: return Problem::CaFileNotAFile;
+    case ExtraCa::Problem::Unreadable: return Problem::CaFileUnreadable;
+    default: return Problem::CaFileNotPem;
+    }
+}
 
 bool hasControlCharacter(const QString& text)
 {
@@ -111,6 +146,20 @@ bool hasControlCharacter(const QString& text)
 }
 
 } // namespace
+
+QString SettingsWarning::text() const
+{
+    if (problem == Problem::FileUnusable)
+        return QStringLiteral("设置文件“%1”不是可读的普通文件，已使用默认设置。").arg(file);
+    if (problem == Problem::FileUnreadable)
+        return QStringLiteral("设置文件“%1”无法读取或格式有误，已使用默认设置。").arg(file);
+    const auto words = std::find_if(std::begin(kValueWords), std::end(kValueWords),
+                                    [this](const ValueWords& w) { return w.problem == problem; });
+    // The key first: the status bar shows only the start of the line.
+    return QStringLiteral("设置 [%1] %2 的值“%3”%4，已使用默认值 %5（设置文件“%6”）。")
+        .arg(group, key, value, QString::fromUtf16(words->why),
+             fallback.isEmpty() ? QString::fromUtf16(words->none) : fallback, file);
+}
 
 QString BuildSettings::filePath()
 {
@@ -140,12 +189,12 @@ BuildSettings BuildSettings::load(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     QT_STATBUF st;
     if (QT_STAT(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || !info.isReadable()) {
-        s.warnings << QStringLiteral("设置文件“%1”不是可读的普通文件，已使用默认设置。").arg(shown);
+        addWarning(s, {Problem::FileUnusable, shown, {}, {}, {}, {}});
         return s;
     }
-    IniReader ini(path, s.warnings);
+    IniReader ini(path, s);
     if (!ini.readable()) {
-        s.warnings << QStringLiteral("设置文件“%1”无法读取或格式有误，已使用默认设置。").arg(shown);
+        addWarning(s, {Problem::FileUnreadable, shown, {}, {}, {}, {}});
         return s;
     }
 
@@ -158,8 +207,7 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.group("system");
     ini.read("code_page", s.codePage);
     if (!isCodePageAvailable(s.codePage)) {
-        ini.warn("code_page", QString::number(s.codePage), QStringLiteral("不是可用的代码页"),
-                 QString::number(BuildSettings().codePage));
+        ini.warn("code_page", QString::number(s.codePage), Problem::NoSuchCodePage, QString::number(BuildSettings().codePage));
         s.codePage = BuildSettings().codePage;
     }
 
@@ -177,15 +225,15 @@ BuildSettings BuildSettings::load(const QString& path)
     ini.read("user_agent", s.networkUserAgent);
     // It goes into a request header as it stands: a line break would start another header.
     if (hasControlCharacter(s.networkUserAgent)) {
-        ini.warn("user_agent", s.networkUserAgent.simplified(), QStringLiteral("含有控制字符"), QStringLiteral("（空）"));
+        ini.warn("user_agent", s.networkUserAgent.simplified(), Problem::ControlCharacter);
         s.networkUserAgent.clear();
     }
     ini.read("h2_streams", s.networkH2Streams);
     ini.read("ca_file", s.networkCaFile);
     if (!s.networkCaFile.trimmed().isEmpty()) {
-        QString problem;
+        ExtraCa::Problem problem = ExtraCa::Problem::None;
         if (!ExtraCa::load(s.networkCaFile, &problem)) {
-            ini.warn("ca_file", s.networkCaFile, problem, QStringLiteral("（空：只信任系统的证书）"));
+            ini.warn("ca_file", s.networkCaFile, caFileProblem(problem));
             s.networkCaFile.clear();
         }
     }

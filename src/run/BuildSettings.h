@@ -1,8 +1,35 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "net/NetworkLimits.h"
+
+// Something of the settings file that could not be used, the default standing in: what
+// it is, for a front end to word in its own language, and text(), the window's wording.
+struct SettingsWarning {
+    enum class Problem {
+        FileUnusable,       // the file is no regular readable file
+        FileUnreadable,     // it cannot be read, or is no INI file
+        NotWholeNumber,     // the value of `key`...
+        NotTrueOrFalse,
+        NotTlsMode,
+        NoSuchCodePage,
+        ControlCharacter,   // (a user agent: it would break the request's header)
+        CaFileMissing,      // ca_file names no file
+        CaFileNotAFile,     // a folder, or a file too large for certificates
+        CaFileUnreadable,
+        CaFileNotPem,
+    };
+    Problem problem;
+    QString file;       // the settings file, as shown
+    QString group;      // for a value: where it is, what it holds
+    QString key;
+    QString value;
+    QString fallback;   // the default that stands in; empty for the ones that mean "none"
+
+    QString text() const;
+};
 
 // How the feedback mail protects its login: TLS required (STARTTLS, or implicit TLS on
 // port 465), tried where the server offers it, or never.
@@ -65,7 +92,9 @@ struct BuildSettings {
 
     // What could not be used, one line each, naming the file and key: a path that is no
     // regular readable file, a value that does not parse. The defaults stand in.
+    // `warnings` are the texts of `warningCauses`, in the same order.
     QStringList warnings;
+    QList<SettingsWarning> warningCauses;
 
     // The Gome description prefix: "http://" + host + "/html".
     QString gomeDescPrefix() const { return QStringLiteral("http://") + gomeDescHost + QStringLiteral("/html"); }

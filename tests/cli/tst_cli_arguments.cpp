@@ -121,6 +121,44 @@ private slots:
         QVERIFY2(r.err.endsWith(hint), qPrintable(r.err));
     }
 
+    // What is wrong is named as it was typed: the option with its dashes, the folder given
+    // for a file, an empty value.
+    void badArgumentsNamed_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("report");   // the first line; {dir} is a folder
+        const QString url = "http://127.0.0.1:1/";
+        QTest::newRow("long option") << QStringList{"static", "--bogus", url}
+                                     << "korvane-cli static: unknown option '--bogus'";
+        QTest::newRow("long option with a value") << QStringList{"collect", "taobao", "--bogus=1", url}
+                                                  << "korvane-cli collect: unknown option '--bogus'";
+        QTest::newRow("short option") << QStringList{"save", "--folder", "f", "-z"}
+                                      << "korvane-cli save: unknown option '-z'";
+        QTest::newRow("two options") << QStringList{"static", "--a1", "--b2", url}
+                                     << "korvane-cli static: unknown options: --a1, --b2";
+        QTest::newRow("settings folder") << QStringList{"static", "--config", "{dir}", url}
+                                         << "korvane-cli static: {dir} is a folder, not a settings file";
+        QTest::newRow("settings folder, page") << QStringList{"page", "--config", "{dir}", url}
+                                               << "korvane-cli page: {dir} is a folder, not a settings file";
+        QTest::newRow("empty save root") << QStringList{"collect", "taobao", "--save-root=", url}
+                                         << "korvane-cli collect: --save-root takes a folder";
+        QTest::newRow("empty site root") << QStringList{"static", "--site-root=", url}
+                                         << "korvane-cli static: --site-root takes a host and folder, such as "
+                                            "shop.example.com/gallery";
+        QTest::newRow("site root with originals") << QStringList{"static", "--site-root", "a.example", "--originals", url}
+                                                  << "korvane-cli static: --site-root and --originals do not go together";
+    }
+    void badArgumentsNamed()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, report);
+        const QString dir = QCoreApplication::applicationDirPath();
+        args.replaceInStrings("{dir}", dir);
+        const ProgramRun r = runProgram(kCli, args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.section('\n', 0, 0), report.replace("{dir}", dir));
+    }
+
     // collect, save and static must start without the browser and the widgets (QtGui is
     // there for reading pictures' pixel sizes).
     void linksNoBrowser()

@@ -44,6 +44,7 @@ class tst_cli_cookies : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("KORVANE_CONFIG"), m_home.filePath(QStringLiteral("absent.ini")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
         if (!process.waitForFinished(60000)) {
@@ -105,28 +106,35 @@ private slots:
             QCOMPARE(request.header("Cookie"), QByteArray());
     }
 
-    // Refused before any request, the file named; the cookie never shown.
+    // Refused before any request, the file named with advice about it; the cookie never
+    // shown. Only the window's own file is one its browser makes.
     void fileRefused_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("option");
         QTest::addColumn<int>("mode");   // -1: no file
-        QTest::newRow("collect, group-readable") << "collect" << "--browser-cookies" << 0640;
-        QTest::newRow("static, world-readable") << "static" << "--browser-cookies" << 0644;
-        QTest::newRow("static, missing") << "static" << "--browser-cookies" << -1;
-        QTest::newRow("collect, a cookie file others read") << "collect" << "--cookies" << 0604;
-        QTest::newRow("static, a missing cookie file") << "static" << "--cookies" << -1;
+        QTest::addColumn<QString>("advice");
+        const QString chmod = "make it private with chmod 600";
+        QTest::newRow("collect, group-readable") << "collect" << "--browser-cookies" << 0640 << chmod;
+        QTest::newRow("static, world-readable") << "static" << "--browser-cookies" << 0644 << chmod;
+        QTest::newRow("static, missing") << "static" << "--browser-cookies" << -1
+                                         << "sign in in the Korvane window's browser first";
+        QTest::newRow("collect, a cookie file others read") << "collect" << "--cookies" << 0604 << chmod;
+        QTest::newRow("static, a missing cookie file") << "static" << "--cookies" << -1 << "check its name";
     }
     void fileRefused()
     {
         QFETCH(QString, name);
         QFETCH(QString, option);
         QFETCH(int, mode);
+        QFETCH(QString, advice);
         QFile::remove(cookieFile());
         if (mode >= 0) QVERIFY(writeCookieFile(mode_t(mode)));
         const Run run = cli(command(name) + cookieOption(option));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(cookieFile().toUtf8()), run.err.constData());
+        QVERIFY2(run.err.contains(advice.toUtf8()), run.err.constData());
+        if (option == "--cookies") QVERIFY2(!run.err.contains("window"), run.err.constData());
         QVERIFY(!run.err.contains("secret"));
         QCOMPARE(m_server.requests().size(), 0);
     }

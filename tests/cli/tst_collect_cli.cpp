@@ -244,19 +244,34 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const ProgramRun result = cli({"vip", "--save-root", dir.filePath("out"), address}, fifo);
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.err.contains(QString::fromUtf8("设置文件“%1”不是可读的普通文件").arg(fifo)), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("settings file %1 is not a readable regular file").arg(fifo)),
+                 qPrintable(result.err));
     }
 
-    void errorEndsTheRun()
+    // A product page that cannot be fetched is that product's failure, whatever the rule
+    // set: the batch goes on to the products after it, and the status says something failed.
+    void deadPageIsThatProductsFailure_data()
     {
+        QTest::addColumn<QString>("dead");
+        QTest::newRow("404") << "/404/gone.html";
+        QTest::newRow("refused") << "http://127.0.0.1:1/gone.html";
+    }
+    void deadPageIsThatProductsFailure()
+    {
+        QFETCH(QString, dead);
         const QString address = serveProduct(m_server, fixtureProduct("suning"));
+        const QString other = suningPage(m_server, "after", "之后", {"/p/after_800x800.jpg"});
+        const QString gone = dead.startsWith('/') ? "http://" + m_server.host() + dead : dead;
         QTemporaryDir dir;
-        const ProgramRun result = cli({"suning", "--save-root", dir.path() + "/", address,
-                                      "http://" + m_server.host() + "/404/gone.html"});
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.out, QString());
-        QVERIFY(result.err.contains("404"));
+        const ProgramRun result = cli({"suning", "--save-root", dir.path() + "/", "--json", address, gone, other});
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains("failed: " + gone), qPrintable(result.err));
         QVERIFY(QFile::exists(dir.filePath("苏宁 电视/主图/0.jpg")));
+        QVERIFY(QFile::exists(dir.filePath("之后/主图/0.jpg")));
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(summary.value("pagesFailed").toInt(), 1);
+        const QJsonObject page = summary.value("products").toArray().at(1).toObject().value("pages").toArray().at(0).toObject();
+        QCOMPARE(page.value("error").toString(), dead.startsWith('/') ? QString("http_404") : QString("refused"));
     }
 
     // --json: the run's outcome on stdout, product by product, the failed picture named.
@@ -318,7 +333,7 @@ private slots:
     }
 
     // SIGINT ends the run within moments: exit status 130, every file left is whole and
-    // no temporary file stays. The stop is reported on a line of its own, after the
+    // no temporary file stays. The stop is reported on a line of its own, in place of the
     // progress line of a terminal; with --json the outcome so far comes first.
     void stopsOnSigint_data()
     {
@@ -355,7 +370,8 @@ private slots:
         m_server.setLatency(0);
         QCOMPARE(process.exitCode(), 130);
         const QString err = terminal ? QString::fromUtf8(tty.read()) : QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains(QRegularExpression("(^|\n)已停止采集\r?\n$")), qPrintable(err));
+        // On a terminal the progress line is cleared first ("\r\x1b[K"), then the stop is reported.
+        QVERIFY2(err.contains(QRegularExpression("(^|\n|\r\x1b\\[K)已停止采集\r?\n$")), qPrintable(err));
         if (terminal) QVERIFY2(err.contains("\rproduct 1/1, picture "), qPrintable(err));
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-partial").isEmpty(), qPrintable(tree.join(" | ")));

@@ -77,8 +77,8 @@ private slots:
         QVERIFY2(server.mostOpenAtOnce() > 6, qPrintable(QString::number(server.mostOpenAtOnce())));
     }
 
-    // A server whose certificate no trusted CA signed is refused: the run ends with an
-    // error that names the address and why, and asks for nothing. A ca_file that cannot
+    // A server whose certificate no trusted CA signed is refused: the product fails with a
+    // reason that names the address and why, and nothing is asked of it. A ca_file that cannot
     // serve is named in the settings warning first.
     void untrustedServerIsRefused_data()
     {
@@ -86,7 +86,7 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("another CA") << "other" << QString();
         QTest::newRow("missing ca_file") << "/nonexistent/ca.pem"
-                                         << QString::fromUtf8("设置 [network] ca_file 的值“/nonexistent/ca.pem”不存在");
+                                         << "settings [network] ca_file: the value '/nonexistent/ca.pem' does not exist";
     }
     void untrustedServerIsRefused()
     {
@@ -99,7 +99,7 @@ private slots:
         const QString address = server.url("/item/1.html");
         const ProgramRun run = collect("[network]\nca_file=" + (caFile == "other" ? other.certificateFile() : caFile).toUtf8() + "\n",
                                        address);
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains(address) && run.err.contains(QString::fromUtf8("服务器证书不受信任")), qPrintable(run.err));
         if (!warning.isEmpty()) QVERIFY2(run.err.contains(warning), qPrintable(run.err));
         QCOMPARE(server.requests().size(), 0);

@@ -99,6 +99,7 @@ private slots:
             "/usr/share/doc/korvane/korvane.sample.ini",
             "/usr/share/doc/korvane/copyright",
             "/usr/share/doc/korvane/changelog.gz",
+            "/usr/share/lintian/overrides/korvane",
         };
         for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"})
             expected << QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/korvane.png").arg(size);
@@ -158,7 +159,8 @@ private slots:
         QVERIFY2(rendered.err.isEmpty(), qPrintable(rendered.err));
     }
 
-    // No error or warning; what lintian merely notes is shown.
+    // No error or warning; what lintian merely notes is shown. The programs carry no
+    // compiler notes (.comment), as Debian's strip leaves them.
     void lintianReportsNoErrorOrWarning()
     {
         const QString lintian = QStandardPaths::findExecutable("lintian");
@@ -167,6 +169,7 @@ private slots:
                                                       "--tag-display-limit", "0", m_deb}, slow());
         if (!check.out.isEmpty()) qInfo().noquote() << "lintian:\n" + check.out;
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QVERIFY2(!check.out.contains("binary-has-unneeded-section"), qPrintable(check.out));
     }
 
     // The window's Chinese standard buttons come from Qt's translations: recommended.

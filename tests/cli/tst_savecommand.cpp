@@ -82,6 +82,17 @@ private slots:
         QVERIFY(QFileInfo(manifest).isFile());
     }
 
+    // The outcome names the folder as a path, also when the root is given with its slash.
+    void jsonNamesTheFolder()
+    {
+        QTemporaryDir root;
+        const ProgramRun run = runCli({"save", "--folder", "f", "--save-root", root.path() + "/", "--json"},
+                                      "NO.1\t" + url("/a.jpg") + "\n");
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(json.value("products").toArray().at(0).toObject().value("folder").toString(), root.path() + "/f");
+    }
+
     void refusesBadInput_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -90,19 +101,32 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("no folder") << QStringList{"save"} << QByteArray() << 2 << "--folder NAME";
         QTest::newRow("unknown option") << QStringList{"save", "--folder", "x", "--bogus"} << QByteArray() << 2
-                                        << "bogus";
+                                        << "unknown option '--bogus'";
         QTest::newRow("two files") << QStringList{"save", "--folder", "x", "a", "b"} << QByteArray() << 2
                                    << "at most one FILE";
         QTest::newRow("missing file") << QStringList{"save", "--folder", "x", "/nonexistent/rows.txt"}
                                       << QByteArray() << 1 << "cannot read";
-        QTest::newRow("row without a tab") << QStringList{"save", "--folder", "x"}
-                                           << QByteArray("NO.1 http://h/a.jpg\n") << 1 << "line 1";
+        QTest::newRow("empty save root") << QStringList{"save", "--folder", "x", "--save-root="} << QByteArray() << 2
+                                         << "--save-root takes a folder";
         QTest::newRow("folder leaving the save root") << QStringList{"save", "--folder", "../korvane-out"}
-                                                      << "NO.1\t" + url("/a.jpg") + "\n" << 1
-                                                      << QString::fromUtf8("文件夹名“../korvane-out”");
+                                                      << "NO.1\t" + url("/a.jpg") + "\n" << 2
+                                                      << "--folder ../korvane-out would lead out of the save root";
+        // A bad row is a bad argument, named by its line (blank lines counted), found
+        // before anything is fetched.
+        const QByteArray good = "NO.1\t" + url("/a.jpg") + "\r\n\n";
+        QTest::newRow("row without a tab") << QStringList{"save", "--folder", "x"} << good + "NO.2 http://h/a.jpg\n" << 2
+                                           << "-, line 3: expected caption<TAB>address";
+        QTest::newRow("row without a caption") << QStringList{"save", "--folder", "x"} << good + "\t" + url("/b.png") << 2
+                                               << "-, line 3: no caption";
+        QTest::newRow("row that is not a web address") << QStringList{"save", "--folder", "x"} << good + "NO.2\tb.png\n"
+                                                       << 2 << "-, line 3: not an http or https address: b.png";
+        // The four columns static prints, not cut down to two.
+        QTest::newRow("row of static's text") << QStringList{"save", "--folder", "x"}
+                                              << "NO.1\t" + url("/a.jpg") + QByteArray("\t图片\t网站\n") << 2
+                                              << "-, line 1: not an http or https address";
         QTest::newRow("caption leaving the save root") << QStringList{"save", "--folder", "x"}
-                                                       << "../../cap\t" + url("/a.jpg") + "\n" << 1
-                                                       << QString::fromUtf8("图片编号“../../cap”");
+                                                       << "../../cap\t" + url("/a.jpg") + "\n" << 2
+                                                       << "-, line 1: the caption ../../cap would lead out of the folder";
     }
     void refusesBadInput()
     {
@@ -111,10 +135,15 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, error);
         QTemporaryDir root;
-        const ProgramRun run = runCli(args << "--save-root" << root.path(), input);
+        m_server.clearRequests();
+        if (!args.contains("--save-root=")) args << "--save-root" << root.path();
+        const ProgramRun run = runCli(args, input);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
-        if (exitCode == 2) QVERIFY(run.err.endsWith("Try 'korvane-cli save --help' for more information.\n"));
+        if (exitCode == 2) {
+            QVERIFY(run.err.endsWith("Try 'korvane-cli save --help' for more information.\n"));
+            QCOMPARE(m_server.requests().size(), 0);
+        }
         QVERIFY(QDir(root.path()).isEmpty());
         QVERIFY(!QFile::exists(root.path() + "/../korvane-out"));
     }

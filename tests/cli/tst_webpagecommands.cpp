@@ -1,3 +1,4 @@
+#include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
@@ -35,6 +36,19 @@ const char* kThumbsPage = R"html(<html><head><title>Thumbs</title></head><body>
 <img src="/px/gone.jpg@60w_60h">
 </body></html>)html";
 
+// A page that is not the site's index.html, its pictures below the site's root: one twice,
+// one on a host of its own.
+const char* kShopPage = "<html><head><title>Mixed</title></head><body>\n"
+                        "<img src=\"/img/photo-one.jpg\"><img src=\"/img/photo-two.jpg\"><img src=\"/img/photo-two.jpg\">\n"
+                        "<img src=\"http://cdn.example.com/p/abs-three.jpg\">\n"
+                        "</body></html>";
+
+// The manual's example page: pictures of the site, not of the page's "folder".
+const char* kGalleryPage = R"html(<html><head><title>Gallery</title></head><body>
+<img src="/img/photo-one.jpg"><img src="/img/lazy-big.jpg">
+<div style="background-image: url(/px/wide-one.png)"></div>
+</body></html>)html";
+
 } // namespace
 
 class TestWebpageCommands : public QObject {
@@ -44,6 +58,9 @@ private slots:
     void staticJson();
     void staticText();
     void staticMeasure();
+    void staticSiteRoot_data();
+    void staticSiteRoot();
+    void manualsStaticSaveExample();
     void pageJson();
     void pagePixelMinimum();
     void pageOriginals();
@@ -69,6 +86,8 @@ void TestWebpageCommands::initTestCase()
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
     m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/thumbs.html"), kThumbsPage);
+    m_server.serve(QStringLiteral("/shop/mixed.html"), kShopPage);
+    m_server.serve(QStringLiteral("/shop/gallery.html"), kGalleryPage);
     m_server.serve(QStringLiteral("/px/big-one.png"), pictureBytes("PNG", {800, 600}, 5120), "image/png");
     m_server.serve(QStringLiteral("/px/gone.jpg@60w_60h"), pictureBytes("GIF", {60, 60}), "image/gif");
     QVERIFY(QFileInfo::exists(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli")));
@@ -135,6 +154,63 @@ void TestWebpageCommands::staticMeasure()
     const QString out = cli(args).out;
     QVERIFY2(out.contains(m_server.url("/px/wide-one.png") + QStringLiteral("\t图片\t网站\t800×600\n")), qPrintable(out));
     QVERIFY(out.contains(m_server.url("/px/broken-one.jpg") + QStringLiteral("\t图片\t网站\n")));
+}
+
+// --site-root: the rows are made again from the pieces against the root given, as the
+// window's correction box makes them (every piece a row, repeats kept, a host of its own
+// kept). Without it they stay as the page's address makes them. {host} is the server's.
+void TestWebpageCommands::staticSiteRoot_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("siteRoot");
+    QTest::addColumn<QStringList>("rows");   // caption and address
+    const QString cdn = "http://cdn.example.com/p/abs-three.jpg";
+    QTest::newRow("no site root") << QStringList{} << "{host}/shop/mixed.html"
+        << QStringList{"NO.1 http://{host}/shop/mixed.html/img/photo-one.jpg",
+                       "NO.2 http://{host}/shop/mixed.html/img/photo-two.jpg", "NO.3 " + cdn};
+    const QStringList atHost{"NO.1 http://{host}/img/photo-one.jpg", "NO.2 http://{host}/img/photo-two.jpg",
+                             "NO.3 http://{host}/img/photo-two.jpg", "NO.4 " + cdn};
+    QTest::newRow("host") << QStringList{"--site-root", "{host}"} << "{host}" << atHost;
+    QTest::newRow("scheme and slash left out") << QStringList{"--site-root=http://{host}/"} << "{host}" << atHost;
+    QTest::newRow("host and folder") << QStringList{"--site-root", "{host}/shop"} << "{host}/shop"
+        << QStringList{"NO.1 http://{host}/shop/img/photo-one.jpg", "NO.2 http://{host}/shop/img/photo-two.jpg",
+                       "NO.3 http://{host}/shop/img/photo-two.jpg", "NO.4 " + cdn};
+}
+
+void TestWebpageCommands::staticSiteRoot()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, siteRoot);
+    QFETCH(QStringList, rows);
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    options.replaceInStrings("{host}", host);
+    m_server.clearRequests();
+    const ProgramRun run = cli(QStringList{"static", m_server.url("/shop/mixed.html"), "--json"} + options);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json.value("siteRoot").toString(), siteRoot.replace("{host}", host));
+    QStringList listed;
+    for (const QJsonValue& row : json.value("rows").toArray())
+        listed << row["caption"].toString() + ' ' + row["address"].toString();
+    QCOMPARE(listed, rows.replaceInStrings("{host}", host));
+    QCOMPARE(m_server.requests().size(), 1);   // the page alone
+}
+
+// The manual's `static | sed | save` example, on a page like the one it shows: every
+// picture is saved.
+void TestWebpageCommands::manualsStaticSaveExample()
+{
+    QTemporaryDir root;
+    const QString script = "set -o pipefail; \"$1\" static --formats jpg,png --site-root \"$2\" \"$3\" |"
+                           " sed -n 's/^\\(NO\\.[0-9]*\\)\\t\\([^\\t]*\\).*/\\1\\t\\2/p' |"
+                           " \"$1\" save --folder gallery --save-root \"$4\"";
+    const ProgramRun run = runProgram("bash", {"-c", script, "bash", KORVANE_BIN_DIR "/korvane-cli",
+                                               QStringLiteral("127.0.0.1:%1").arg(m_server.port()),
+                                               m_server.url("/shop/gallery.html"), root.path()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains("3 saved, 0 passed over, 0 failed"), qPrintable(run.err));
+    QCOMPARE(QDir(root.filePath("gallery")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"NO.1.jpg", "NO.2.jpg", "NO.3.png"}));
 }
 
 void TestWebpageCommands::pageJson()

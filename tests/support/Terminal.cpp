@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 Terminal::~Terminal()
@@ -20,6 +21,14 @@ bool Terminal::open()
     if (!name) return false;
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
     return m_slave >= 0 && fcntl(m_master, F_SETFL, O_NONBLOCK) == 0;
+}
+
+bool Terminal::setSize(int columns, int rows)
+{
+    winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    return ::ioctl(m_master, TIOCSWINSZ, &size) == 0;
 }
 
 void Terminal::becomeStderrOf(QProcess& process) const

@@ -13,6 +13,8 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     bool open();
+    // The terminal's size as the program asks it (a new terminal has none).
+    bool setSize(int columns, int rows = 24);
     // Makes the terminal the standard error of `process`, which is not started yet.
     void becomeStderrOf(QProcess& process) const;
     // Everything the terminal received so far (its output processing included: "\n"

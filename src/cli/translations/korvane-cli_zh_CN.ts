@@ -152,16 +152,6 @@ Collects pictures from marketplace product pages and web pages without a window.
         <translation>显示版本并退出</translation>
     </message>
     <message>
-        <source>Run &apos;korvane-cli COMMAND --help&apos; for the options of a command.
-Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures
-failed, 130 stopped by SIGINT or SIGTERM.
-</source>
-        <translation>运行“korvane-cli 命令 --help”查看某个命令的选项。
-退出状态：0 完成，1 因出错而中止，2 参数有误，3 部分图片下载失败，
-130 被 SIGINT 或 SIGTERM 停止。
-</translation>
-    </message>
-    <message>
         <source>Usage: korvane-cli %1 [OPTIONS] %2</source>
         <translation>用法：korvane-cli %1 [选项] %2</translation>
     </message>
@@ -193,10 +183,6 @@ failed, 130 stopped by SIGINT or SIGTERM.
     <message>
         <source>korvane-page not found in %1</source>
         <translation>在以下位置找不到 korvane-page：%1</translation>
-    </message>
-    <message>
-        <source>line %1: expected caption&lt;TAB&gt;address</source>
-        <translation>第 %1 行：应为“编号&lt;TAB&gt;地址”</translation>
     </message>
     <message>
         <source>--folder NAME is required</source>
@@ -397,6 +383,144 @@ failed, 130 stopped by SIGINT or SIGTERM.
     <message>
         <source>korvane-cli: cannot write to standard output: %1</source>
         <translation>korvane-cli: 无法写入标准输出：%1</translation>
+    </message>
+    <message>
+        <source>make the rows&apos; addresses from ROOT, the host and folder the page&apos;s paths are relative to (default: the page&apos;s address without its scheme and /index.html)</source>
+        <translation>用 ROOT 拼出各行的地址：网页中路径所相对的主机和文件夹（默认：网页地址去掉协议和 /index.html）</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a settings file</source>
+        <translation>%1 是文件夹，不是设置文件</translation>
+    </message>
+    <message>
+        <source>--save-root takes a folder</source>
+        <translation>--save-root 需要一个文件夹</translation>
+    </message>
+    <message>
+        <source>is not a whole number</source>
+        <translation>不是整数</translation>
+    </message>
+    <message>
+        <source>is not true or false</source>
+        <translation>不是 true 或 false</translation>
+    </message>
+    <message>
+        <source>is not required, try or none</source>
+        <translation>不是 required、try 或 none</translation>
+    </message>
+    <message>
+        <source>is not a code page this system converts</source>
+        <translation>不是可用的代码页</translation>
+    </message>
+    <message>
+        <source>holds control characters</source>
+        <translation>含有控制字符</translation>
+    </message>
+    <message>
+        <source>does not exist</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>is not a readable regular file</source>
+        <translation>不是可读的普通文件</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>is not a PEM certificate file</source>
+        <translation>不是 PEM 格式的证书文件</translation>
+    </message>
+    <message>
+        <source>none, each request&apos;s own</source>
+        <translation>（空）</translation>
+    </message>
+    <message>
+        <source>none, only the system&apos;s certificates are trusted</source>
+        <translation>（空：只信任系统的证书）</translation>
+    </message>
+    <message>
+        <source>settings file %1 is not a readable regular file; using the defaults</source>
+        <translation>设置文件“%1”不是可读的普通文件，已使用默认设置。</translation>
+    </message>
+    <message>
+        <source>settings file %1 cannot be read or is malformed; using the defaults</source>
+        <translation>设置文件“%1”无法读取或格式有误，已使用默认设置。</translation>
+    </message>
+    <message>
+        <source>settings [%1] %2: the value &apos;%3&apos; %4; using the default (%5) (settings file %6)</source>
+        <translation>设置 [%1] %2 的值“%3”%4，已使用默认值 %5（设置文件“%6”）。</translation>
+    </message>
+    <message>
+        <source>no cookie file %1: open a page or sign in in the Korvane window&apos;s browser first</source>
+        <translation>找不到 Cookie 文件“%1”：请先在 Korvane 窗口的浏览器中打开网页或登录</translation>
+    </message>
+    <message>
+        <source>cookie file %1 not found: check its name (a file in Netscape format, as curl or a browser extension exports it)</source>
+        <translation>找不到 Cookie 文件“%1”：请检查文件名（Netscape 格式的文件，可由 curl 或浏览器扩展导出）</translation>
+    </message>
+    <message>
+        <source>cannot read cookie file %1: %2</source>
+        <translation>无法读取 Cookie 文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>cookie file %1 is not a regular file</source>
+        <translation>Cookie 文件“%1”不是普通文件</translation>
+    </message>
+    <message>
+        <source>cookie file %1 is not private (mode %2): other users may read or change it; refused, make it private with chmod 600</source>
+        <translation>Cookie 文件“%1”不是私有文件（权限 %2），其他用户可以读取或改写它：已拒绝使用，请用 chmod 600 改正</translation>
+    </message>
+    <message>
+        <source>cookie file %1 is too large</source>
+        <translation>Cookie 文件“%1”过大</translation>
+    </message>
+    <message>
+        <source>cookie file %1, line %2: not a cookie</source>
+        <translation>Cookie 文件“%1”第 %2 行不是 Cookie</translation>
+    </message>
+    <message>
+        <source>expected caption&lt;TAB&gt;address</source>
+        <translation>应为“编号&lt;TAB&gt;地址”</translation>
+    </message>
+    <message>
+        <source>no caption before the tab</source>
+        <translation>制表符前没有编号</translation>
+    </message>
+    <message>
+        <source>the caption %1 would lead out of the folder</source>
+        <translation>编号 %1 会指向文件夹之外</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1 第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>--folder %1 would lead out of the save root</source>
+        <translation>--folder %1 会指向保存目录之外</translation>
+    </message>
+    <message>
+        <source>--site-root takes a host and folder, such as shop.example.com/gallery</source>
+        <translation>--site-root 需要主机和文件夹，例如 shop.example.com/gallery</translation>
+    </message>
+    <message>
+        <source>--site-root and --originals do not go together</source>
+        <translation>--site-root 与 --originals 不能同时使用</translation>
+    </message>
+    <message>
+        <source>duplicate pictures (the same bytes as an earlier one): %1</source>
+        <translation>%1 张重复图片（与之前的图片字节相同）</translation>
+    </message>
+    <message>
+        <source>Run &apos;korvane-cli COMMAND --help&apos; for the options of a command.
+Exit status: 0 done, 1 an error ended the run, 2 bad arguments, 3 some pictures
+or pages failed, 130 stopped by SIGINT or SIGTERM.
+</source>
+        <translation>运行“korvane-cli 命令 --help”查看某个命令的选项。
+退出状态：0 完成，1 因出错而中止，2 参数有误，3 部分图片或网页失败，
+130 被 SIGINT 或 SIGTERM 停止。
+</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+#include "net/CookieJar.h"
+#include "run/BuildSettings.h"
+
+// korvane-cli's own words, in the user's language, for what the engine reports to the
+// window in Chinese: the settings file's warnings and a refused cookie file.
+
+QString settingsWarningText(const SettingsWarning& warning);
+
+// Which option named the cookie file: the advice for a missing one differs.
+enum class CookieSource { BrowserCookies, CookiesOption };
+QString cookieFileErrorText(const CookieFileError& error, CookieSource source);
