@@ -33,7 +33,11 @@ struct CollectRun {
 
 int collect(const CollectRun& run)
 {
-    requireWritableFolder(run.batch.saveRoot);
+    try {
+        requireWritableFolder(run.batch.saveRoot);
+    } catch (const KorvaneError& error) {
+        return reportUnstarted(QStringLiteral("collect"), error, terminalOptions(run.batch));
+    }
     CollectionRequest request;
     request.rules = run.rules;
     request.lines = run.lines;
@@ -116,7 +120,11 @@ int runCollect(const QStringList& args)
     }
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
         return badArguments(command, Cli::tr("no product address given"));
-    useCookies(parser);
+    try {
+        useCookies(parser);
+    } catch (const KorvaneError& error) {
+        return reportUnstarted(command, error, terminalOptions(run.batch));
+    }
     run.settings = commandSettings(parser);
     return collect(run);
 }

@@ -27,7 +27,11 @@ struct SaveRun {
 
 int save(const SaveRun& run)
 {
-    requireWritableFolder(run.batch.saveRoot);
+    try {
+        requireWritableFolder(run.batch.saveRoot);
+    } catch (const KorvaneError& error) {
+        return reportUnstarted(QStringLiteral("save"), error, terminalOptions(run.batch));
+    }
     SaveListRequest request;
     request.rows = run.rows;
     request.folderName = run.folder;

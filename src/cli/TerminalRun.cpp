@@ -54,6 +54,15 @@ void runToEnd(Job& job, ProgressLine& progress)
     progress.refresh();
 }
 
+int reportUnstarted(const QString& command, const KorvaneError& error, const TerminalOptions& options)
+{
+    RunOutcome outcome;
+    outcome.error = RunError{error.text(), error.word().isEmpty() ? QStringLiteral("error") : error.word()};
+    ProgressLine progress;
+    progress.quiet = true;
+    return reportEnd(command, outcome, progress, options);
+}
+
 void printMessage(const QString& text, ProgressLine& progress, const TerminalOptions& options)
 {
     progress.end();

@@ -3,6 +3,7 @@
 
 #include "cli/ProgressLine.h"
 #include "run/Job.h"
+#include "text/Errors.h"
 
 // How korvane-cli shows a run on the terminal: the progress line on standard error, a line
 // per picture with --verbose, the messages the run shows on its way, and at its end the
@@ -44,6 +45,9 @@ void runToEnd(Job& job, ProgressLine& progress);
 // message with a line a kind of failure, each failure on its own line and the summary (3
 // when anything failed, else 0).
 int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& progress, const TerminalOptions& options);
+
+// A run that could not start: `error` as its outcome (with --json too) and status 1.
+int reportUnstarted(const QString& command, const KorvaneError& error, const TerminalOptions& options);
 
 // Prints a run's message: on standard output, or standard error when that carries a result.
 void printMessage(const QString& text, ProgressLine& progress, const TerminalOptions& options);

@@ -294,6 +294,40 @@ private slots:
         QCOMPARE(failed.value("reason").toString(), QString("HTTP 404 Not Found"));
     }
 
+    // --json answers on every exit: a run an error ended (a size query that failed, a save
+    // root that cannot be written) still prints its outcome, with the error, and status 1.
+    void jsonOnAnError_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("the run ends at a failed size query") << "size" << "http_404";
+        QTest::newRow("the save root cannot be written") << "root" << "cannot_write";
+    }
+    void jsonOnAnError()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        QTemporaryDir dir;
+        QString root = dir.path() + "/";
+        QString address = serveProduct(m_server, fixtureProduct("taobao"));
+        if (kind == "size") {
+            m_server.setGbkPage("/t404.html", "<title>T</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+                                              "<img src=\"//" + m_server.host() + "/404/a.jpg_50x50.jpg\"></ul><script></script>");
+            address = "http://" + m_server.host() + "/t404.html";
+        } else {
+            QFile blocker(dir.filePath("file"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            root = dir.filePath("file") + "/sub/";
+        }
+        const ProgramRun result = cli({"taobao", "--json", "--save-root", root, address});
+        QCOMPARE(result.exitCode, 1);
+        const QJsonObject outcome = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QVERIFY2(!outcome.isEmpty(), qPrintable(result.out));
+        QCOMPARE(outcome.value("stopped"), QJsonValue(false));
+        QCOMPARE(outcome.value("error").toObject().value("error").toString(), word);
+        QVERIFY(!outcome.value("error").toObject().value("reason").toString().isEmpty());
+    }
+
     // --json names each failure by a stable word beside its reason, with the HTTP status
     // where an answer came; pages apart from pictures. A product page answering 404 is
     // no product: no folder is made for it.

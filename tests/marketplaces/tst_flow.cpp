@@ -288,6 +288,46 @@ private slots:
         QCOMPARE(made, folders.replaceInStrings("{T}", request.saveRoot));
     }
 
+    // One pipeline for the run: the colour pictures are on the wire before the last main
+    // picture is committed, the next product's page and pictures before the last picture
+    // of the product before; every picture is committed in the order of one after another.
+    void stagesAndProductsOverlapOnTheWire()
+    {
+        const auto page = [&](const QString& title, const QString& prefix) {
+            QString html = "<title>" + title + "</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">";
+            for (int i = 1; i <= 3; ++i) html += QStringLiteral("<img src=\"//{H}/p/%1%2.jpg\">").arg(prefix).arg(i);
+            html += "</ul><dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/" + prefix + "c.jpg)</dl>";
+            m_server.setGbkPage("/" + prefix + ".html", fill(html));
+            return "http://" + m_server.host() + "/" + prefix + ".html";
+        };
+        const QStringList lines = {page("First", "f"), page("Second", "s")};
+        m_server.setLatency(60);
+        QTemporaryDir dir;
+        CollectionRecording shown;
+        m_server.clearRequests();
+        collectRecorded(collectionRequest("tmall", lines, dir.path() + "/"), shown);
+        m_server.setLatency(0);
+
+        QStringList order;
+        for (const QString& line : shown.settled) order << line.section(' ', 0, 0).section('/', -1);
+        QCOMPARE(order, (QStringList{"f1.jpg", "f2.jpg", "f3.jpg", "fc.jpg", "s1.jpg", "s2.jpg", "s3.jpg", "sc.jpg"}));
+        const auto asked = [&](const QByteArray& path) {
+            for (const LoopbackServer::Request& r : m_server.requestLog())
+                if (r.path == path) return r.arrivedMs;
+            return qint64(-1);
+        };
+        const auto settled = [&](const QString& name) { return shown.settledMs.at(order.indexOf(name)); };
+        QVERIFY(asked("/p/fc.jpg") >= 0 && asked("/p/s1.jpg") >= 0 && asked("/s.html") >= 0);
+        QVERIFY2(asked("/p/fc.jpg") < settled("f3.jpg"), "the colour stage waited for the main stage's commit");
+        QVERIFY2(asked("/s.html") < settled("f1.jpg"), "the next page waited for the first product's pictures");
+        QVERIFY2(asked("/p/s1.jpg") < settled("fc.jpg"), "the next product's pictures waited for the product before");
+        QCOMPARE(treeOf(dir.path()), (QStringList{"First/", "First/主图/", "First/主图/0.jpg=/p/f1.jpg",
+                                                  "First/主图/1.jpg=/p/f2.jpg", "First/主图/2.jpg=/p/f3.jpg", "First/颜色图/",
+                                                  "First/颜色图/0.jpg=/p/fc.jpg", "Second/", "Second/主图/",
+                                                  "Second/主图/0.jpg=/p/s1.jpg", "Second/主图/1.jpg=/p/s2.jpg",
+                                                  "Second/主图/2.jpg=/p/s3.jpg", "Second/颜色图/", "Second/颜色图/0.jpg=/p/sc.jpg"}));
+    }
+
     // Pictures that could not be saved are counted and named; the closing message says
     // how many, the run goes on.
     void failuresAreReported()

@@ -1,5 +1,7 @@
 #include "LoopbackServer.h"
 
+#include <QDateTime>
+
 #include <QHash>
 #include <QSet>
 #include <httplib.h>
@@ -28,7 +30,8 @@ struct LoopbackServer::Impl {
             std::lock_guard lock(mutex);
             Request r{QByteArray::fromStdString(req.method), QByteArray::fromStdString(req.path),
                       QByteArray(), QByteArray::fromStdString(req.get_header_value("User-Agent")),
-                      QByteArray::fromStdString(req.target), {}, req.remote_port};
+                      QByteArray::fromStdString(req.target), {}, req.remote_port,
+                      QDateTime::currentMSecsSinceEpoch()};
             const auto q = req.target.find('?');
             if (q != std::string::npos)
                 r.query = QByteArray::fromStdString(req.target.substr(q + 1));

@@ -44,6 +44,7 @@ public:
         QByteArray target;       // the address exactly as sent on the request line
         QList<QPair<QByteArray, QByteArray>> headers;   // as sent, names as written
         int connection = 0;      // the client's port: requests on one connection share it
+        qint64 arrivedMs = 0;    // when it came, milliseconds since the epoch
         QByteArray header(const QByteArray& name) const;   // first value, any case of name
     };
 

@@ -85,6 +85,8 @@ public:
             made << QString::fromUtf8(r.method + ' ' + r.path);
         return made;
     }
+    // The requests as the server saw them, when they came included.
+    QList<LoopbackServer::Request> requestLog() const { return m_server.requests(); }
     void clearRequests() { m_server.clearRequests(); }
     void setLatency(int ms) { m_server.setLatency(ms); }
 

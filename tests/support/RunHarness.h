@@ -1,6 +1,7 @@
 #pragma once
 // The tests as front ends of the engine's runs: a run driven to its end on a local event
 // loop, and what it reported, recorded as a window would show it.
+#include <QDateTime>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -36,6 +37,7 @@ public:
     void pictureSettled(const QString& address, const QString& file, const QString& reason) override
     {
         settled << (file.isEmpty() ? address + QStringLiteral(" ✗ ") + reason : address + QStringLiteral(" → ") + file);
+        settledMs << QDateTime::currentMSecsSinceEpoch();
         if (onSettled) onSettled();
     }
     void note(const QString& text) override { messages << text; }
@@ -58,6 +60,7 @@ public:
     GaugeState gauge;
     QString counter = QStringLiteral("0");
     QStringList settled;
+    QList<qint64> settledMs;   // when each settled, milliseconds since the epoch
     std::function<void()> onGauge = [] {};
     std::function<void()> onSettled;
 };
