@@ -22,6 +22,9 @@
 
 namespace {
 
+// No more products are fetched and planned ahead of the one committed than this.
+constexpr int kMostProductsAhead = 64;
+
 bool keeps(const KeepRule& rule, const QString& line)
 {
     if (!rule.startsWith.isEmpty() && !line.startsWith(rule.startsWith)) return false;
@@ -170,16 +173,21 @@ void ProductCollection::advance()
 
 // ------------------------------------------------------------------ ahead of the commit
 
-// Products planned or fetched ahead of the one committed: enough to keep every connection
-// busy, few enough to hold little.
-static int productsAhead(const NetworkLimits& limits) { return std::max(2, limits.perHost); }
-
+// The pages of the next products are asked for while the pictures known ahead of the
+// commit are too few to keep every connection busy: at least a few products ahead, at most
+// a bounded window, no more pages at once than a host takes.
 void ProductCollection::askForPages()
 {
-    const int end = std::min<int>(int(m_products.size()), m_committing + productsAhead(net().limits()));
-    for (int i = std::max(m_committing, m_nextToPlan); i < end && !m_planningHalted; ++i) {
+    const NetworkLimits& limits = net().limits();
+    const int fewest = std::max(2, limits.perHost);
+    const int most = std::max(fewest, kMostProductsAhead);
+    const int enoughPictures = 2 * OrderedTransfers::lookaheadFor(limits);
+    for (int i = std::max(m_committing, m_nextToPlan); i < int(m_products.size()) && !m_planningHalted; ++i) {
         Product& p = m_products[size_t(i)];
         if (p.pageAsked) continue;
+        const int ahead = i - m_committing;
+        if (ahead >= most || (ahead >= fewest && m_queue->pendingTransfers() >= enoughPictures)) break;
+        if (m_pagesOnTheirWay >= fewest) break;
         p.pageAsked = true;
         if (isBlank(p.address)) {
             p.pageArrived = true;
@@ -187,7 +195,9 @@ void ProductCollection::askForPages()
         }
         const TransferRequest request =
             m_request.rules->fetch == PageFetch::GetWebPage ? webPageRequest(p.address) : pageTextRequest(p.address);
+        ++m_pagesOnTheirWay;
         net().start(request, [this, i](TransferResult result) {
+            --m_pagesOnTheirWay;
             Product& arrived = m_products[size_t(i)];
             arrived.page = std::move(result);
             arrived.pageArrived = true;
@@ -198,7 +208,7 @@ void ProductCollection::askForPages()
 
 void ProductCollection::planProducts()
 {
-    const int end = std::min<int>(int(m_products.size()), m_committing + productsAhead(net().limits()));
+    const int end = int(m_products.size());
     while (m_nextToPlan < end && !m_planningHalted) {
         Product& p = m_products[size_t(m_nextToPlan)];
         if (!p.pageArrived || !plan(p)) return;

@@ -81,5 +81,6 @@ private:
     std::unique_ptr<OrderedTransfers> m_queue;
     int m_committing = 0;     // the first product whose commit has not ended
     int m_nextToPlan = 0;
+    int m_pagesOnTheirWay = 0;
     bool m_planningHalted = false;   // a product's plan ends the run: nothing after it is planned
 };

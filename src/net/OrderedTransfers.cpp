@@ -16,6 +16,7 @@ int OrderedTransfers::lookaheadFor(const NetworkLimits& limits)
 
 void OrderedTransfers::add(Step step)
 {
+    if (step.request) ++m_pendingTransfers;
     Entry entry;
     entry.step = std::move(step);
     m_steps.push_back(std::move(entry));
@@ -40,6 +41,7 @@ void OrderedTransfers::fill(int gap, const QList<Step>& steps)
     const auto at = std::find_if(m_steps.begin(), m_steps.end(), [gap](const Entry& e) { return e.gap == gap; });
     if (at == m_steps.end()) return;
     for (const Step& step : steps) {
+        if (step.request) ++m_pendingTransfers;
         Entry entry;
         entry.step = step;
         m_steps.insert(at, std::move(entry));
@@ -56,6 +58,7 @@ void OrderedTransfers::advance()
         // Taken off the queue before its commit: a commit that throws has been committed.
         Entry entry = std::move(first);
         m_steps.pop_front();
+        if (entry.step.request) --m_pendingTransfers;
         if (entry.step.commit) entry.step.commit(entry.step.request ? &entry.result : nullptr);
     }
     startTransfers();
@@ -85,4 +88,5 @@ void OrderedTransfers::cancel()
     for (Entry& entry : m_steps)
         if (entry.state == Entry::State::Running) m_net.cancel(entry.transfer);
     m_steps.clear();
+    m_pendingTransfers = 0;
 }

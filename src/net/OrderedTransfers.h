@@ -43,6 +43,8 @@ public:
     // No more steps are coming: once every step is committed, the queue is drained.
     void close() { m_closed = true; }
     bool drained() const { return m_closed && m_steps.empty(); }
+    // Steps with a transfer that are not committed yet, started or not.
+    int pendingTransfers() const { return m_pendingTransfers; }
 
     // Commits what can be committed, in order, and starts the transfers that fit. A commit
     // that throws leaves its step committed and the exception to the caller.
@@ -65,6 +67,7 @@ private:
     const int m_lookahead;
     std::function<void()> m_changed;
     std::list<Entry> m_steps;
+    int m_pendingTransfers = 0;
     int m_nextGap = 1;
     bool m_closed = false;
 };

@@ -339,9 +339,10 @@ TransferSession::TransferSession(const NetworkLimits& limits) : d(std::make_uniq
     curl_multi_setopt(d->multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
     curl_multi_setopt(d->multi, CURLMOPT_TIMERDATA, d.get());
     curl_multi_setopt(d->multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(limits.h2Streams));
-    curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(limits.total, limits.perHost)));
+    // `total` bounds the connections in use (startWhatFits); the idle ones are kept for the
+    // hosts they serve, so pages and pictures on two hosts do not push each other's out.
+    curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(32, 2 * (limits.total + limits.perHost))));
     curl_multi_setopt(d->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(limits.perHost));
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(limits.total));
 }
 
 TransferSession::~TransferSession()
