@@ -55,7 +55,7 @@ int main(int argc, char** argv)
             sink += SubString(page, QStringLiteral("<title>"), QStringLiteral("</title>")).size();
         } else if (std::strcmp(mode, "dedupe") == 0) {
             QStringList lines = list;
-            removeDuplicates(lines, [] {});
+            removeDuplicates(lines);
             sink += lines.size();
         } else if (std::strcmp(mode, "decode") == 0) {
             sink += decodeAnsi(bytes, 936).size();

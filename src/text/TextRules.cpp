@@ -44,21 +44,18 @@ QStringList replaceAll(const QStringList& lines, const QString& from, const QStr
     return splitLines(text);
 }
 
-QStringList keepContaining(const QStringList& lines, const QString& needle,
-                           const std::function<void()>& afterKept)
+QStringList keepContaining(const QStringList& lines, const QString& needle)
 {
     QStringList kept;
     for (const QString& line : lines) {
         if (!line.contains(needle, Qt::CaseSensitive))
             continue;
         kept << line;
-        if (afterKept)
-            afterKept();
     }
     return kept;
 }
 
-void removeDuplicates(QStringList& lines, const std::function<void()>& afterLine)
+void removeDuplicates(QStringList& lines)
 {
     // Deleting each later copy, from the end up, leaves exactly the first occurrences in
     // their order: one pass with a set of the lines seen gives the same list.
@@ -73,8 +70,6 @@ void removeDuplicates(QStringList& lines, const std::function<void()>& afterLine
                 lines[kept] = std::move(lines[i]);
             ++kept;
         }
-        if (afterLine)
-            afterLine();
     }
     lines.erase(lines.begin() + kept, lines.end());
 }

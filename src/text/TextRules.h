@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Line lists and the common text rules that every collector is built from.
 
@@ -17,14 +16,11 @@ QString joinLines(const QStringList& lines);
 QStringList replaceAll(const QStringList& lines, const QString& from, const QString& to);
 
 // Keep filter: the lines that contain `needle` (case-sensitive), in order.
-// `afterKept` runs after each kept line (the collectors pump messages there).
-QStringList keepContaining(const QStringList& lines, const QString& needle,
-                           const std::function<void()>& afterKept = {});
+QStringList keepContaining(const QStringList& lines, const QString& needle);
 
 // Duplicate removal: every line keeps its first occurrence in place, later copies go
-// (compared exactly, letter case significant). Linear in the list's length. `afterLine`
-// runs after each line looked at (the collectors pump messages there).
-void removeDuplicates(QStringList& lines, const std::function<void()>& afterLine = {});
+// (compared exactly, letter case significant). Linear in the list's length.
+void removeDuplicates(QStringList& lines);
 
 // Extension rule: ".jpg" if the address contains "jpg", else ".gif" for "gif",
 // else ".png" for "png", else "" (not downloaded). Case-sensitive, anywhere.

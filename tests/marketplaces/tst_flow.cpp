@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "MarketPages.h"
+#include "run/Manifest.h"
 
 Q_DECLARE_METATYPE(QList<Failure>)
 
@@ -291,15 +292,19 @@ private slots:
     // One pipeline for the run: the colour pictures are on the wire before the last main
     // picture is committed, the next product's page and pictures before the last picture
     // of the product before; every picture is committed in the order of one after another.
+    // A Tmall product page with three main pictures /p/<prefix>1..3.jpg and one colour picture.
+    QString threePicturePage(const QString& title, const QString& prefix)
+    {
+        QString html = "<title>" + title + "</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">";
+        for (int i = 1; i <= 3; ++i) html += QStringLiteral("<img src=\"//{H}/p/%1%2.jpg\">").arg(prefix).arg(i);
+        html += "</ul><dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/" + prefix + "c.jpg)</dl>";
+        m_server.setGbkPage("/" + prefix + ".html", fill(html));
+        return "http://" + m_server.host() + "/" + prefix + ".html";
+    }
+
     void stagesAndProductsOverlapOnTheWire()
     {
-        const auto page = [&](const QString& title, const QString& prefix) {
-            QString html = "<title>" + title + "</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\">";
-            for (int i = 1; i <= 3; ++i) html += QStringLiteral("<img src=\"//{H}/p/%1%2.jpg\">").arg(prefix).arg(i);
-            html += "</ul><dl class=\"tb-prop tm-sale-prop tm-clear tm-img-prop \">url(//{H}/p/" + prefix + "c.jpg)</dl>";
-            m_server.setGbkPage("/" + prefix + ".html", fill(html));
-            return "http://" + m_server.host() + "/" + prefix + ".html";
-        };
+        const auto page = [&](const QString& title, const QString& prefix) { return threePicturePage(title, prefix); };
         const QStringList lines = {page("First", "f"), page("Second", "s")};
         m_server.setLatency(60);
         QTemporaryDir dir;
@@ -326,6 +331,33 @@ private slots:
                                                   "First/颜色图/0.jpg=/p/fc.jpg", "Second/", "Second/主图/",
                                                   "Second/主图/0.jpg=/p/s1.jpg", "Second/主图/1.jpg=/p/s2.jpg",
                                                   "Second/主图/2.jpg=/p/s3.jpg", "Second/颜色图/", "Second/颜色图/0.jpg=/p/sc.jpg"}));
+    }
+
+    // A stop while later stages and products are on the wire: nothing half-written, and
+    // every folder's manifest names exactly the files it holds.
+    void stopInAnOverlappedRun()
+    {
+        const QStringList lines = {threePicturePage("One", "o"), threePicturePage("Two", "t"), threePicturePage("Three", "h")};
+        m_server.setLatency(60);
+        QTemporaryDir dir;
+        CollectionRecording shown;
+        ProductCollection run(collectionRequest("tmall", lines, dir.path() + "/"), RunStart(), &shown);
+        shown.onSettled = [&] {
+            if (shown.settled.size() == 2) run.stop();
+        };
+        const RunOutcome outcome = shown.finish(run);
+        m_server.setLatency(0);
+        QVERIFY(outcome.stopped);
+        QCOMPARE(shown.messages, QStringList{});
+
+        const QStringList tree = treeOf(dir.path());
+        QVERIFY2(tree.filter(".korvane-partial").isEmpty(), qPrintable(tree.join(" | ")));
+        QVERIFY2(tree.filter(QRegularExpression("^(Two|Three)/.+=")).isEmpty(), qPrintable(tree.join(" | ")));
+        QCOMPARE(tree.filter("="), (QStringList{"One/主图/0.jpg=/p/o1.jpg", "One/主图/1.jpg=/p/o2.jpg"}));
+        QStringList described;
+        for (const ManifestEntry& entry : Manifest::read(dir.filePath("One")).entries)
+            described << entry.stage + "/" + entry.file;
+        QCOMPARE(described, (QStringList{"主图/0.jpg", "主图/1.jpg"}));
     }
 
     // Pictures that could not be saved are counted and named; the closing message says

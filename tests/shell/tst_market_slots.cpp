@@ -48,7 +48,7 @@ private slots:
     }
 
     // Calls `act` once, at the first event the window handles after `path` appeared: the
-    // pump that follows the picture's commit. `watch` stops then.
+    // first event after the picture's commit. `watch` stops then.
     void actOnceSaved(QTimer& watch, const QString& path, const std::function<void()>& act)
     {
         watch.setInterval(0);
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(described, tree.filter(".jpg="));
     }
 
-    // A stop that comes once every picture is in (here at the pump after the last one)
+    // A stop that comes once every picture is in (here at the first event after the last one)
     // stops nothing: the run's closing message stands alone.
     void lateStopLeavesTheClosingMessageAlone()
     {

@@ -60,10 +60,8 @@ private slots:
 
     void keepContaining()
     {
-        int calls = 0;
-        const QStringList kept = ::keepContaining({"//a", "b", "x//c", "HTTP"}, "//", [&] { ++calls; });
+        const QStringList kept = ::keepContaining({"//a", "b", "x//c", "HTTP"}, "//");
         QCOMPARE(kept, (QStringList{"//a", "x//c"}));
-        QCOMPARE(calls, 2);
     }
 
     void removeDuplicates_data()
@@ -85,11 +83,8 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expected);
-        int calls = 0;
-        const qsizetype looked = lines.size();
-        ::removeDuplicates(lines, [&] { ++calls; });
+        ::removeDuplicates(lines);
         QCOMPARE(lines, expected);
-        QCOMPARE(calls, looked);
     }
 
     void extensionRule_data()
