@@ -6,12 +6,13 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the program and the tests need. qt6-image-formats-plugins
 # lets Qt read WebP pictures' sizes; Debian 12 has no AVIF plugin for Qt 6. openbox is the
 # window manager of the screenshots and of the window test that maximises for real.
-# locales and libc-l10n give the completion test a Chinese shell.
+# locales and libc-l10n give the completion test a Chinese shell. dbus and at-spi2-core
+# carry a screen reader's questions to the window in its responsiveness test.
 PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n qt6-image-formats-plugins \
 	qt6-tools-dev qt6-l10n-tools \
 	libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev freetds-dev \
-	xvfb xauth x11-utils openbox fonts-noto-cjk nodejs npm \
+	xvfb xauth x11-utils openbox dbus at-spi2-core fonts-noto-cjk nodejs npm \
 	help2man librsvg2-bin dpkg-dev file lintian bash-completion locales libc-l10n man-db
 
 # The fuzz targets' compiler and libFuzzer, installed by `make fuzz` (or `make deps FUZZ=1`).

@@ -6,6 +6,7 @@
 //     int main(int argc, char** argv) { return runOnOwnDisplay<TestX>(argc, argv); }
 //     void initTestCase() { QVERIFY(m_windowManager.start()); }
 //     void cleanupTestCase() { m_windowManager.stop(); }
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 #include <unistd.h>
@@ -75,4 +76,35 @@ int runOnOwnDisplay(int argc, char** argv)
         qFatal("xvfb-run is missing (make deps installs it)");
     }
     return runWindowTest<TestClass>(argc, argv);
+}
+
+// runOnOwnDisplay() on a session bus of its own (dbus-run-session), with the accessibility
+// bus it starts on demand kept in a private runtime folder and Qt's screen reader bridge on.
+// The test removes that folder at its end with removeOwnRuntimeFolder().
+template <typename TestClass>
+int runOnOwnDisplayAndBus(int argc, char** argv)
+{
+    const char* const onOwnBus = "KORVANE_TEST_ON_OWN_BUS";
+    if (qEnvironmentVariableIsEmpty(onOwnBus)) {
+        qputenv(onOwnBus, "1");
+        QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/korvane-bus-XXXXXX";
+        if (!mkdtemp(runtime.data())) qFatal("cannot make a runtime folder");
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("KORVANE_TEST_RUNTIME_DIR", runtime);
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        QList<QByteArray> words{"dbus-run-session", "--", argv[0]};
+        for (int i = 1; i < argc; ++i) words << argv[i];
+        QList<char*> args;
+        for (QByteArray& word : words) args << word.data();
+        args << nullptr;
+        execvp(args.first(), args.data());
+        qFatal("dbus-run-session is missing (make deps installs it)");
+    }
+    return runOnOwnDisplay<TestClass>(argc, argv);
+}
+
+inline void removeOwnRuntimeFolder()
+{
+    const QString folder = qEnvironmentVariable("KORVANE_TEST_RUNTIME_DIR");
+    if (folder.contains(QLatin1String("/korvane-bus-"))) QDir(folder).removeRecursively();
 }
