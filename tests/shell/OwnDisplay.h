@@ -53,6 +53,18 @@ private:
     QProcess m_process;
 };
 
+// This test program again, with its arguments, as the last words of `command`; never returns.
+[[noreturn]] inline void runSelfUnder(QList<QByteArray> command, int argc, char** argv)
+{
+    const QByteArray program = command.first();
+    for (int i = 0; i < argc; ++i) command << argv[i];
+    QList<char*> args;
+    for (QByteArray& word : command) args << word.data();
+    args << nullptr;
+    execvp(args.first(), args.data());
+    qFatal("%s is missing (make deps installs it)", program.constData());
+}
+
 // A 1280×800 screen, larger as QT_SCALE_FACTOR asks, so that the window fits at any scale.
 template <typename TestClass>
 int runOnOwnDisplay(int argc, char** argv)
@@ -67,13 +79,7 @@ int runOnOwnDisplay(int argc, char** argv)
                                       .arg(qRound(1280 * factor))
                                       .arg(qRound(800 * factor))
                                       .toLatin1();
-        QList<QByteArray> words{"xvfb-run", "-a", "-s", screen, argv[0]};
-        for (int i = 1; i < argc; ++i) words << argv[i];
-        QList<char*> args;
-        for (QByteArray& word : words) args << word.data();
-        args << nullptr;
-        execvp(args.first(), args.data());
-        qFatal("xvfb-run is missing (make deps installs it)");
+        runSelfUnder({"xvfb-run", "-a", "-s", screen}, argc, argv);
     }
     return runWindowTest<TestClass>(argc, argv);
 }
@@ -92,13 +98,7 @@ int runOnOwnDisplayAndBus(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", runtime);
         qputenv("KORVANE_TEST_RUNTIME_DIR", runtime);
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        QList<QByteArray> words{"dbus-run-session", "--", argv[0]};
-        for (int i = 1; i < argc; ++i) words << argv[i];
-        QList<char*> args;
-        for (QByteArray& word : words) args << word.data();
-        args << nullptr;
-        execvp(args.first(), args.data());
-        qFatal("dbus-run-session is missing (make deps installs it)");
+        runSelfUnder({"dbus-run-session", "--"}, argc, argv);
     }
     return runOnOwnDisplay<TestClass>(argc, argv);
 }
