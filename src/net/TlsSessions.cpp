@@ -6,15 +6,27 @@
 
 #include <openssl/ssl.h>
 
+#include <utility>
+
 namespace {
 
 // A few sessions a server: parallel connections each take one of their own.
 constexpr int kSessionsPerServer = 8;
 
+// The kept sessions, freed with the process so that nothing of them outlives it.
+struct KeptSessions {
+    QHash<QByteArray, QList<SSL_SESSION*>> byServer;
+    ~KeptSessions()
+    {
+        for (const QList<SSL_SESSION*>& kept : std::as_const(byServer))
+            for (SSL_SESSION* session : kept) SSL_SESSION_free(session);
+    }
+};
+
 QHash<QByteArray, QList<SSL_SESSION*>>& sessions()
 {
-    static QHash<QByteArray, QList<SSL_SESSION*>> cache;
-    return cache;
+    static KeptSessions cache;
+    return cache.byServer;
 }
 
 // The server a connection goes to, kept with its context.

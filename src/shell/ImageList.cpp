@@ -62,6 +62,12 @@ ImageList::ImageList(QWidget* parent) : QTreeWidget(parent)
     connect(model(), &QAbstractItemModel::modelReset, this, &ImageList::checkPictureRow);
 }
 
+// The model, a child, is emptied after this part of the list is gone: it must not call back.
+ImageList::~ImageList()
+{
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void ImageList::addRow(const ImageRow& row)
 {
     auto* item = new QTreeWidgetItem;

@@ -13,6 +13,7 @@ class ImageList : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ImageList(QWidget* parent = nullptr);
+    ~ImageList() override;
 
     void addRow(const ImageRow& row);
     ImageRow rowAt(int index) const;
