@@ -26,7 +26,12 @@ template <typename Observer> class TerminalReports : public Observer {
 public:
     TerminalReports(ProgressLine& progress, const TerminalOptions& options) : m_progress(progress), m_options(options) {}
 
-    void gaugeChanged(const GaugeState& gauge) override { m_progress.pictures(gauge.position(), gauge.maximum()); }
+    // The window's gauge takes a stage's length with the stage's first picture; until then
+    // its maximum is that of the stage before (or 100): no total is shown.
+    void gaugeChanged(const GaugeState& gauge) override
+    {
+        m_progress.pictures(gauge.position(), gauge.position() > 0 ? gauge.maximum() : 0);
+    }
     void bytesReceived(qint64 bytes) override { m_progress.received(bytes); }
     void pictureSettled(const QString& address, const QString& file, const QString& reason) override;
     void note(const QString& text) override;

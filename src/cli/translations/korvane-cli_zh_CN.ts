@@ -221,14 +221,6 @@ Collects pictures from marketplace product pages and web pages without a window.
         <translation>第 %1/%2 个商品，第 %3/%4 张图片</translation>
     </message>
     <message>
-        <source>product %1/%2, picture %3/%4, %5, %6/s</source>
-        <translation>商品 %1/%2，图片 %3/%4，%5，%6/秒</translation>
-    </message>
-    <message>
-        <source>, %1 left</source>
-        <translation>，剩余 %1</translation>
-    </message>
-    <message>
         <source>failed: %1: %2</source>
         <translation>失败：%1：%2</translation>
     </message>
@@ -521,6 +513,30 @@ or pages failed, 130 stopped by SIGINT or SIGTERM.
 退出状态：0 完成，1 因出错而中止，2 参数有误，3 部分图片或网页失败，
 130 被 SIGINT 或 SIGTERM 停止。
 </translation>
+    </message>
+    <message>
+        <source>picture %1 of %2</source>
+        <translation>第 %1/%2 张图片</translation>
+    </message>
+    <message>
+        <source>product %1/%2</source>
+        <translation>商品 %1/%2</translation>
+    </message>
+    <message>
+        <source>picture %1/%2</source>
+        <translation>图片 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/秒</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>剩余 %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
     </message>
 </context>
 </TS>
