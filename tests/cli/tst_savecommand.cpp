@@ -52,6 +52,27 @@ private slots:
         QCOMPARE(saved.readAll(), QByteArray("/b.png"));
     }
 
+    // --quiet leaves stderr to what failed, whether stdout has the closing message or JSON.
+    void quietLeavesTheFailures_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("closing message") << QStringList{"--quiet"} << QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n");
+        QTest::newRow("json") << QStringList{"-q", "--json"} << QString();
+    }
+    void quietLeavesTheFailures()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, out);
+        QTemporaryDir root;
+        const ProgramRun run = runCli(QStringList{"save", "--folder", "f", "--save-root", root.path()} + options,
+                                      "NO.1\t" + url("/a.jpg") + "\nNO.2\t" + url("/missing.gif") + "\n");
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, QString::fromUtf8("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"));
+        if (out.isEmpty()) QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("failed").toInt(), 1);
+        else QCOMPARE(run.out, out);
+    }
+
     void savesRowsFromFile()
     {
         QTemporaryDir root;
