@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include "LoopbackServer.h"
@@ -112,6 +113,33 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
         QCOMPARE(json.value("products").toArray().at(0).toObject().value("folder").toString(), root.path() + "/f");
+    }
+
+    // A stop keeps what was saved and its record: the next run over the folder knows it.
+    void stopWritesTheRecord()
+    {
+        LoopbackServer::Answer slow;
+        slow.contentType = "image/jpeg";
+        slow.body = QByteArray(200 * 1024, 's');
+        slow.bytesPerSecond = 20 * 1024;
+        m_server.answer(QStringLiteral("/slow.jpg"), slow);
+        QTemporaryDir root;
+        QProcess process;
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
+                      {"save", "--folder", "f", "--parallel", "1", "--save-root", root.path(), "--json"});
+        QVERIFY(process.waitForStarted());
+        process.write("NO.1\t" + url("/a.jpg") + "\nNO.2\t" + url("/slow.jpg") + "\n");
+        process.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path() + "/f/NO.1.jpg"), 10000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 130);
+        QVERIFY(QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("stopped").toBool());
+        QFile record(root.path() + "/f/.korvane.json");
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray text = record.readAll();
+        QVERIFY2(text.contains(url("/a.jpg")) && !text.contains(url("/slow.jpg")), text.constData());
+        QVERIFY(!QFile::exists(root.path() + "/f/NO.2.jpg"));
     }
 
     void refusesBadInput_data()
