@@ -112,7 +112,8 @@ void ProgressLine::pictures(int done, int total)
     m_done = done;
     m_total = total;
     m_pending = !m_tty && done > 0;
-    refresh();
+    // The terminal line is drawn by refresh(), from the event loop: never between a
+    // gauge's step and its new maximum ("picture 1/100" of a stage of 3).
 }
 
 void ProgressLine::received(qint64 bytes)

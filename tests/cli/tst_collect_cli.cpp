@@ -419,7 +419,7 @@ private slots:
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("慢/主图/1.jpg")), 10000);
-        if (terminal) QTRY_VERIFY_WITH_TIMEOUT(tty.read().contains("product 1/1"), 10000);
+        if (terminal) QTRY_VERIFY_WITH_TIMEOUT(tty.read().contains("\rproduct 1/1, picture "), 10000);
         ::kill(pid_t(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(2000));
         m_server.setLatency(0);
