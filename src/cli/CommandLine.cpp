@@ -45,7 +45,7 @@ QCommandLineOption parallelOption()
 
 QCommandLineOption quietOption()
 {
-    return flag({"q", "quiet"}, Cli::tr("print no progress"));
+    return flag({"q", "quiet"}, Cli::tr("print nothing on standard error but failures and errors"));
 }
 
 QCommandLineOption configOption()

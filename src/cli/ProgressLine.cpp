@@ -1,6 +1,7 @@
 #include "cli/ProgressLine.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTextStream>
 #include <algorithm>
 
@@ -82,10 +83,15 @@ int terminalColumns()
     return ok && columns > 0 ? columns : 80;
 }
 
-ProgressLine::ProgressLine() : m_tty(isatty(2)) { m_clock.start(); }
+ProgressLine::ProgressLine() : m_tty(isatty(2)) {}
 
 // A run that unwinds (stopped, or ended by an error) leaves no half line behind.
 ProgressLine::~ProgressLine() { clearLine(); }
+
+void ProgressLine::started()
+{
+    if (!m_running.isValid()) m_running.start();
+}
 
 void ProgressLine::product(int number, int count)
 {
@@ -99,29 +105,28 @@ void ProgressLine::product(int number, int count)
 void ProgressLine::pictures(int done, int total)
 {
     if (done == m_done && total == m_total) return;
+    started();
     // Away from a terminal a picture's line is printed once its stage knows its length:
     // when the next picture (or the end) comes.
     if (done != m_done) flush();
     m_done = done;
     m_total = total;
     m_pending = !m_tty && done > 0;
-    refresh();
+    // The terminal line is drawn by refresh(), from the event loop: never between a
+    // gauge's step and its new maximum ("picture 1/100" of a stage of 3).
 }
 
-void ProgressLine::received(qint64 bytes) { m_bytes += bytes; }
-
-void ProgressLine::inFlight(qint64 bytes)
+void ProgressLine::received(qint64 bytes)
 {
-    m_inFlight = std::max<qint64>(0, bytes);
-    refresh();
+    started();
+    m_bytes += bytes;
 }
 
 void ProgressLine::refresh()
 {
     if (!m_tty || quiet) return;
-    const qint64 now = m_clock.elapsed();
-    if (now - m_drawnAt < 100) return;
-    m_drawnAt = now;
+    if (m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < 100) return;
+    m_sinceDrawn.start();
     draw();
 }
 
@@ -143,6 +148,7 @@ void ProgressLine::end()
     flush();
     clearLine();
     m_done = 0;
+    m_total = 0;
 }
 
 void ProgressLine::flush()
@@ -160,22 +166,29 @@ void ProgressLine::clearLine()
 
 void ProgressLine::draw()
 {
-    if (quiet || m_done <= 0) return;
+    if (quiet) return;
     QTextStream err(stderr);
     if (!m_tty) {
-        err << Cli::tr("product %1 of %2, picture %3 of %4").arg(m_product).arg(m_products).arg(m_done).arg(m_total)
+        if (m_done <= 0) return;
+        err << (m_products > 0 ? Cli::tr("product %1 of %2, picture %3 of %4").arg(m_product).arg(m_products)
+                                     .arg(m_done).arg(m_total)
+                               : Cli::tr("picture %1 of %2").arg(m_done).arg(m_total))
             << '\n';
         return;
     }
-    const double seconds = std::max<qint64>(1, m_clock.elapsed()) / 1000.0;
-    const double share = m_total > 0 ? (m_product - 1 + double(m_done) / m_total) / std::max(1, m_products) : 0;
-    const qint64 bytes = m_bytes + m_inFlight;
-    QString line = Cli::tr("product %1/%2, picture %3/%4, %5, %6/s")
-                       .arg(m_product).arg(m_products).arg(m_done).arg(m_total)
-                       .arg(sizeText(bytes), sizeText(qint64(bytes / seconds)));
-    if (share > 0.02) line += Cli::tr(", %1 left").arg(durationText(qint64(seconds * (1 - share) / share + 0.5)));
+    // Before the first picture is counted the bytes tell that something arrives (a page,
+    // the first picture).
+    if (m_total <= 0 && m_bytes <= 0) return;
+    const double seconds = std::max<qint64>(1, m_running.elapsed()) / 1000.0;
+    QStringList parts;
+    if (m_products > 0) parts << Cli::tr("product %1/%2").arg(m_product).arg(m_products);
+    if (m_total > 0) parts << Cli::tr("picture %1/%2").arg(m_done).arg(m_total);
+    parts << sizeText(m_bytes) << Cli::tr("%1/s").arg(sizeText(qint64(m_bytes / seconds)));
+    const int products = std::max(1, m_products);
+    const double share = m_total > 0 ? (std::max(1, m_product) - 1 + double(m_done) / m_total) / products : 0;
+    if (share > 0.02) parts << Cli::tr("%1 left").arg(durationText(qint64(seconds * (1 - share) / share + 0.5)));
     // One column short of the width: a line that fills the last column wraps on some
     // terminals, and the next update would then start a new line.
-    err << '\r' << fittedLine(line, terminalColumns() - 1) << "\x1b[K";
+    err << '\r' << fittedLine(parts.join(Cli::tr(", ")), terminalColumns() - 1) << "\x1b[K";
     m_dirty = true;
 }

@@ -13,9 +13,10 @@ QString cutToColumns(const QString& text, int columns);
 int terminalColumns();
 
 // The progress of a run on standard error. On a terminal one line that updates in
-// place (product i/n, pictures done/total, bytes, speed, time left), cut to the
-// terminal's width and cleared when the run ends; elsewhere one line per picture,
-// "product 1 of 2, picture 3 of 30". Quiet: nothing.
+// place (product i/n where there are products, pictures done/total, bytes and speed with
+// the transfers still running, time left), cut to the terminal's width and cleared when
+// the run ends; elsewhere one line per picture, "product 1 of 2, picture 3 of 30" or
+// "picture 3 of 30". Quiet: nothing.
 class ProgressLine {
 public:
     ProgressLine();
@@ -24,14 +25,12 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
     bool quiet = false;
 
-    // A new product: the pictures counted so far belong to the one before.
+    // A new product: the pictures counted so far belong to the one before. Without a
+    // call, the line counts pictures alone.
     void product(int number, int count);
     void pictures(int done, int total);
-    // A transfer finished with `bytes`.
+    // Body bytes that arrived, of finished transfers and of those still running.
     void received(qint64 bytes);
-    // The bytes that the transfers still running have received so far (each call replaces
-    // the last): counted in bytes and speed until they are received().
-    void inFlight(qint64 bytes);
     // Redraws the terminal line when it is due (a few times a second).
     void refresh();
     // Prints `line` on a line of its own above the progress, which goes on below it.
@@ -47,15 +46,18 @@ private:
     // On a terminal: clears the updating line.
     void clearLine();
 
+    // The speed and time left count from the first bytes or picture, not from the start
+    // of the program (a page is scrolled before anything is fetched).
+    void started();
+
     bool m_tty;
     bool m_dirty = false;     // the terminal line holds progress
     bool m_pending = false;   // away from a terminal: a picture's line is still to come
-    int m_product = 1;
-    int m_products = 1;
+    int m_product = 0;        // 0: no products, pictures alone
+    int m_products = 0;
     int m_done = 0;
     int m_total = 0;
     qint64 m_bytes = 0;
-    qint64 m_inFlight = 0;
-    QElapsedTimer m_clock;
-    qint64 m_drawnAt = -1000;
+    QElapsedTimer m_running;
+    QElapsedTimer m_sinceDrawn;
 };

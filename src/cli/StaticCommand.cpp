@@ -25,10 +25,12 @@ bool formatEntries(const QString& list, QString* entries)
     return true;
 }
 
-// What the static page's run shows, kept for the command's output.
+// What the static page's run shows, kept for the command's output. Its gauge counts the
+// rows as they are made, which fetches nothing: no progress of the command line's.
 class StaticReports : public TerminalReports<StaticPageObserver> {
 public:
     using TerminalReports::TerminalReports;
+    void gaugeChanged(const GaugeState&) override {}
     void rowsCleared() override { rows.clear(); }
     void rowAdded(const ImageRow& row) override { rows << row; }
     void webNameShown(const QString& text) override { title = text; }
@@ -94,6 +96,7 @@ int runStatic(const QStringList& args)
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.messagesToStderr = true;
     options.summary = false;
+    options.closingMessage = false;
     ProgressLine progress;
     progress.quiet = options.quiet;
     StaticReports reports(progress, options);
@@ -110,6 +113,10 @@ int runStatic(const QStringList& args)
         if (measured.stopped) return reportEnd(command, measured, progress, options);
         if (!measured.failures().isEmpty()) status = ExitSomeFailed;
     }
+    printMessage(reports.memo.isEmpty() ? Cli::tr("no pictures named in the page's text")
+                                        : Cli::tr("%1 rows from the %2 pieces of the page").arg(reports.rows.size())
+                                              .arg(reports.memo.size()),
+                 progress, options);
 
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", reports.title}, {"siteRoot", reports.root},

@@ -65,6 +65,7 @@ int reportUnstarted(const QString& command, const KorvaneError& error, const Ter
 
 void printMessage(const QString& text, ProgressLine& progress, const TerminalOptions& options)
 {
+    if (options.messagesToStderr && options.quiet) return;
     progress.end();
     if (options.messagesToStderr) QTextStream(stderr) << text << '\n';
     else QTextStream(stdout) << text << '\n';
@@ -98,7 +99,8 @@ int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& p
         QTextStream(stderr) << "korvane-cli " << command << ": " << outcome.error->text << '\n';
         return ExitError;
     }
-    if (!outcome.closingMessage.isEmpty()) printMessage(outcome.closingText(outcome.closingMessage), progress, options);
+    if (options.closingMessage && !outcome.closingMessage.isEmpty())
+        printMessage(outcome.closingText(outcome.closingMessage), progress, options);
     reportFailures(outcome, progress);
     if (options.summary && !outcome.products().isEmpty() && !options.quiet) {
         QTextStream err(stderr);

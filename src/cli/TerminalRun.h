@@ -10,11 +10,12 @@
 // closing message, each failure and a summary; `--json` prints the outcome on every exit.
 
 struct TerminalOptions {
-    bool quiet = false;
+    bool quiet = false;                // standard error carries failures and errors alone
     bool verbose = false;
     bool json = false;                 // standard output carries the outcome as JSON
     bool messagesToStderr = false;     // standard output carries a result: messages go to stderr
     bool summary = true;               // the "N saved, …" line after the failures
+    bool closingMessage = true;        // the window's closing message (page and static say their own)
 };
 
 struct BatchOptions;
@@ -26,7 +27,12 @@ template <typename Observer> class TerminalReports : public Observer {
 public:
     TerminalReports(ProgressLine& progress, const TerminalOptions& options) : m_progress(progress), m_options(options) {}
 
-    void gaugeChanged(const GaugeState& gauge) override { m_progress.pictures(gauge.position(), gauge.maximum()); }
+    // The window's gauge takes a stage's length with the stage's first picture; until then
+    // its maximum is that of the stage before (or 100): no total is shown.
+    void gaugeChanged(const GaugeState& gauge) override
+    {
+        m_progress.pictures(gauge.position(), gauge.position() > 0 ? gauge.maximum() : 0);
+    }
     void bytesReceived(qint64 bytes) override { m_progress.received(bytes); }
     void pictureSettled(const QString& address, const QString& file, const QString& reason) override;
     void note(const QString& text) override;
@@ -49,7 +55,8 @@ int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& p
 // A run that could not start: `error` as its outcome (with --json too) and status 1.
 int reportUnstarted(const QString& command, const KorvaneError& error, const TerminalOptions& options);
 
-// Prints a run's message: on standard output, or standard error when that carries a result.
+// Prints a run's message: on standard output, or standard error when that carries a
+// result (not when quiet).
 void printMessage(const QString& text, ProgressLine& progress, const TerminalOptions& options);
 
 // Each failure of `outcome` on standard error, one a line.

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "cli/CollectCommand.h"
@@ -43,6 +44,9 @@ int dispatch(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "page") == 0) return execPageProgram(argv + 2);
+    // Qt's picture readers warn on stderr about damaged bytes; such a picture merely has
+    // no pixel size, which the run says where it matters. $QT_LOGGING_RULES still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QCoreApplication app(argc, argv);
     return finishStdout(dispatch(app.arguments()));
 }

@@ -224,6 +224,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("唯品会 鞋/描述")));
     }
 
+    // --quiet leaves stderr to what failed, whether stdout has the closing message or JSON.
+    void quietLeavesTheFailures_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("closing message") << false;
+        QTest::newRow("json") << true;
+    }
+    void quietLeavesTheFailures()
+    {
+        QFETCH(bool, json);
+        const QString address = suningPage(m_server, "quiet", "静默", {"/p/q0_800x800.jpg", "/404/q1_800x800.jpg"});
+        QTemporaryDir dir;
+        QStringList args{"suning", "--quiet", "--save-root", dir.path(), address};
+        if (json) args << "--json";
+        const ProgramRun result = cli(args);
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(result.err, "failed: http://" + m_server.host() + "/404/q1_800x800.jpg: HTTP 404 Not Found\n");
+        if (json) QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).object().value("failed").toInt(), 1);
+        else QCOMPARE(result.out, QStringLiteral("采集完毕！\n其中 1 张图片下载失败\n"));
+    }
+
     // A save root typed without its trailing separator still holds the product folders.
     void saveRootWithoutSeparator()
     {
@@ -398,7 +419,7 @@ private slots:
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), args);
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("慢/主图/1.jpg")), 10000);
-        if (terminal) QTRY_VERIFY_WITH_TIMEOUT(tty.read().contains("product 1/1"), 10000);
+        if (terminal) QTRY_VERIFY_WITH_TIMEOUT(tty.read().contains("\rproduct 1/1, picture "), 10000);
         ::kill(pid_t(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(2000));
         m_server.setLatency(0);

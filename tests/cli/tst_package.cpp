@@ -260,6 +260,7 @@ private slots:
             {"value of --parallel", "korvane-cli save --parallel ", {}},
             {"folder value", "korvane-cli collect --save-root=%1/s", {"%1/sub"}},
             {"file value", "korvane-cli collect -i %1/u", {"%1/urls.txt"}},
+            {"save's file argument", "korvane-cli save --folder f %1/u", {"%1/urls.txt"}},
         };
         for (const char* locale : {"C", "zh_CN.UTF-8"})
             for (const auto& [name, line, expected] : cases)

@@ -120,9 +120,9 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("progress");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8" << QString::fromUtf8("\r商品 1/1，图片 ")
+        QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8" << QString::fromUtf8("\r图片 ")
                                      << QString::fromUtf8("已保存 4 张，跳过 0 张，失败 0 张");
-        QTest::newRow("C") << "C" << "\rproduct 1/1, picture " << "4 saved, 0 passed over, 0 failed";
+        QTest::newRow("C") << "C" << "\rpicture " << "4 saved, 0 passed over, 0 failed";
     }
     void fitsATerminalAndEndsClean()
     {
@@ -136,10 +136,45 @@ private slots:
             rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
         }
         m_server.setLatency(150);
+        const QString received = saveOnATerminal(rows, lang, summary);
+        m_server.setLatency(0);
+        QVERIFY2(received.count(progress) >= 2, qPrintable(received));
+        const Screen screen = render(received, 40);
+        QCOMPARE(screen.wraps, 0);
+        QCOMPARE(screen.lines, QStringList{summary});
+    }
+
+    // One big picture that takes a while: while it arrives, the line counts its bytes so
+    // far, not nothing until it is whole (and no picture total the run does not know yet).
+    void countsThePictureInProgress()
+    {
+        LoopbackServer::Answer slow;
+        slow.contentType = "image/jpeg";
+        slow.body = QByteArray(500 * 1024, 'p');
+        slow.bytesPerSecond = 250 * 1024;
+        m_server.answer(QStringLiteral("/big.jpg"), slow);
+        const QString received = saveOnATerminal("NO.1\t" + m_server.url("/big.jpg").toUtf8() + '\n', "C",
+                                                 "1 saved, 0 passed over, 0 failed");
+        static const QRegularExpression arriving(QStringLiteral("\r(\\d+) KB, (\\d+) KB/s"));
+        int most = 0;
+        int fastest = 0;
+        for (auto match = arriving.globalMatch(received); match.hasNext();) {
+            const QRegularExpressionMatch line = match.next();
+            most = std::max(most, line.captured(1).toInt());
+            fastest = std::max(fastest, line.captured(2).toInt());
+        }
+        QVERIFY2(most >= 100 && fastest > 0, qPrintable(received));
+        QVERIFY2(!received.contains("/100"), qPrintable(received));
+    }
+
+private:
+    // Runs `save` of `rows` with its stderr on a terminal 40 columns wide, under LANG=`lang`,
+    // to its end (`summary` on the terminal); what the terminal received.
+    QString saveOnATerminal(const QByteArray& rows, const QString& lang, const QString& summary)
+    {
         QTemporaryDir root;
         Terminal tty;
-        QVERIFY(tty.open());
-        QVERIFY(tty.setSize(40));
+        if (!tty.open() || !tty.setSize(40)) return QStringLiteral("no terminal");
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QString::fromLatin1(name));
@@ -150,19 +185,16 @@ private slots:
         tty.becomeStderrOf(process);
         process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
                       {"save", "--folder", "f", "--parallel", "1", "--save-root", root.path()});
-        QVERIFY(process.waitForStarted());
+        process.waitForStarted();
         process.write(rows);
         process.closeWriteChannel();
-        QVERIFY(process.waitForFinished(30000));
-        m_server.setLatency(0);
-        QCOMPARE(process.exitCode(), 0);
-
-        QTRY_VERIFY(QString::fromUtf8(tty.read()).contains(summary));
-        const QString received = QString::fromUtf8(tty.read());
-        QVERIFY2(received.count(progress) >= 2, qPrintable(received));
-        const Screen screen = render(received, 40);
-        QCOMPARE(screen.wraps, 0);
-        QCOMPARE(screen.lines, QStringList{summary});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) return QStringLiteral("the save failed");
+        QString received;
+        QDeadlineTimer deadline(5000);
+        do {
+            received = QString::fromUtf8(tty.read());
+        } while (!received.contains(summary) && !deadline.hasExpired() && (QTest::qWait(20), true));
+        return received;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include "LoopbackServer.h"
@@ -52,6 +53,27 @@ private slots:
         QCOMPARE(saved.readAll(), QByteArray("/b.png"));
     }
 
+    // --quiet leaves stderr to what failed, whether stdout has the closing message or JSON.
+    void quietLeavesTheFailures_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("closing message") << QStringList{"--quiet"} << QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n");
+        QTest::newRow("json") << QStringList{"-q", "--json"} << QString();
+    }
+    void quietLeavesTheFailures()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, out);
+        QTemporaryDir root;
+        const ProgramRun run = runCli(QStringList{"save", "--folder", "f", "--save-root", root.path()} + options,
+                                      "NO.1\t" + url("/a.jpg") + "\nNO.2\t" + url("/missing.gif") + "\n");
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, QString::fromUtf8("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"));
+        if (out.isEmpty()) QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("failed").toInt(), 1);
+        else QCOMPARE(run.out, out);
+    }
+
     void savesRowsFromFile()
     {
         QTemporaryDir root;
@@ -91,6 +113,33 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
         QCOMPARE(json.value("products").toArray().at(0).toObject().value("folder").toString(), root.path() + "/f");
+    }
+
+    // A stop keeps what was saved and its record: the next run over the folder knows it.
+    void stopWritesTheRecord()
+    {
+        LoopbackServer::Answer slow;
+        slow.contentType = "image/jpeg";
+        slow.body = QByteArray(200 * 1024, 's');
+        slow.bytesPerSecond = 20 * 1024;
+        m_server.answer(QStringLiteral("/slow.jpg"), slow);
+        QTemporaryDir root;
+        QProcess process;
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"),
+                      {"save", "--folder", "f", "--parallel", "1", "--save-root", root.path(), "--json"});
+        QVERIFY(process.waitForStarted());
+        process.write("NO.1\t" + url("/a.jpg") + "\nNO.2\t" + url("/slow.jpg") + "\n");
+        process.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path() + "/f/NO.1.jpg"), 10000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 130);
+        QVERIFY(QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("stopped").toBool());
+        QFile record(root.path() + "/f/.korvane.json");
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray text = record.readAll();
+        QVERIFY2(text.contains(url("/a.jpg")) && !text.contains(url("/slow.jpg")), text.constData());
+        QVERIFY(!QFile::exists(root.path() + "/f/NO.2.jpg"));
     }
 
     void refusesBadInput_data()

@@ -66,6 +66,8 @@ private slots:
     void pageOriginals();
     void pageNotLoaded();
     void pageDiagnosticsOnlyWhenVerbose();
+    void saysWhatItDidOnce_data();
+    void saysWhatItDidOnce();
     void badArguments_data();
     void badArguments();
 
@@ -86,6 +88,7 @@ void TestWebpageCommands::initTestCase()
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
     m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
     m_server.serve(QStringLiteral("/thumbs.html"), kThumbsPage);
+    m_server.serve(QStringLiteral("/empty.html"), "<html><head><title>Empty</title></head><body>text</body></html>");
     m_server.serve(QStringLiteral("/shop/mixed.html"), kShopPage);
     m_server.serve(QStringLiteral("/shop/gallery.html"), kGalleryPage);
     m_server.serve(QStringLiteral("/px/big-one.png"), pictureBytes("PNG", {800, 600}, 5120), "image/png");
@@ -119,7 +122,6 @@ void TestWebpageCommands::staticJson()
     QCOMPARE(rows.at(1).toObject().value("caption").toString(), QStringLiteral("NO.3"));
     QCOMPARE(rows.at(1).toObject().value("address").toString(), "http://" + root + "/bg/pattern-1.png");
     QCOMPARE(rows.at(2).toObject().value("caption").toString(), QStringLiteral("NO.4"));
-    QVERIFY(run.err.contains("页面主图采集完毕！"));
 
     // No rule rewrites these rows: --originals leaves them as they are.
     QCOMPARE(cli({"static", m_server.url("/index.html"), "--formats", "jpg,png", "--json", "--originals"}).out, run.out);
@@ -223,7 +225,6 @@ void TestWebpageCommands::pageJson()
         QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/img/photo-one.jpg")}, {"info", "59K"}, {"site", "图片"}},
         QJsonObject{{"caption", "NO.02"}, {"address", m_server.url("/img/lazy-big.jpg")}, {"info", "68K"}, {"site", "图片"}},
     }));
-    QVERIFY(run.err.contains("成功解析大于 50 KB, 的图片为 2 张！"));
 }
 
 void TestWebpageCommands::pagePixelMinimum()
@@ -281,6 +282,50 @@ void TestWebpageCommands::pageDiagnosticsOnlyWhenVerbose()
     QVERIFY2(!quiet.err.contains("Sandboxing") && !quiet.err.contains("qt."), qPrintable(quiet.err));
     for (const QString& line : quiet.err.split('\n', Qt::SkipEmptyParts))
         QVERIFY2(verbose.err.contains(line), qPrintable(line));
+}
+
+// Away from a terminal, stderr has a line per picture fetched and one line that says
+// what was listed, in the command line's own words (not the window's click instructions,
+// nor a count of the rows as they are made); with --quiet, only what failed.
+void TestWebpageCommands::saysWhatItDidOnce_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("static") << QStringList{"static", m_server.url("/index.html"), "--formats", "jpg,png"}
+                            << "3 rows from the 4 pieces of the page\n";
+    QTest::newRow("static, nothing named") << QStringList{"static", m_server.url("/empty.html")}
+                                           << "no pictures named in the page's text\n";
+    QTest::newRow("static --measure, one missing")
+        << QStringList{"static", m_server.url("/"), "--formats", "png,gif,jpg", "--measure", "--json"}
+        << "picture 1 of 4\npicture 2 of 4\npicture 3 of 4\npicture 4 of 4\n"
+           "failed: " + m_server.url("/px/gone-one.jpg") + ": HTTP 404 Not Found\n"
+           "4 rows from the 4 pieces of the page\n";
+    QTest::newRow("page") << QStringList{"page", m_server.url("/index.html"), "--period", "100"}
+                          << "picture 1 of 3\npicture 2 of 3\npicture 3 of 3\n"
+                             "2 of the 3 pictures on the page listed (larger than 50 KB)\n";
+    QTest::newRow("page, pixel floors")
+        << QStringList{"page", m_server.url("/pixels.html"), "--threshold", "0", "--min-width", "900", "--min-height",
+                       "150", "--period", "100", "--json"}
+        << "picture 1 of 3\npicture 2 of 3\npicture 3 of 3\n"
+           "1 of the 3 pictures on the page listed (larger than 0 KB, at least 900×150 pixels)\n";
+    QTest::newRow("page --originals: counted once, as they are fetched")
+        << QStringList{"page", m_server.url("/thumbs.html"), "--threshold", "0", "--period", "100", "--originals", "--json"}
+        << "picture 1 of 2\npicture 2 of 2\n2 of the 2 pictures on the page listed (larger than 0 KB)\n";
+    QTest::newRow("page without pictures") << QStringList{"page", m_server.url("/empty.html"), "--period", "100"}
+                                           << "no pictures on the page\n";
+}
+
+void TestWebpageCommands::saysWhatItDidOnce()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    const ProgramRun run = cli(args);
+    QCOMPARE(run.err, err);
+    const ProgramRun quiet = cli(args + QStringList{"--quiet"});
+    QCOMPARE(quiet.exitCode, run.exitCode);
+    QCOMPARE(quiet.out, run.out);
+    QStringList failures = err.split('\n').filter(QRegularExpression("^failed: "));
+    QCOMPARE(quiet.err, failures.isEmpty() ? QString() : failures.join('\n') + '\n');
 }
 
 void TestWebpageCommands::badArguments_data()

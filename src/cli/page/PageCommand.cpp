@@ -54,17 +54,58 @@ public:
     int periodMs = 200;
 };
 
-// What the page's runs show, kept for the command's output.
+// What the page's runs show, kept for the command's output. The window's gauge counts the
+// pictures fetched (the originals chosen, or else the pictures measured), then, in later
+// stages, pictures again from its cache and the rows: only its first stage is progress
+// here. The parse's messages are the window's click instructions, not the command line's.
 class PageReports : public TerminalReports<DynamicPageObserver> {
 public:
     using TerminalReports::TerminalReports;
-    void rowsCleared() override { rows.clear(); }
+    void gaugeChanged(const GaugeState& gauge) override
+    {
+        if (m_fetchingDone) return;
+        if (gauge.position() == 0) {
+            m_fetchingDone = found > 0;
+            return;
+        }
+        found = gauge.maximum();
+        m_progress.pictures(gauge.position(), gauge.maximum());
+    }
+    void note(const QString&) override {}
+    void rowsCleared() override
+    {
+        m_fetchingDone = true;
+        rows.clear();
+    }
     void rowAdded(const ImageRow& row) override { rows << row; }
     void hintShown(const QString& text) override { hint = text; }
+    // The parse starts: what the opening showed is not its progress.
+    void parsing()
+    {
+        m_fetchingDone = false;
+        found = 0;
+    }
 
     QList<ImageRow> rows;
     QString hint;
+    int found = 0;   // the pictures of the page
+
+private:
+    bool m_fetchingDone = false;
 };
+
+// What ②解析 listed, in the command line's words.
+QString listedText(const PageReports& reports, const ParseRequest& request)
+{
+    if (reports.found == 0) return Cli::tr("no pictures on the page");
+    QString kept = Cli::tr("larger than %1 KB").arg(request.threshold);
+    const int width = wholeNumber(request.minWidth, 0).value_or(0);
+    const int height = wholeNumber(request.minHeight, 0).value_or(0);
+    if (width > 0 && height > 0) kept += Cli::tr(", at least %1×%2 pixels").arg(width).arg(height);
+    else if (width > 0) kept += Cli::tr(", at least %1 pixels wide").arg(width);
+    else if (height > 0) kept += Cli::tr(", at least %1 pixels high").arg(height);
+    return Cli::tr("%1 of the %2 pictures on the page listed (%3)").arg(reports.rows.size()).arg(reports.found).arg(kept);
+}
 
 // Scrolls as the timer would, until the view stays at the bottom of a page that no longer
 // grows and whose picture count no longer changes. False when a stop signal came.
@@ -122,6 +163,7 @@ int collectPage(const QCommandLineParser& parser)
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.messagesToStderr = true;
     options.summary = false;
+    options.closingMessage = false;
     ProgressLine progress;
     progress.quiet = options.quiet;
     PageReports reports(progress, options);
@@ -141,10 +183,8 @@ int collectPage(const QCommandLineParser& parser)
     else if (!browser.lastLoadOk())
         throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(address));
     if (stopSignalled()) return stoppedStatus();
-    PeriodOnly timer;
     if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser))
         return stoppedStatus();
-    printMessage(stopScrolling(timer), progress, options);
 
     ParseRequest request;
     request.threshold = parser.value(QStringLiteral("threshold"));
@@ -154,10 +194,12 @@ int collectPage(const QCommandLineParser& parser)
     request.currentPath = scratch.path();
     request.settings = settings;
     start.gauge = GaugeState();
+    reports.parsing();
     PageParse parse(request, browser, start, &reports);
     runToEnd(parse, progress);
     const int status = reportEnd(command, parse.outcome(), progress, options);
     if (status == ExitError || status == ExitStopped) return status;
+    printMessage(listedText(reports, request), progress, options);
 
     const QString title = reports.hint.mid(QStringLiteral("当前采集页面：").size());
     if (parser.isSet(QStringLiteral("json"))) {

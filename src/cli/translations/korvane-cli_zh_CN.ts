@@ -44,10 +44,6 @@
         <translation>同时进行的传输数，至少为 1（默认：设置中的值）</translation>
     </message>
     <message>
-        <source>print no progress</source>
-        <translation>不显示进度</translation>
-    </message>
-    <message>
         <source>print a JSON summary of the run on standard output</source>
         <translation>在标准输出上打印本次运行的 JSON 摘要</translation>
     </message>
@@ -219,14 +215,6 @@ Collects pictures from marketplace product pages and web pages without a window.
     <message>
         <source>product %1 of %2, picture %3 of %4</source>
         <translation>第 %1/%2 个商品，第 %3/%4 张图片</translation>
-    </message>
-    <message>
-        <source>product %1/%2, picture %3/%4, %5, %6/s</source>
-        <translation>商品 %1/%2，图片 %3/%4，%5，%6/秒</translation>
-    </message>
-    <message>
-        <source>, %1 left</source>
-        <translation>，剩余 %1</translation>
     </message>
     <message>
         <source>failed: %1: %2</source>
@@ -521,6 +509,66 @@ or pages failed, 130 stopped by SIGINT or SIGTERM.
 退出状态：0 完成，1 因出错而中止，2 参数有误，3 部分图片或网页失败，
 130 被 SIGINT 或 SIGTERM 停止。
 </translation>
+    </message>
+    <message>
+        <source>print nothing on standard error but failures and errors</source>
+        <translation>标准错误上只输出失败和错误</translation>
+    </message>
+    <message>
+        <source>picture %1 of %2</source>
+        <translation>第 %1/%2 张图片</translation>
+    </message>
+    <message>
+        <source>product %1/%2</source>
+        <translation>商品 %1/%2</translation>
+    </message>
+    <message>
+        <source>picture %1/%2</source>
+        <translation>图片 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/秒</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>剩余 %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>no pictures named in the page&apos;s text</source>
+        <translation>网页文本中没有图片地址</translation>
+    </message>
+    <message>
+        <source>%1 rows from the %2 pieces of the page</source>
+        <translation>从网页的 %2 个片段得到 %1 行</translation>
+    </message>
+    <message>
+        <source>no pictures on the page</source>
+        <translation>网页上没有图片</translation>
+    </message>
+    <message>
+        <source>larger than %1 KB</source>
+        <translation>大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>, at least %1×%2 pixels</source>
+        <translation>，且不小于 %1×%2 像素</translation>
+    </message>
+    <message>
+        <source>, at least %1 pixels wide</source>
+        <translation>，且宽不小于 %1 像素</translation>
+    </message>
+    <message>
+        <source>, at least %1 pixels high</source>
+        <translation>，且高不小于 %1 像素</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 pictures on the page listed (%3)</source>
+        <translation>网页上 %2 张图片中列出 %1 张（%3）</translation>
     </message>
 </context>
 </TS>
