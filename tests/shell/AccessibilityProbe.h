@@ -3,8 +3,9 @@
 // accessibility bus (AT-SPI), as Orca asks them: the application's name, its first
 // window and that window's name, again and again. The window answers on its own thread,
 // so the time each round takes is how long the window leaves a screen reader waiting.
-// The time the window's thread stood ready to run while others held the processors (a
-// busy test machine) is told apart: the window cannot answer faster than it is let run.
+// The time that the window's thread, the asking thread and the bus's daemon stood ready to
+// run while others held the processors (a busy test machine) is told apart: the window
+// cannot answer faster than it and the bus are let run.
 //
 // Needs a session bus (dbus-run-session) with the accessibility bus behind it
 // (at-spi2-core), and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 before the application starts.
@@ -41,7 +42,7 @@ public:
     // events turn meanwhile.
     bool start(const QString& address)
     {
-        m_windowThread = QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid());
+        m_schedulerStats = {QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid())};
         m_stop = false;
         m_rounds = 0;
         m_longestMs = 0;
@@ -69,7 +70,7 @@ public:
 
     // Rounds asked since start(), and the longest one in milliseconds (a round left
     // unanswered counts as its timeout): as the screen reader waited, and less the time the
-    // window's thread waited for a processor.
+    // threads that carry a question waited for a processor.
     int rounds() const { return m_rounds; }
     qint64 longestMs() const { return m_longestMs; }
     qint64 longestOwnMs() const { return m_longestOwnMs; }
@@ -107,6 +108,9 @@ private:
             m_failed = true;
             return;
         }
+        m_schedulerStats << QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid());
+        const uint daemon = daemonProcessOf(bus);
+        if (daemon != 0) m_schedulerStats << QStringLiteral("/proc/%1/schedstat").arg(daemon);
         m_ready = true;
         const Reference root{application, kRoot};
         while (!m_stop) {
@@ -123,12 +127,26 @@ private:
         }
     }
 
-    // How long the window's thread has stood ready to run without a processor, in all.
+    // How long the threads that carry a question have stood ready to run without a
+    // processor, in all (the second field of their scheduler statistics, in ns).
     qint64 readyWaitMs() const
     {
-        QFile stats(m_windowThread);
-        if (!stats.open(QIODevice::ReadOnly)) return 0;
-        return stats.readAll().split(' ').value(1).toLongLong() / 1000000;
+        qint64 ns = 0;
+        for (const QString& path : m_schedulerStats) {
+            QFile stats(path);
+            if (stats.open(QIODevice::ReadOnly)) ns += stats.readAll().split(' ').value(1).toLongLong();
+        }
+        return ns / 1000000;
+    }
+
+    // The bus daemon's process (dbus-daemon names itself by the bus's own name); 0 if unknown.
+    static uint daemonProcessOf(QDBusConnection& bus)
+    {
+        const QDBusMessage answer = call(bus, {QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")},
+                                         QStringLiteral("org.freedesktop.DBus"),
+                                         QStringLiteral("GetConnectionUnixProcessID"),
+                                         {QStringLiteral("org.freedesktop.DBus")});
+        return answer.type() == QDBusMessage::ReplyMessage ? answer.arguments().value(0).toUInt() : 0;
     }
 
     struct Reference {
@@ -172,7 +190,7 @@ private:
         return child;
     }
 
-    QString m_windowThread;   // the window thread's scheduler statistics
+    QStringList m_schedulerStats;   // of the window's thread, then the asking thread and the bus daemon
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ready{false};
