@@ -22,7 +22,7 @@ struct ListBrowser : Browser {
     void navigate(const QString&) override {}
     void setSilent(bool) override {}
     void rootTextLength(std::function<void(int)> answer) override { answer(0); }
-    void images(std::function<void(QList<PageImage>)> answer) override { answer(pictures); }
+    void images(bool, std::function<void(QList<PageImage>)> answer) override { answer(pictures); }
     void imageCount(std::function<void(int)> answer) override { answer(int(pictures.size())); }
     void scrollBy(int, int) override {}
 };

@@ -1,11 +1,13 @@
 #include "browser/WebEngineBrowser.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <functional>
 #include <memory>
 
@@ -33,14 +35,77 @@ private:
 };
 
 // Visits the picture elements of a document in document order, those of a same-origin
-// frame at the frame's place (other frames' documents cannot be read).
+// frame at the frame's place (other frames' documents cannot be read); with `every`, every
+// element, and the frames' documents are added to `frames`.
 const QString kPictureWalk = QStringLiteral(
-    "function korvanePictures(doc,visit){"
-    "var all=doc.querySelectorAll('img,iframe,frame');"
+    "function korvanePictures(doc,visit,every,frames){"
+    "var all=doc.querySelectorAll(every?'*':'img,iframe,frame');"
     "for(var k=0;k<all.length;++k){var e=all[k];"
-    "if(e.tagName==='IMG'){visit(e,doc);continue;}"
+    "if(e.tagName==='IFRAME'||e.tagName==='FRAME'){"
     "var d=null;try{d=e.contentDocument;}catch(x){}"
-    "if(d)korvanePictures(d,visit);}}");
+    "if(d){if(frames)frames.push(d);korvanePictures(d,visit,every,frames);}continue;}"
+    "if(every||e.tagName==='IMG')visit(e,doc);}}");
+
+// The picture elements as PageImage reads them and, when `more` is true, the other places
+// that name pictures: each element's backgrounds (computed, its ::before and ::after
+// included, then inline), links, og:image, image_src, video posters and icons, then each
+// document's resource timing entries and its /favicon.ico. %1: the lazy attributes.
+// An empty src attribute reads as the page's own address: it is sent as no src.
+const char* const kPictureScript = R"js(
+(function(){var lazy=%1,more=%2,out=[],docs=[document];
+function add(source,src,doc,initiator){
+  out.push({source:source,src:src||'',base:doc.baseURI,initiator:initiator||''});}
+function picture(i,doc){
+  var sets=[],p=i.parentElement;
+  if(p&&p.tagName==='PICTURE')
+    for(var s=p.firstElementChild;s&&s!==i;s=s.nextElementSibling)
+      if(s.tagName==='SOURCE'&&s.getAttribute('srcset'))sets.push(s.getAttribute('srcset'));
+  if(i.getAttribute('srcset'))sets.push(i.getAttribute('srcset'));
+  var size=function(n){var v=i.getAttribute(n),x=v===null||v.trim()===''?NaN:Number(v);return isNaN(x)?-1:x;};
+  var loaded=i.complete&&i.naturalWidth>0;
+  out.push({source:'img',name:i.getAttribute('name')||'',src:(i.getAttribute('src')||'').trim()?i.src:'',
+    lazy:lazy.map(function(n){return i.getAttribute(n);}).filter(function(v){return v!==null;}),
+    srcsets:sets,base:doc.baseURI,current:i.currentSrc||'',
+    natural:loaded?[i.naturalWidth,i.naturalHeight]:[],declared:[size('width'),size('height')]});}
+function sources(e,doc){
+  var tag=e.tagName,view=doc.defaultView,seen={};
+  [null,'::before','::after'].forEach(function(pseudo){
+    var style=view&&view.getComputedStyle(e,pseudo),v=style&&style.backgroundImage;
+    if(v&&v!=='none'&&!seen[v]){seen[v]=1;add('background',v,doc);}});
+  var inline=e.style&&e.style.backgroundImage;
+  if(inline&&!seen[inline])add('background',inline,doc);
+  if(tag==='A'&&e.getAttribute('href'))add('link',e.href,doc);
+  else if(tag==='META'){
+    var name=(e.getAttribute('property')||e.getAttribute('name')||'').trim().toLowerCase();
+    if(/^og:image(:url|:secure_url)?$/.test(name))add('metadata',e.getAttribute('content'),doc);}
+  else if(tag==='LINK'){
+    var rel=(e.getAttribute('rel')||'').toLowerCase();
+    if(/(^|\s)image_src(\s|$)/.test(rel))add('metadata',e.href,doc);
+    else if(/(^|\s)(\S*-)?icon(-\S*)?(\s|$)/.test(rel))add('icon',e.href,doc);}
+  else if(tag==='VIDEO'&&e.getAttribute('poster'))add('metadata',e.poster,doc);}
+korvanePictures(document,function(e,doc){if(e.tagName==='IMG')picture(e,doc);if(more)sources(e,doc);},more,docs);
+if(more)docs.forEach(function(doc){
+  var w=doc.defaultView,origin=doc.location?doc.location.origin:'';
+  if(/^https?:/.test(origin))add('icon',origin+'/favicon.ico',doc);
+  (w&&w.performance?w.performance.getEntriesByType('resource'):[]).forEach(function(r){
+    add('script',r.name,doc,r.initiatorType);});});
+return out;})()
+)js";
+
+// The words the script names each place by.
+PictureSource sourceNamed(const QString& word)
+{
+    static const QHash<QString, PictureSource> sources{
+        {QStringLiteral("img"), PictureSource::Element},         {QStringLiteral("background"), PictureSource::Background},
+        {QStringLiteral("link"), PictureSource::Link},           {QStringLiteral("metadata"), PictureSource::Metadata},
+        {QStringLiteral("script"), PictureSource::ScriptLoad},   {QStringLiteral("icon"), PictureSource::Icon},
+    };
+    return sources.value(word, PictureSource::Icon);
+}
+
+// The resource timing buffer keeps 250 entries unless told otherwise: a shop page loads
+// more than that before ②解析 reads it.
+const QString kTimingBufferScript = QStringLiteral("korvane-resource-timing");
 
 // [width, height] from the script; invalid for anything else.
 QSize sizeOf(const QVariant& value)
@@ -54,6 +119,15 @@ QSize sizeOf(const QVariant& value)
 WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs) : m_page(page), m_waitMs(waitMs)
 {
     if (!m_page) return;
+    if (m_page->scripts().find(kTimingBufferScript).isEmpty()) {
+        QWebEngineScript buffer;
+        buffer.setName(kTimingBufferScript);
+        buffer.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        buffer.setWorldId(QWebEngineScript::ApplicationWorld);
+        buffer.setRunsOnSubFrames(true);
+        buffer.setSourceCode(QStringLiteral("performance.setResourceTimingBufferSize(100000);"));
+        m_page->scripts().insert(buffer);
+    }
     QObject::connect(m_page, &QWebEnginePage::loadStarted, &m_context, [this] { m_loading = true; });
     QObject::connect(m_page, &QWebEnginePage::loadFinished, &m_context, [this](bool ok) {
         m_loading = false;
@@ -88,30 +162,18 @@ void WebEngineBrowser::rootTextLength(std::function<void(int)> answer)
              [answer = std::move(answer)](const QVariant& v) { answer(v.isValid() ? v.toInt() : -1); });
 }
 
-void WebEngineBrowser::images(std::function<void(QList<PageImage>)> answer)
+void WebEngineBrowser::images(bool moreSources, std::function<void(QList<PageImage>)> answer)
 {
-    // An empty src attribute reads as the page's own address: it is sent as no src.
-    const QString script = kPictureWalk + QStringLiteral(
-        "(function(){var lazy=%1,out=[];"
-        "korvanePictures(document,function(i,doc){"
-        "var sets=[],p=i.parentElement;"
-        "if(p&&p.tagName==='PICTURE')"
-        "for(var s=p.firstElementChild;s&&s!==i;s=s.nextElementSibling)"
-        "if(s.tagName==='SOURCE'&&s.getAttribute('srcset'))sets.push(s.getAttribute('srcset'));"
-        "if(i.getAttribute('srcset'))sets.push(i.getAttribute('srcset'));"
-        "var size=function(n){var v=i.getAttribute(n),x=v===null||v.trim()===''?NaN:Number(v);return isNaN(x)?-1:x;};"
-        "var loaded=i.complete&&i.naturalWidth>0;"
-        "out.push({name:i.getAttribute('name')||'',src:(i.getAttribute('src')||'').trim()?i.src:'',"
-        "lazy:lazy.map(function(n){return i.getAttribute(n);}).filter(function(v){return v!==null;}),"
-        "srcsets:sets,base:doc.baseURI,current:i.currentSrc||'',"
-        "natural:loaded?[i.naturalWidth,i.naturalHeight]:[],declared:[size('width'),size('height')]});});"
-        "return out;})()")
-        .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lazyAttributes())).toJson(QJsonDocument::Compact)));
+    const QString script = kPictureWalk + QString::fromUtf8(kPictureScript)
+        .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lazyAttributes())).toJson(QJsonDocument::Compact)),
+             moreSources ? QStringLiteral("true") : QStringLiteral("false"));
     evaluate(script, [answer = std::move(answer)](const QVariant& value) {
         QList<PageImage> result;
         for (const QVariant& item : value.toList()) {
             const QVariantMap m = item.toMap();
             PageImage image{m.value("name").toString(), m.value("src").toString()};
+            image.source = sourceNamed(m.value("source").toString());
+            image.initiator = m.value("initiator").toString();
             image.lazy = m.value("lazy").toStringList();
             image.srcsets = m.value("srcsets").toStringList();
             image.base = m.value("base").toString();

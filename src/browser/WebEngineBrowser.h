@@ -21,7 +21,7 @@ public:
     // Switches a SilentPage; other pages have no silent mode.
     void setSilent(bool on) override;
     void rootTextLength(std::function<void(int)> answer) override;
-    void images(std::function<void(QList<PageImage>)> answer) override;
+    void images(bool moreSources, std::function<void(QList<PageImage>)> answer) override;
     void imageCount(std::function<void(int)> answer) override;
     void scrollBy(int dx, int dy) override;
 

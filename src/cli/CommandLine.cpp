@@ -144,7 +144,10 @@ QList<CommandForm> buildForms()
           valued({"min-height"}, "H", Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
           valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
           valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
-          originalsOption(), jsonObjectOption(), quietOption(),
+          originalsOption(),
+          flag({"more-sources"},
+               Cli::tr("also list CSS backgrounds, links to pictures, og:image and pictures loaded by scripts")),
+          jsonObjectOption(), quietOption(),
           flag({"verbose"}, Cli::tr("also show the browser engine's own diagnostics on standard error"))},
          {pageUrl}},
     };

@@ -22,6 +22,7 @@ QJsonArray rowsJson(const QList<ImageRow>& rows)
             object.insert(QStringLiteral("height"), row.pixels.height());
         }
         if (row.original) object.insert(QStringLiteral("original"), *row.original);
+        if (!row.source.isEmpty()) object.insert(QStringLiteral("source"), row.source);
         array.append(object);
     }
     return array;

@@ -11,7 +11,9 @@
 // or as JSON objects {"caption","address","info","site"}. A row whose pixel size is
 // known has it too: a fifth column "800×600", or "width" and "height" numbers. A row
 // that stands for a thumbnail's original has "original": whether it carries it (true)
-// or, the original out of reach, the thumbnail as found (false).
+// or, the original out of reach, the thumbnail as found (false). With more sources, a
+// row says where the page showed its picture: "source" is "img", "background", "link",
+// "metadata" or "script".
 QJsonArray rowsJson(const QList<ImageRow>& rows);
 void printRows(QTextStream& out, const QList<ImageRow>& rows);
 // A run's outcome: {"saved", "passedOver", "failed" (pictures), "pagesFailed",

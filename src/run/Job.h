@@ -22,6 +22,7 @@ struct ImageRow {
     QString site;
     QSize pixels;
     std::optional<bool> original;
+    QString source;   // where the page showed the picture, a stable word, when that was asked; else empty
     bool operator==(const ImageRow&) const = default;
 };
 

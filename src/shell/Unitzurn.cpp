@@ -94,7 +94,7 @@ Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* paren
     resize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    UserChoices::restore(*this, m_frmsave->edtdir, chkdtyuantu, chkjtyuantu);
+    UserChoices::restore(*this, m_frmsave->edtdir, chkdtyuantu, chkjtyuantu, chkdtlaiyuan);
 
     runHandler(&Tfrmzurn::FormCreate);
 }

@@ -224,6 +224,7 @@ private:
     QLineEdit* edtkuan = nullptr;
     QLineEdit* edtgao = nullptr;
     QCheckBox* chkdtyuantu = nullptr;   // "原图": list the thumbnails' originals
+    QCheckBox* chkdtlaiyuan = nullptr;  // "更多来源": also backgrounds, links, metadata, script loads
     QPushButton* btngunping = nullptr;
     QPushButton* btn7 = nullptr;
     QPushButton* btn3 = nullptr;

@@ -79,6 +79,8 @@ void Tfrmzurn::createDynamicPage()
     pixelFloor->placeInGap(edtgao, heightBefore, int(gap.size()) - 2, kNumberDigits);
     chkdtyuantu = make<QCheckBox>("chkdtyuantu", QStringLiteral("原图"));
     setHint(chkdtyuantu, kOriginalsHint);
+    chkdtlaiyuan = make<QCheckBox>("chkdtlaiyuan", QStringLiteral("更多来源"));
+    setHint(chkdtlaiyuan, QStringLiteral("勾选后解析时还列出背景图、链接到的图片、\r\n页面元数据中的图片和脚本加载的图片"));
 
     btngunping = make<QPushButton>("btngunping", QStringLiteral("自动滚屏"));
     setHint(btngunping, QStringLiteral("打开网页后点击本按钮\r\n可以实现自动滚屏"));
@@ -118,6 +120,7 @@ void Tfrmzurn::createDynamicPage()
     auto* address = new QHBoxLayout;
     address->addWidget(edturl, 1);
     address->addWidget(chkdtyuantu);
+    address->addWidget(chkdtlaiyuan);
     address->addWidget(btn1);
 
     auto* page = new QVBoxLayout(tsdongtai);

@@ -60,7 +60,8 @@ private:
 
 namespace UserChoices {
 
-void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals)
+void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals,
+             QCheckBox* dynamicMoreSources)
 {
     {
         const QSettings settings = store();
@@ -73,6 +74,7 @@ void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, 
         }
         keepBox(dynamicOriginals, QStringLiteral("dynamicOriginals"), settings);
         keepBox(staticOriginals, QStringLiteral("staticOriginals"), settings);
+        keepBox(dynamicMoreSources, QStringLiteral("dynamicMoreSources"), settings);
     }
     QObject::connect(saveRoot, &QLineEdit::textChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });

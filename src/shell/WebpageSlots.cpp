@@ -75,6 +75,7 @@ void Tfrmzurn::btn3Click()
     request.minHeight = edtgao->text();
     request.previewHeight = edt3->text();
     request.originals = chkdtyuantu->isChecked();
+    request.moreSources = chkdtlaiyuan->isChecked();
     request.currentPath = currentPath();
     request.pictureCacheFolder = pictureCacheFolder();
     request.settings = m_settings;

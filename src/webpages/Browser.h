@@ -5,9 +5,21 @@
 #include <QStringList>
 #include <functional>
 
+// Where the document shows a picture. Picture elements are always asked for; the others
+// only when more sources are (更多来源).
+enum class PictureSource {
+    Element,      // <img>
+    Background,   // a CSS background: `src` is its background-image value, url()s and all
+    Link,         // <a href>: `src` is the link's target
+    Metadata,     // og:image, <link rel="image_src">, <video poster>: `src` is its address
+    ScriptLoad,   // a resource timing entry: `src` is its address, `initiator` its initiatorType
+    Icon,         // the page's own icons (<link rel="icon">, /favicon.ico): never pictures of the page
+};
+
 // A picture element of the browser's document (or of a same-origin frame in it): its
 // `name` attribute, its `src` as the browser resolved it (absolute), and what modern
-// markup says beside it (PageImages.h picks the address from all of it).
+// markup says beside it (PageImages.h picks the address from all of it). With more
+// sources, also each other place that names a picture, as `source` says.
 struct PageImage {
     QString name;
     QString src;
@@ -17,6 +29,8 @@ struct PageImage {
     QString current;          // the address loaded now (currentSrc)
     QSize natural;            // the pixel size of what is loaded; invalid when nothing is
     QSize declared{-1, -1};   // its width and height attributes; -1 where absent
+    PictureSource source = PictureSource::Element;
+    QString initiator;        // ScriptLoad: what asked for it ("img", "css", "fetch", …)
     bool operator==(const PageImage&) const = default;
 };
 
@@ -35,8 +49,11 @@ public:
     // Characters of the text of the document's root element; -1 when there is no document.
     virtual void rootTextLength(std::function<void(int length)> answer) = 0;
     // The picture elements in document order, those of same-origin frames at their
-    // frame's place, as loaded so far (none without a document).
-    virtual void images(std::function<void(QList<PageImage> images)> answer) = 0;
+    // frame's place, as loaded so far (none without a document). With `moreSources`, also
+    // the other places that name pictures: those of elements in document order among the
+    // picture elements, then the document's resource timing entries in the order they
+    // started (a frame's after its elements).
+    virtual void images(bool moreSources, std::function<void(QList<PageImage> images)> answer) = 0;
     // The number of those picture elements now.
     virtual void imageCount(std::function<void(int count)> answer) = 0;
     // Scrolls the document's view; past the end is harmless, no document does nothing.

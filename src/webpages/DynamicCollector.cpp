@@ -1,6 +1,7 @@
 #include "webpages/DynamicCollector.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include "files/FileHelpers.h"
 #include "files/PictureInfo.h"
@@ -44,7 +45,26 @@ struct Measured {
     QString sizeText;
     QSize pixels;
     std::optional<bool> original;
+    PictureSource source;
 };
+
+// A picture the page shows other than by an element is only a guess until its bytes are
+// measured: a picture, and no tracker.
+bool isPictureOfThePage(const Measured& m)
+{
+    if (m.source == PictureSource::Element) return m.size >= 0;
+    return m.pixels.isValid() && (m.pixels.width() > 1 || m.pixels.height() > 1);
+}
+
+// 商品信息 of a row: its size, where it was found unless an element shows it, and whether
+// its original was out of reach.
+QString rowInfo(const Measured& m)
+{
+    QString info = m.sizeText;
+    const QString label = sourceWords(m.source).label;
+    if (!label.isEmpty()) info += QStringLiteral("（") + label + QStringLiteral("）");
+    return m.original == false ? withoutOriginal(info) : info;
+}
 
 // The pixel floor of ②解析 in words, as its boxes' label puts it; empty when none is set.
 QString pixelFloorText(int minWidth, int minHeight)
@@ -196,6 +216,7 @@ struct PageParse::State {
     Browser* browser = nullptr;
     DynamicPageObserver* watcher = nullptr;
     std::optional<QStringList> addresses;     // the document's pictures, once it answered
+    QList<PictureSource> sources;             // where each of them was found
     QList<std::optional<bool>> originals;     // where a rule rewrote the address: whether its original is used
     std::unique_ptr<PictureCache> cache;
     std::unique_ptr<OriginalChoosing> choosing;
@@ -221,13 +242,13 @@ void PageParse::begin()
 {
     setGaugePosition(0);
     const QPointer<PageParse> self(this);
-    d->browser->images([self](const QList<PageImage>& images) {
+    d->browser->images(d->request.moreSources, [self](const QList<PageImage>& images) {
         if (!self) return;
         // Placeholders and trackers are no pictures of the page: never fetched, never counted.
         QStringList addresses;
-        for (const PageImage& image : images) {
-            const QString address = pictureAddressOf(image);
-            if (!address.isEmpty()) addresses << image.name + address;
+        for (const FoundPicture& picture : picturesOfPage(images, self->d->request.moreSources, *self->d->request.rules)) {
+            addresses << picture.address;
+            self->d->sources << picture.source;
         }
         self->d->addresses = addresses;
         self->changed();
@@ -259,10 +280,13 @@ void PageParse::advance()
     if (d->choosing) {
         d->choosing->advance();
         if (!d->choosing->done()) return;
+        const QList<PictureSource> sources = d->sources;
         d->addresses->clear();
+        d->sources.clear();
         d->originals.clear();
         for (const OriginalChoice& choice : d->choosing->choices()) {
             *d->addresses << choice.address;
+            d->sources << sources.at(choice.index);
             d->originals << choice.original;
         }
         d->choosing.reset();
@@ -282,9 +306,9 @@ void PageParse::measure()
             const QString& address = d->addresses->at(i);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
-            QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
-            if (d->originals.at(i) == false) sizeText = withoutOriginal(sizeText);
-            d->measured.append({picture.bytes, address, sizeText, picture.pixels, d->originals.at(i)});
+            const QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+            d->measured.append(
+                {picture.bytes, address, sizeText, picture.pixels, d->originals.at(i), d->sources.at(i)});
             setGaugeMaximum(int(d->addresses->size()));
             stepGauge();
         },
@@ -302,7 +326,8 @@ void PageParse::list()
     if (!d->lastMeasured.isEmpty()) d->cache->copyTo(d->lastMeasured, scratch);
 
     QList<Measured> kept;
-    qsizetype found = 0;   // pictures that could be measured
+    QSet<QByteArray> keptBytes;   // with more sources: the listed pictures' SHA-256
+    qsizetype found = 0;          // pictures that could be measured
     int minWidth = 0;
     int minHeight = 0;
     for (const Measured& m : std::as_const(d->measured)) {
@@ -310,8 +335,17 @@ void PageParse::list()
         const qint64 above = qint64(StrToInt(request.threshold)) * 1024;
         minWidth = StrToInt(request.minWidth);
         minHeight = StrToInt(request.minHeight);
-        if (m.size >= 0) ++found;
-        if (m.size > above && meetsPixelMinimum(m.pixels, minWidth, minHeight)) kept.append(m);
+        if (!isPictureOfThePage(m)) continue;
+        ++found;
+        if (m.size <= above || !meetsPixelMinimum(m.pixels, minWidth, minHeight)) continue;
+        if (request.moreSources) {
+            // Another source's copy of a listed picture (og:image of the main picture under
+            // an address of its own) is that picture.
+            const QByteArray sha = sha256OfFile(d->cache->fileFor(m.address));
+            if (m.source != PictureSource::Element && keptBytes.contains(sha)) continue;
+            keptBytes.insert(sha);
+        }
+        kept.append(m);
     }
     const QString pixelFloor = pixelFloorText(minWidth, minHeight);
 
@@ -320,7 +354,8 @@ void PageParse::list()
     QList<ImageRow> rows;
     for (int k = 1; k <= kept.size(); ++k) {
         const Measured& m = kept.at(k - 1);
-        rows << ImageRow{parsedCaption(k), m.address, m.sizeText, QStringLiteral("图片"), m.pixels, m.original};
+        rows << ImageRow{parsedCaption(k), m.address, rowInfo(m), QStringLiteral("图片"), m.pixels, m.original,
+                         request.moreSources ? sourceWords(m.source).word : QString()};
         observer().rowAdded(rows.last());
         setGaugeMaximum(int(kept.size()));
         stepGauge();

@@ -63,6 +63,7 @@ struct ParseRequest {
     QString minHeight = QStringLiteral("0");    // pixels, edtgao
     QString previewHeight = QStringLiteral("200");   // edt3
     bool originals = false;                     // 原图: the originals are measured and listed
+    bool moreSources = false;                   // 更多来源: backgrounds, links, metadata, pictures scripts loaded
     QString currentPath;                        // the scratch "1.jpg" and "Preview.html" go here
     QString pictureCacheFolder;                 // where this session's pictures are kept; empty: none
     BuildSettings settings;
@@ -72,8 +73,11 @@ struct ParseRequest {
 // "②解析": every picture of the browser's document measured by downloading it; those above
 // the threshold and the pixel floors fill the image list and a preview page for the preview
 // browser. With 原图, each picture's original by the rules stands in for it where it can be
-// fetched. Shows "成功解析…" on its way, and ends with the preview's message (or why there is
-// nothing to list).
+// fetched. With 更多来源, the pictures the page shows otherwise follow the picture elements'
+// (see picturesOfPage()), each row saying where it was found; those are rows only where
+// their bytes are a picture larger than a tracker and no listed picture's bytes. Shows
+// "成功解析…" on its way, and ends with the preview's message (or why there is nothing to
+// list).
 class PageParse : public Job {
     Q_OBJECT
 public:

@@ -29,9 +29,9 @@ inline bool loadedWithin(WebEngineBrowser& browser, int ms)
     return answerOf<bool>([&](auto answer) { browser.whenLoaded(ms, answer); });
 }
 inline int textLengthOf(WebEngineBrowser& browser) { return answerOf<int>([&](auto answer) { browser.rootTextLength(answer); }); }
-inline QList<PageImage> imagesOf(WebEngineBrowser& browser)
+inline QList<PageImage> imagesOf(WebEngineBrowser& browser, bool moreSources = false)
 {
-    return answerOf<QList<PageImage>>([&](auto answer) { browser.images(answer); });
+    return answerOf<QList<PageImage>>([&](auto answer) { browser.images(moreSources, answer); });
 }
 inline int imageCountOf(WebEngineBrowser& browser) { return answerOf<int>([&](auto answer) { browser.imageCount(answer); }); }
 inline QVariant evaluated(WebEngineBrowser& browser, const QString& script, quint32 world = WebEngineBrowser::kOwnWorld)

@@ -46,7 +46,8 @@ private slots:
                                                "--json", "--quiet"};
         QTest::newRow("page") << QStringList{"page", "--help"}
                               << QStringList{"--help", "--threshold KB", "--min-width W", "--min-height H",
-                                             "--scroll PX", "--period MS", "--originals", "--json", "--quiet"};
+                                             "--scroll PX", "--period MS", "--originals", "--more-sources", "--json",
+                                             "--quiet"};
     }
     void helpNamesEveryOption()
     {

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "PictureFixtures.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "files/PictureInfo.h"
 #include "net/CookieJar.h"
 #include "run/BuildSettings.h"
 #include "text/CodePage.h"
@@ -71,6 +73,13 @@ private slots:
         m_server.serve(QStringLiteral("/thumbs.html"), "<html><head><title>Thumbs</title></head><body>"
                                                        "<img src=\"/pic/real.png?x-oss-process=image/resize,w_60\">"
                                                        "</body></html>");
+        m_server.serve(QStringLiteral("/sources.html"),
+                       "<html><head><title>Sources</title><meta property=\"og:image\" content=\"/more/og.png\"></head>"
+                       "<body><img src=\"/pic/real.png\"><a href=\"/more/big.png\">"
+                       "<div style=\"width:90px;height:90px;background-image:url(/more/bg.png)\"></div></a></body></html>");
+        m_server.serve(QStringLiteral("/more/og.png"), pictureBytes("PNG", {1200, 630}), "image/png");
+        m_server.serve(QStringLiteral("/more/bg.png"), pictureBytes("PNG", {90, 90}), "image/png");
+        m_server.serve(QStringLiteral("/more/big.png"), pictureBytes("PNG", {900, 900}), "image/png");
         m_server.serve(QStringLiteral("/bold.html"), "<title><b>Bold</b> title</title><p>text</p>");
         m_server.serve(QStringLiteral("/empty.html"), QByteArray());
         LoopbackServer::Answer login;
@@ -233,6 +242,46 @@ private slots:
         QVERIFY(reopenWindow());
         QVERIFY(find<QCheckBox>("chkdtyuantu")->isChecked());
         QVERIFY(find<QCheckBox>("chkjtyuantu")->isChecked());
+    }
+
+    // 更多来源 starts unticked and is kept for the next start; ticked, ②解析 also lists
+    // the pictures the page shows otherwise, saying where it found them, and ③保存 saves
+    // those rows as any.
+    void moreSourcesBox()
+    {
+        auto* box = find<QCheckBox>("chkdtlaiyuan");
+        QCOMPARE(box->text(), QStringLiteral("更多来源"));
+        QVERIFY(!box->isChecked());
+        box->click();
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/sources.html"));
+        clickAndWait(find<QPushButton>("btn1"));
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("Sources"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!wb1->page()->isLoading(), 10000);
+        clickAndWait(find<QPushButton>("btn3"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QStringList listed;
+        for (const ImageRow& row : m_window->rows())
+            listed << QString(row.address).remove(m_server.url(QString())) + ' ' + row.info.section(QStringLiteral("（"), 1);
+        QCOMPARE(listed, (QStringList{"/pic/real.png ", "/more/og.png 页面元数据）", "/more/big.png 链接）",
+                                      "/more/bg.png 背景图）"}));
+
+        QTemporaryDir root;
+        m_frmsave->edtdir->setText(root.path());
+        QTimer::singleShot(0, this, [] {
+            if (auto* name = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) name->accept();
+        });
+        clickAndWait(find<QPushButton>("btn4"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(QDir(root.filePath(QStringLiteral("网站采集"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"NO.01.png", "NO.02.png", "NO.03.png", "NO.04.png"}));
+        QCOMPARE(pictureSize(root.filePath(QStringLiteral("网站采集/NO.03.png"))), QSize(900, 900));
+
+        m_window->close();
+        QVERIFY(reopenWindow());
+        QVERIFY(find<QCheckBox>("chkdtlaiyuan")->isChecked());
+        QVERIFY(!find<QCheckBox>("chkdtyuantu")->isChecked());
     }
 
     // Titles come from remote pages: markup in them is shown as written.

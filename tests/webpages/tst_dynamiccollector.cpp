@@ -23,8 +23,9 @@ struct FakeBrowser : Browser {
     {
         QTimer::singleShot(0, [answer, n = textLength] { answer(n); });
     }
-    void images(std::function<void(QList<PageImage>)> answer) override
+    void images(bool more, std::function<void(QList<PageImage>)> answer) override
     {
+        askedForMore = more;
         QTimer::singleShot(0, [answer, p = pictures] { answer(p); });
     }
     void imageCount(std::function<void(int)> answer) override
@@ -37,6 +38,7 @@ struct FakeBrowser : Browser {
     bool silent = false;
     int textLength = -1;
     QList<PageImage> pictures;
+    bool askedForMore = false;
     QList<QPoint> scrolls;
 };
 
@@ -145,6 +147,7 @@ private slots:
     void stopEndsTheParse();
     void parseSkipsPlaceholders();
     void parseOriginals();
+    void parseMoreSources();
     void parseAgainRechecksCachedPictures();
 
 private:
@@ -602,6 +605,79 @@ void TestDynamicCollector::parseOriginals()
     surface.save(QStringLiteral("saved"));
     QCOMPARE(readFile(root.filePath(QStringLiteral("saved/NO.01.jpg"))), big);
     QCOMPARE(m_server.hits(QStringLiteral("/bao/a.jpg")), 1);
+}
+
+// With more sources, the pictures the page shows otherwise follow the elements' rows, each
+// saying where it was found. They are guesses until measured: bytes that are no picture,
+// a tracker and another address of a listed picture's bytes make no row, and no failure.
+// 原图 and ③保存 take them as any row.
+void TestDynamicCollector::parseMoreSources()
+{
+    const QByteArray mainBytes = pictureBytes("JPEG", {800, 600}, 8192);
+    m_server.serve(QStringLiteral("/more/main.jpg"), mainBytes, "image/jpeg");
+    m_server.serve(QStringLiteral("/more/og-main.jpg"), mainBytes, "image/jpeg");
+    m_server.serve(QStringLiteral("/more/bg.png"), pictureBytes("PNG", {400, 300}, 6144), "image/png");
+    m_server.serve(QStringLiteral("/more/next.jpg"), "<html>a page behind a picture's name</html>");
+    m_server.serve(QStringLiteral("/more/pixel.gif"), pictureBytes("GIF", {1, 1}), "image/gif");
+    m_server.serve(QStringLiteral("/more/full.jpg_60x60.jpg"), pictureBytes("JPEG", {60, 60}, 2048), "image/jpeg");
+    m_server.serve(QStringLiteral("/more/full.jpg"), pictureBytes("JPEG", {900, 900}, 20480), "image/jpeg");
+    const QString thumb = m_server.url("/more/full.jpg_60x60.jpg");
+    // The loopback host stands in for Alibaba's picture host.
+    const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
+    const auto other = [this](PictureSource source, const QString& path, const QString& initiator = {}) {
+        PageImage item{QString(), m_server.url(path)};
+        item.source = source;
+        item.initiator = initiator;
+        return item;
+    };
+    FakeBrowser browser;
+    browser.pictures = {other(PictureSource::Metadata, "/more/og-main.jpg"),
+                        {"", m_server.url("/more/main.jpg")},
+                        other(PictureSource::Background, "/more/bg.png"),
+                        other(PictureSource::Link, "/more/next.jpg"),
+                        other(PictureSource::Link, "/more/full.jpg_60x60.jpg"),
+                        other(PictureSource::ScriptLoad, "/more/pixel.gif", "img")};
+    browser.pictures[2].src = "url(\"" + browser.pictures[2].src + "\")";
+
+    QTemporaryDir root;
+    TestSurface surface;
+    surface.path = m_scratch.path();
+    surface.cache = root.filePath(QStringLiteral("cache"));
+    surface.root = root.path();
+    const auto row = [](const QString& caption, const QString& address, const QString& info, QSize pixels,
+                        const QString& source, std::optional<bool> original = std::nullopt) {
+        return ImageRow{caption, address, info, QStringLiteral("图片"), pixels, original, source};
+    };
+
+    // Off: the picture element alone, as ever; the browser is not asked for more.
+    surface.parse(browser, boxes("0"), rules);
+    QVERIFY(!browser.askedForMore);
+    QCOMPARE(surface.rows, (QList<ImageRow>{row("NO.01", m_server.url("/more/main.jpg"), "8K", {800, 600}, {})}));
+
+    ParseRequest more = boxes("0");
+    more.moreSources = true;
+    surface.messages.clear();
+    const RunOutcome& outcome = surface.parse(browser, more, rules);
+    QVERIFY(browser.askedForMore);
+    QVERIFY(outcome.failures().isEmpty());
+    QCOMPARE(surface.rows, (QList<ImageRow>{
+        row("NO.01", m_server.url("/more/main.jpg"), "8K", {800, 600}, "img"),
+        row("NO.02", m_server.url("/more/bg.png"), "6K（背景图）", {400, 300}, "background"),
+        row("NO.03", thumb, "2K（链接）", {60, 60}, "link")}));
+    QCOMPARE(surface.messages.value(0), QStringLiteral("成功解析大于 0 KB, 的图片为 3 张！"));
+
+    // The threshold and 原图 as for any row: the link's original stands in for it.
+    more.threshold = QStringLiteral("5");
+    more.originals = true;
+    surface.parse(browser, more, rules);
+    QCOMPARE(surface.rows, (QList<ImageRow>{
+        row("NO.01", m_server.url("/more/main.jpg"), "8K", {800, 600}, "img"),
+        row("NO.02", m_server.url("/more/bg.png"), "6K（背景图）", {400, 300}, "background"),
+        row("NO.03", m_server.url("/more/full.jpg"), "20K（链接）", {900, 900}, "link", true)}));
+
+    surface.save(QStringLiteral("saved"));
+    QCOMPARE(QDir(root.filePath(QStringLiteral("saved"))).entryList(QDir::Files, QDir::Name),
+             (QStringList{"NO.01.jpg", "NO.02.png", "NO.03.jpg"}));
 }
 
 void TestDynamicCollector::parseAgainRechecksCachedPictures()

@@ -191,6 +191,7 @@ int collectPage(const QCommandLineParser& parser)
     request.minWidth = parser.value(QStringLiteral("min-width"));
     request.minHeight = parser.value(QStringLiteral("min-height"));
     request.originals = parser.isSet(QStringLiteral("originals"));
+    request.moreSources = parser.isSet(QStringLiteral("more-sources"));
     request.currentPath = scratch.path();
     request.settings = settings;
     start.gauge = GaugeState();

@@ -325,6 +325,10 @@ Collects pictures from marketplace product pages and web pages without a window.
         <translation>从 FILE 读取商品地址，每行一个；- 表示标准输入（可重复）</translation>
     </message>
     <message>
+        <source>also list CSS backgrounds, links to pictures, og:image and pictures loaded by scripts</source>
+        <translation>同时列出 CSS 背景图、链接到的图片、og:image 和脚本加载的图片</translation>
+    </message>
+    <message>
         <source>also show the browser engine&apos;s own diagnostics on standard error</source>
         <translation>同时在标准错误上显示浏览器引擎自身的诊断信息</translation>
     </message>
