@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(result.exitCode, 3);
         const QString host = "http://" + m_server.host();
         QVERIFY2(result.err.startsWith(host + "/p/v0_800x800.jpg -> " + dir.path() + "/逐张/主图/0.jpg\n"
-                                       + host + "/404/v1_800x800.jpg: not saved: HTTP 404 Not Found\n"),
+                                       + host + "/404/v1_800x800.jpg: not saved: 服务器回答 404（找不到文件）\n"),
                  qPrintable(result.err));
     }
 
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(product.value("folder").toString(), dir.path() + "/两张");
         const QJsonObject failed = product.value("failed").toArray().at(0).toObject();
         QCOMPARE(failed.value("address").toString(), "http://" + m_server.host() + "/404/j2_800x800.jpg");
-        QCOMPARE(failed.value("reason").toString(), QString("HTTP 404 Not Found"));
+        QCOMPARE(failed.value("reason").toString(), QString("服务器回答 404（找不到文件）"));
     }
 
     // --json answers on every exit: a run an error ended (a size query that failed, a save
@@ -355,11 +355,11 @@ private slots:
         QCOMPARE(products.size(), 3);
         QCOMPARE(products.at(0)["failed"].toArray(),
                  (QJsonArray{QJsonObject{{"address", "http://" + m_server.host() + "/404/w2.jpg"},
-                                         {"reason", "HTTP 404 Not Found"}, {"error", "http_404"}, {"status", 404}}}));
+                                         {"reason", "服务器回答 404（找不到文件）"}, {"error", "http_404"}, {"status", 404}}}));
         QCOMPARE(products.at(0)["pages"].toArray(), QJsonArray{});
         QCOMPARE(products.at(1)["folder"].toString(), QString());
         QCOMPARE(products.at(1)["pages"].toArray(),
-                 (QJsonArray{QJsonObject{{"address", missing}, {"reason", "无法打开网页（HTTP 404 Not Found）"},
+                 (QJsonArray{QJsonObject{{"address", missing}, {"reason", "无法打开网页（服务器回答 404（找不到文件））"},
                                          {"error", "http_404"}, {"status", 404}, {"page", "product"}}}));
         QCOMPARE(products.at(2)["pages"].toArray(),
                  (QJsonArray{QJsonObject{{"address", refused}, {"reason", "无法打开网页（无法连接服务器）"},

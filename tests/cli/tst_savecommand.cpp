@@ -43,7 +43,7 @@ private slots:
         // The missing picture is reported: named on stderr, counted, exit status 3.
         QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n"));
-        QVERIFY2(run.err.contains("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("failed: " + url("/missing.gif") + ": 服务器回答 404（找不到文件）\n"), qPrintable(run.err));
         QVERIFY2(run.err.contains("2 saved, 1 passed over, 1 failed\n"), qPrintable(run.err));
         QCOMPARE(QDir(root.path() + "/店铺").entryList(QDir::Files, QDir::Name),
                  (QStringList{"NO.1.jpg", "NO.2.png"}));

@@ -141,7 +141,7 @@ void TestWebpageCommands::staticMeasure()
     const QStringList args{"static", m_server.url("/"), "--formats", "png,gif,jpg", "--measure"};
     const ProgramRun run = cli(args + QStringList{"--json"});
     QCOMPARE(run.exitCode, 3);
-    QVERIFY2(run.err.contains("failed: " + m_server.url("/px/gone-one.jpg") + ": HTTP 404"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("failed: " + m_server.url("/px/gone-one.jpg") + ": 服务器回答 404（找不到文件）"), qPrintable(run.err));
     QList<QVariantList> rows;   // address, width, height
     for (const QJsonValue& row : QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray())
         rows.append({row["address"].toString(), row["width"].toVariant(), row["height"].toVariant()});

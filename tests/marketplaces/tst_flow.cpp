@@ -240,7 +240,7 @@ private slots:
         const QString shoeFolder = "{T}Shoe";
         QTest::newRow("product page answering 404")
             << QStringList{"/gone.html", "/e/shoe.html"} << false << shoe << "采集完毕！\n其中 1 个网页无法打开"
-            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（HTTP 404 Not Found）",
+            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（服务器回答 404（找不到文件））",
                                "http_404", 404}}
             << QStringList{"", shoeFolder};
         QTest::newRow("blank memo line") << QStringList{" ", "/e/shoe.html"} << true
@@ -254,7 +254,7 @@ private slots:
             << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg",
                            "Lamp/[源描述].txt"}
             << "采集完毕！\n其中 1 个网页无法打开"
-            << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（HTTP 404 Not Found）",
+            << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（服务器回答 404（找不到文件））",
                                "http_404", 404}}
             << QStringList{"{T}Lamp"};
     }
@@ -375,7 +375,7 @@ private slots:
             collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/f.html", dead}, dir.path() + "/"), shown);
         QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败\n其中 1 个网页无法打开"});
         QCOMPARE(outcome.failures(),
-                 (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found",
+                 (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "服务器回答 404（找不到文件）",
                                   "http_404", 404},
                                  {FailureKind::ProductPage, dead, "无法打开网页（无法连接服务器）", "refused", 0}}));
         QCOMPARE(outcome.savedCount(), 2);

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(saved->pixels, QSize(30, 20));
         QCOMPARE(saved->etag, '"' + sha256(pngOf(30, 20)).left(16) + '"');
         QVERIFY(saved->time.isValid());
-        QCOMPARE(manifest.find("主图", 1)->reason, QString("HTTP 404 Not Found"));
+        QCOMPARE(manifest.find("主图", 1)->reason, QString("服务器回答 404（找不到文件）"));
         QCOMPARE(manifest.find("主图", 2)->reason, QString("地址中没有图片扩展名"));
         QCOMPARE(manifest.find("颜色图", 0)->file, QString("0.jpg"));
     }

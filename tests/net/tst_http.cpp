@@ -172,7 +172,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");   // empty: any non-empty text
         QTest::newRow("404") << m_server.url("/missing.html")
-                             << "无法打开网页 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）";
+                             << "无法打开网页 " + m_server.url("/missing.html") + "（服务器回答 404（找不到文件））";
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("empty address") << QString() << QString();

@@ -209,7 +209,7 @@ private slots:
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
         clickAndWait(find<QToolButton>("btn5"));
         QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
-        QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    HTTP 404 Not Found"),
+        QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    服务器回答 404（找不到文件）"),
                  qPrintable(details));
     }
 
