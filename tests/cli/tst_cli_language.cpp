@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -76,8 +77,8 @@ class TestCliLanguage : public QObject {
 private slots:
     void initTestCase()
     {
-        m_server.serve(QStringLiteral("/a.jpg"), "picture", "image/jpeg");
-        m_server.serve(QStringLiteral("/b.jpg"), "picture", "image/jpeg");
+        m_server.serve(QStringLiteral("/a.jpg"), pictureWith("picture"), "image/jpeg");
+        m_server.serve(QStringLiteral("/b.jpg"), pictureWith("picture"), "image/jpeg");
     }
 
     void ownTextsInTheUsersLanguage_data()

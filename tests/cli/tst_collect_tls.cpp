@@ -7,13 +7,18 @@
 
 #include "FileContents.h"
 #include "H2TestServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
 
 constexpr int kPictures = 12;
 
-QByteArray pictureBytes(int i) { return "JPEG " + QByteArray::number(i) + ' ' + QByteArray(3000, char('a' + i)); }
+// A picture, then bytes that tell the pictures apart.
+QByteArray pictureBytes(int i)
+{
+    return pictureWith("JPEG " + QByteArray::number(i) + ' ' + QByteArray(3000, char('a' + i)));
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -31,7 +32,7 @@ private slots:
     void initTestCase()
     {
         for (const char* path : {"/a.jpg", "/b.png", "/c.jpeg", "/x.gif"})
-            m_server.serve(QString::fromLatin1(path), path, "image/png");
+            m_server.serve(QString::fromLatin1(path), pictureWith(path), "image/png");
     }
 
     void savesRowsFromStdin()
@@ -49,7 +50,7 @@ private slots:
                  (QStringList{"NO.1.jpg", "NO.2.png"}));
         QFile saved(root.path() + "/店铺/NO.2.png");
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("/b.png"));
+        QCOMPARE(saved.readAll(), pictureWith("/b.png"));
     }
 
     void savesRowsFromFile()

@@ -77,14 +77,14 @@ private:
 void TestWebpageCommands::initTestCase()
 {
     m_server.serve(QStringLiteral("/index.html"), encodeAnsi(QString::fromUtf8(kPage), 936));
-    m_server.serve(QStringLiteral("/img/photo-one.jpg"), QByteArray(60000, 'x'), "image/jpeg");
-    m_server.serve(QStringLiteral("/img/s.jpg"), QByteArray(100, 'x'), "image/jpeg");
-    m_server.serve(QStringLiteral("/img/lazy-big.jpg"), QByteArray(70000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/photo-one.jpg"), pictureOfSize(60000), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/s.jpg"), pictureOfSize(100), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/lazy-big.jpg"), pictureOfSize(70000), "image/jpeg");
     m_server.serve(QStringLiteral("/pixels.html"), kPixelsPage);
     m_server.serve(QStringLiteral("/"), QByteArray(kPixelsPage) + "<img src=\"/px/gone-one.jpg\">");
     m_server.serve(QStringLiteral("/px/wide-one.png"), pictureBytes("PNG", {800, 600}), "image/png");
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
-    m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/px/broken-one.jpg"), pictureOfSize(3000), "image/jpeg");
     m_server.serve(QStringLiteral("/thumbs.html"), kThumbsPage);
     m_server.serve(QStringLiteral("/shop/mixed.html"), kShopPage);
     m_server.serve(QStringLiteral("/shop/gallery.html"), kGalleryPage);

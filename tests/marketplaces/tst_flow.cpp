@@ -382,6 +382,33 @@ private slots:
         QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
     }
+
+    // A body that is no picture (a login wall under a .jpg address) is that picture's
+    // failure: no file, and the file an earlier run saved in its place stays.
+    void bodyThatIsNoPicture()
+    {
+        m_server.set("/wall/0.jpg", "<html><body>请登录</body></html>", "text/html");
+        m_server.set("/wall/1.jpg", "", "image/jpeg");
+        m_server.setGbkPage("/wall.html", fill(
+            "<title>Wall</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\"><img src=\"//{H}/wall/0.jpg\">"
+            "<img src=\"//{H}/wall/1.jpg\"><img src=\"//{H}/p/2.jpg\"></ul>"));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Wall/主图"));
+        {
+            QFile old(dir.filePath("Wall/主图/0.jpg"));
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(pictureBytes("/old.jpg")) > 0);
+        }
+        CollectionRecording shown;
+        const RunOutcome outcome =
+            collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/wall.html"}, dir.path() + "/"), shown);
+
+        const QString wall = "http://" + m_server.host() + "/wall/";
+        QCOMPARE(outcome.failures(), (QList<Failure>{{FailureKind::Picture, wall + "0.jpg", "不是图片", "not_a_picture", 0},
+                                                     {FailureKind::Picture, wall + "1.jpg", "不是图片", "not_a_picture", 0}}));
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 2 张图片下载失败"});
+        QCOMPARE(treeOf(dir.path()), (QStringList{"Wall/", "Wall/主图/", "Wall/主图/0.jpg=/old.jpg", "Wall/主图/2.jpg=/p/2.jpg"}));
+        QCOMPARE(Manifest::read(dir.filePath("Wall")).find("主图", 0)->reason, QString("不是图片"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_flow)

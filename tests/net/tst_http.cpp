@@ -6,6 +6,7 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "Ports.h"
 #include "TransferHarness.h"
 #include "net/Transfer.h"
@@ -15,6 +16,8 @@ namespace {
 
 const QByteArray kGbkTitle("\xc9\xcc\xc6\xb7\xb1\xea\xcc\xe2", 8);   // 商品标题
 const QString kTitle = QString::fromUtf8("商品标题");
+// The smallest body that is a picture.
+const QByteArray kPicture = pictureWith({});
 
 // A port on loopback with nothing listening.
 QString refusedUrl()
@@ -203,7 +206,7 @@ private slots:
     void downloadFile()
     {
         QTemporaryDir dir;
-        const QByteArray picture(70000, '\x89');
+        const QByteArray picture = pictureOfSize(70000, '\x89');
         m_server.serve("/a.jpg", picture, "image/jpeg");
         m_server.redirect("/go.jpg", "/a.jpg");
         const QString dest = dir.filePath("0.jpg");
@@ -221,7 +224,7 @@ private slots:
     void downloadFileMode()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         const mode_t mask = ::umask(077);   // the umask at start; the change comes too late
         const QString fresh = dir.filePath("0.jpg");
         QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), fresh));
@@ -233,14 +236,14 @@ private slots:
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), kept));
         ::umask(mask);
-        QCOMPARE(readFile(kept), QByteArray("x"));
+        QCOMPARE(readFile(kept), kPicture);
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void downloadFileIntoMissingFolder()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
@@ -271,7 +274,7 @@ private slots:
     void downloadFileOddTargets()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.path()));   // a folder
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), QString()));
         QVERIFY(!savePicture(m_net, QString(), dir.filePath("x.jpg")));

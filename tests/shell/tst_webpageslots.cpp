@@ -63,8 +63,8 @@ private slots:
             "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">"), 936));
         m_server.serve(QStringLiteral("/pictures.html"), "<html><head><title>Pictures</title></head><body>"
                                                          "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>");
-        m_server.serve(QStringLiteral("/pic/big.jpg"), QByteArray(51201, 'x'), "image/jpeg");
-        m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/big.jpg"), pictureOfSize(51201), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/tiny.jpg"), pictureOfSize(51200), "image/jpeg");
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
         m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
