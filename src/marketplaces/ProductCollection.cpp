@@ -223,10 +223,13 @@ bool ProductCollection::plan(Product& p)
 {
     const MarketRules& rules = *m_request.rules;
     const int codePage = m_request.settings.codePage;
-    // The page's text; what a page that failed means for the product.
+    // The page's text; what a page that failed means for the product. A blank line is no
+    // address: nothing is asked, nothing made, and its turn counts it.
     QString html;
-    if (rules.fetch == PageFetch::GetWebPage) {
-        const PageText page = p.page ? webPageOf(*p.page) : PageText{{}, {}, Error{Error::Code::BadAddress}};
+    if (isBlank(p.address)) {
+        p.noProduct = true;
+    } else if (rules.fetch == PageFetch::GetWebPage) {
+        const PageText page = webPageOf(*p.page);
         if (page.error.isError()) {
             if (m_request.pageFailureEndsRun)
                 p.endsRun = RunError{QStringLiteral("无法打开网页 %1（%2）").arg(p.address.trimmed(), reasonOf(page.error)),

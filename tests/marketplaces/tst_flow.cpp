@@ -244,9 +244,9 @@ private slots:
                                "http_404", 404}}
             << QStringList{"", shoeFolder};
         QTest::newRow("blank memo line") << QStringList{" ", "/e/shoe.html"} << true
-            << shoe + QStringList{"[源描述].txt", "Shoe/描述/", "Shoe/[源描述].txt"} << "采集完毕！\n其中 1 行网址为空"
+            << shoe + QStringList{"Shoe/描述/", "Shoe/[源描述].txt"} << "采集完毕！\n其中 1 行网址为空"
             << QList<Failure>{{FailureKind::BlankLine, "", "第 1 行网址为空", "blank_address", 0}}
-            << QStringList{"{T}", shoeFolder};
+            << QStringList{"", shoeFolder};
         QTest::newRow("page without a title")
             << QStringList{"/untitled.html"} << false << QStringList{} << "采集完毕！" << QList<Failure>{}
             << QStringList{"{T}"};

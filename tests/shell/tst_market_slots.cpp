@@ -243,6 +243,27 @@ private slots:
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
     }
 
+    // A blank memo line is no address: every marketplace collects the lines after it and
+    // counts it in the closing box, where a page that cannot be opened would end the run.
+    void blankMemoLineIsCounted_data() { buttonRunsItsMarketplace_data(); }
+    void blankMemoLineIsCounted()
+    {
+        QFETCH(QString, market);
+        const MarketWindowPage& names = marketRules(market)->window;
+        const FixtureProduct product = fixtureProduct(market);
+        const QString address = serveProduct(m_server, product);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n\n" + address + "\n");
+        find<QCheckBox>(names.mainBox)->setChecked(true);
+        find<QCheckBox>(names.descBox)->setChecked(true);
+        clickAndWait(find<QToolButton>(names.button));
+
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{closingMessage(product, 2) + "\n其中 1 行网址为空"});
+        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+    }
+
     void errorEndsTheClickInTheErrorBox()
     {
         const QString address = serveProduct(m_server, fixtureProduct("vip"));
