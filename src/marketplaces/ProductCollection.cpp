@@ -239,11 +239,14 @@ bool ProductCollection::plan(Product& p)
             p.noProduct = true;
         }
         html = page.text;
-    } else if (p.page) {
+    } else {
+        // A page that failed (an error page, cut off, too slow, too large) is no product:
+        // nothing is made for it.
         const PageText page = pageTextOf(*p.page, codePage);
-        if (page.error.isError()) p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
-        // An error page is no product: nothing is made for it.
-        p.noProduct = p.page->status >= 400;
+        if (page.error.isError()) {
+            p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+            p.noProduct = true;
+        }
         html = page.text;
     }
 
@@ -368,10 +371,12 @@ void ProductCollection::fillDescriptions()
         QStringList lines = splitLines(text);
         for (const QString& marker : desc.removed) lines = replaceAll(lines, marker, QString());
 
+        // A description page that failed writes no text file (an earlier one stays) and
+        // names no picture.
         QList<OrderedTransfers::Step> steps;
         steps << step([this, &p, failure, lines] {
             if (failure) m_outcome.failed(*failure);
-            if (m_request.rules->description.writesText && m_request.descBox)
+            else if (m_request.rules->description.writesText && m_request.descBox)
                 writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, m_request.settings.codePage));
         });
         steps << stageSteps(p, desc.pictures, cleaned(replaced(lines, desc.pictures.split), desc.pictures));

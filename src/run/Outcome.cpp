@@ -8,7 +8,10 @@
 
 namespace {
 
-bool isPage(FailureKind kind) { return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage; }
+bool isPage(FailureKind kind)
+{
+    return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage || kind == FailureKind::WebPage;
+}
 
 // The closing lines, in the order they are shown: what counts for each, and its words.
 struct ClosingLine {

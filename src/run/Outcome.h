@@ -17,6 +17,7 @@ enum class FailureKind {
     Picture,
     ProductPage,       // a product page that could not be opened
     DescriptionPage,   // a description page that could not be opened
+    WebPage,           // the page a web page collector lists pictures from, that could not be opened
     BlankLine,         // a memo line without an address
     Manifest,          // a product's ".korvane.json" that could not be written
 };

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FileContents.h"
 #include "MarketPages.h"
 #include "run/Manifest.h"
 
@@ -251,8 +252,7 @@ private slots:
             << QStringList{"/untitled.html"} << false << QStringList{} << "采集完毕！" << QList<Failure>{}
             << QStringList{"{T}"};
         QTest::newRow("description page answering 404") << QStringList{"/missing-desc.html"} << true
-            << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg",
-                           "Lamp/[源描述].txt"}
+            << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg"}
             << "采集完毕！\n其中 1 个网页无法打开"
             << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（服务器回答 404（找不到文件））",
                                "http_404", 404}}
@@ -381,6 +381,64 @@ private slots:
         QCOMPARE(outcome.savedCount(), 2);
         QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
+    }
+
+    // A description page that failed is a page failure: the text file of an earlier run
+    // stays as it was, and no picture is taken from what arrived.
+    void failedDescriptionPageReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("answering 404") << "404" << "http_404";
+        QTest::newRow("cut off") << "cut" << "connection_lost";
+        QTest::newRow("too slow") << "slow" << "timeout";
+        QTest::newRow("past the page cap") << "large" << "too_large";
+    }
+    void failedDescriptionPageReplacesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        // Its picture comes first, then padding: any part of the text names it.
+        const QByteArray text = gbk(fill("var desc='<img src=\"http://{H}/p/from-failed.jpg\">")) + QByteArray(20000, ' ') + "';";
+        LoopbackServer::Answer answer;
+        answer.body = text;
+        NetworkLimits limits;
+        limits.retries = 0;
+        if (kind == "404") answer.status = 404;
+        if (kind == "cut") answer.cutAfter = 10000;
+        if (kind == "slow") {
+            answer.bytesPerSecond = 2000;
+            limits.stallSeconds = 1;
+            limits.minRate = 8000;
+        }
+        if (kind == "large") {
+            answer.chunked = true;   // no length to refuse it by: it is cut at the cap
+            limits.maxPageBytes = 1000;
+        }
+        m_server.answer("/dsc-fail/" + kind + ".js", answer);
+        m_server.setGbkPage("/dfail.html", fill(taobaoPage("Lamp", {}, "/dsc-fail/" + kind + ".js")));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Lamp/描述"));
+        const QByteArray earlier = gbk("the earlier text\r\n");
+        {
+            QFile file(dir.filePath("Lamp/[源描述].txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        CollectionRequest request = collectionRequest("taobao", {"http://" + m_server.host() + "/dfail.html"}, dir.path() + "/");
+        request.descBox = true;
+        m_server.clearRequests();
+        CollectionRecording shown;
+        const RunOutcome outcome = collectRecorded(request, shown, limits);
+
+        const QString address = "http://" + m_server.host() + "/dsc-fail/" + kind + ".js";
+        QCOMPARE(outcome.failures().size(), 1);
+        QCOMPARE(outcome.failures().first().kind, FailureKind::DescriptionPage);
+        QCOMPARE(outcome.failures().first().address, address);
+        QCOMPARE(outcome.failures().first().word, word);
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 个网页无法打开"});
+        QCOMPARE(readFile(dir.filePath("Lamp/[源描述].txt")), earlier);
+        QVERIFY(!m_server.requests().contains("GET /p/from-failed.jpg"));
+        QCOMPARE(treeOf(dir.path()), (QStringList{"Lamp/", "Lamp/[源描述].txt", "Lamp/描述/"}));
     }
 
     // A body that is no picture (a login wall under a .jpg address) is that picture's

@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("not an address") << "::nonsense::" << QString();
         QTest::newRow("other scheme refused") << "file:///etc/hostname" << QString();
-        QTest::newRow("404 gives its body") << m_server.url("/missing.html") << "<h1>gone</h1>";
+        QTest::newRow("404 gives nothing") << m_server.url("/missing.html") << QString();
         QTest::newRow("gbk page") << m_server.url("/gbk.html") << "<title>" + kTitle + "</title>";
         QTest::newRow("redirect followed") << m_server.url("/moved") << "<title>" + kTitle + "</title>";
     }
@@ -114,14 +114,41 @@ private slots:
         QCOMPARE(m_server.requests().first().target, target);
     }
 
-    void urlGetStrKeepsABodyCutShort()
+    // A page that failed yields no text, only why: an error page, a body cut short, one too
+    // slow or past the page cap holds nothing a run could take for the page.
+    void failedPageYieldsNothing_data()
     {
-        LoopbackServer::Answer cut;
-        cut.body = QByteArray(100000, 'a');
-        cut.cutAfter = 70000;
-        m_server.answer("/cut.html", cut);
-        const QString text = plainPage(m_net, m_server.url("/cut.html"), 936);
-        QVERIFY(text.size() >= 65536 && text.size() <= 70000);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("404") << "404" << "http_404";
+        QTest::newRow("cut off") << "cut" << "connection_lost";
+        QTest::newRow("too slow") << "slow" << "timeout";
+        QTest::newRow("past the page cap") << "large" << "too_large";
+    }
+    void failedPageYieldsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        LoopbackServer::Answer answer;
+        answer.body = "<title>" + kGbkTitle + "</title>" + QByteArray(20000, 'a');
+        NetworkLimits limits;
+        limits.retries = 0;
+        if (kind == "404") answer.status = 404;
+        if (kind == "cut") answer.cutAfter = 10000;
+        if (kind == "slow") {
+            answer.bytesPerSecond = 2000;
+            limits.stallSeconds = 1;
+            limits.minRate = 8000;
+        }
+        if (kind == "large") {
+            answer.chunked = true;
+            limits.maxPageBytes = 1000;
+        }
+        m_server.answer("/failing/" + kind + ".html", answer);
+        TransferSession net(limits);
+        const PageText page = pageTextOf(fetch(net, pageTextRequest(m_server.url("/failing/" + kind + ".html"))), 936);
+        QCOMPARE(page.text, QString());
+        QCOMPARE(wordOf(page.error), word);
     }
 
     // GetWebPage

@@ -114,6 +114,16 @@ private slots:
         QCOMPARE(m_boxes.last(), QStringLiteral("纠错完毕，验看效果吧！"));
     }
 
+    // A page that cannot be fetched lists nothing, and the closing box says so.
+    void staticPageThatCannotBeFetched()
+    {
+        find<QLineEdit>("edtweb")->setText(m_server.url("/shop/gone.html"));
+        clickAndWait(find<QPushButton>("btn8"));
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(addresses().isEmpty());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("页面主图采集完毕！\n其中 1 个网页无法打开")});
+    }
+
     void scrollTimer()
     {
         auto* timer = m_window->findChild<QTimer*>("tmr1");

@@ -99,6 +99,7 @@ public:
     QList<LoopbackServer::Request> requestLog() const { return m_server.requests(); }
     void clearRequests() { m_server.clearRequests(); }
     void setLatency(int ms) { m_server.setLatency(ms); }
+    void answer(const QString& path, const LoopbackServer::Answer& answer) { m_server.answer(path, answer); }
 
 private:
     LoopbackServer m_server;
