@@ -478,14 +478,16 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
     bool wanted = true;
     if (picture.sizeTest) {
         // The picture's answer stands in for a size query: none at all, or an error status,
-        // ends the run as a failed size query does.
-        if (result && (!result->answered || result->status >= 400)) {
+        // ends the run as a failed size query does. Its length decides the test; a body
+        // past the size cap after that is the picture's own failure, told below.
+        if (result && ((!result->answered && !result->tooLarge) || result->status >= 400)) {
             const Error failed = result->error();
             throw ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(job.address.trimmed(), reasonOf(failed)),
                               wordOf(failed));
         }
         const bool asKept = earlier && (job.cached || (result && result->status == 304));
-        const qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        if (result && result->tooLarge) size = std::max(size, net().limits().maxPictureBytes + 1);
         wanted = passesSizeTest(size, StrToInt(m_request.threshold));
     }
     if (!wanted || job.target.isEmpty()) {

@@ -274,6 +274,35 @@ private slots:
         QCOMPARE(page.value("error").toString(), dead.startsWith('/') ? QString("http_404") : QString("refused"));
     }
 
+    // With a size cap of 1 MB, a Taobao picture that passed the size test and then turns
+    // out larger is that picture's failure: the run goes on, status 3.
+    void pictureLargerThanTheCap()
+    {
+        const QString config = m_configDir.filePath("small-cap.ini");
+        QFile ini(config);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[network]\nmax_picture_mb = 1\n");
+        ini.close();
+        m_server.setGbkPage("/item/cap.html", "<title>大图</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+                                              "<img src=\"//" + m_server.host() + "/size/2000000/big.jpg_50x50.jpg\">"
+                                              "<img src=\"//" + m_server.host() + "/size/60000/next.jpg_50x50.jpg\"></ul><script></script>");
+        const QString after = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        const ProgramRun result = cli({"taobao", "--json", "--save-root", dir.path() + "/",
+                                       "http://" + m_server.host() + "/item/cap.html", after}, config);
+        QCOMPARE(result.exitCode, 3);
+        const QString big = "http://" + m_server.host() + "/size/2000000/big.jpg";
+        QVERIFY2(result.err.contains("failed: " + big + ": " + QString::fromUtf8("超过大小上限") + "\n"), qPrintable(result.err));
+        QVERIFY(QFile::exists(dir.filePath("大图/主图/1.jpg")));
+        QVERIFY(QFile::exists(dir.filePath("大图/.korvane.json")));
+        QVERIFY(QFile::exists(dir.filePath(fixtureProduct("taobao").folder + "/主图/0.jpg")));
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(summary.value("failed").toInt(), 1);
+        const QJsonObject failed = summary.value("products").toArray().at(0)["failed"].toArray().at(0).toObject();
+        QCOMPARE(failed.value("address").toString(), big);
+        QCOMPARE(failed.value("error").toString(), QString("too_large"));
+    }
+
     // --json: the run's outcome on stdout, product by product, the failed picture named.
     void jsonSummary()
     {

@@ -383,6 +383,36 @@ private slots:
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
     }
 
+    // A picture that passed the size test on its headers and then turns out past the size
+    // cap is that picture's failure: the pictures after it, the next product and the
+    // manifest all follow.
+    void pictureLargerThanTheCap()
+    {
+        m_server.setGbkPage("/big.html", fill(taobaoPage("Big", {"/size/60000/a.jpg", "/size/2000000/b.jpg",
+                                                                 "/size/61000/c.jpg"})));
+        QTemporaryDir dir;
+        NetworkLimits limits;
+        limits.maxPictureBytes = 1 << 20;
+        CollectionRecording shown;
+        const QString big = "http://" + m_server.host() + "/size/2000000/b.jpg";
+        const RunOutcome outcome = collectRecorded(
+            collectionRequest("taobao", {"http://" + m_server.host() + "/big.html", "http://" + m_server.host() + "/e/shoe.html"},
+                              dir.path() + "/"),
+            shown, limits);
+
+        QVERIFY2(!outcome.error, qPrintable(outcome.error ? outcome.error->text : QString()));
+        QCOMPARE(outcome.failures(), (QList<Failure>{{FailureKind::Picture, big, "超过大小上限", "too_large", 0}}));
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
+        QCOMPARE(treeOf(dir.path()),
+                 (QStringList{"Big/", "Big/主图/", "Big/主图/0.jpg=/size/60000/a.jpg", "Big/主图/2.jpg=/size/61000/c.jpg",
+                              "Big/颜色图/", "Big/颜色图/0.jpg=/p/colour.jpg", "Shoe/", "Shoe/主图/",
+                              "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/颜色图/", kColour}));
+        const Manifest manifest = Manifest::read(dir.filePath("Big"));
+        QVERIFY(manifest.find("主图", 1));
+        QCOMPARE(manifest.find("主图", 1)->reason, QString("超过大小上限"));
+        QCOMPARE(manifest.find("主图", 2)->file, QString("2.jpg"));
+    }
+
     // A description page that failed is a page failure: the text file of an earlier run
     // stays as it was, and no picture is taken from what arrived.
     void failedDescriptionPageReplacesNothing_data()
