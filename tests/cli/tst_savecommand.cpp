@@ -1,10 +1,16 @@
 // korvane-cli save, run as a process against pictures served on loopback.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
@@ -81,6 +87,38 @@ private slots:
         QVERIFY2(run.err.contains(QString("记录文件“%1”不是普通文件，已略过。").arg(manifest)), qPrintable(run.err));
         QVERIFY(QFile::exists(root.path() + "/店铺/NO.1.jpg"));
         QVERIFY(QFileInfo(manifest).isFile());
+    }
+
+    // A full disk is told as such every time, by the write's own errno: a file system too
+    // small for the pictures, mounted where only this run sees it (a user namespace of its
+    // own, so no root is needed).
+    void fullDiskIsNoSpace()
+    {
+        if (QProcess::execute(QStringLiteral("unshare"), {"-rm", "true"}) != 0) QSKIP("no user namespaces here");
+        QByteArray rows;
+        for (int i = 1; i <= 3; ++i) {
+            const QString path = QStringLiteral("/full/%1.jpg").arg(i);
+            m_server.serve(path, pictureWith(QByteArray(100 * 1024, char('a' + i))), "image/jpeg");
+            rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
+        }
+        QTemporaryDir root;
+        ProgramOptions options;
+        options.input = rows;
+        const QString script = QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" save --folder f "
+                                              "--save-root \"$1\" --json");
+        for (int run = 0; run < 3; ++run) {
+            const ProgramRun result = runProgram(QStringLiteral("unshare"),
+                                                 {"-rm", "sh", "-c", script, "sh", root.path(), KORVANE_BIN_DIR "/korvane-cli"},
+                                                 options);
+            QCOMPARE(result.exitCode, 3);
+            const QJsonArray failed =
+                QJsonDocument::fromJson(result.out.toUtf8()).object()["products"].toArray().at(0)["failed"].toArray();
+            QCOMPARE(failed.size(), 3);
+            for (const QJsonValue& failure : failed) {
+                QCOMPARE(failure["error"].toString(), QString("no_space"));
+                QVERIFY2(failure["reason"].toString().contains(qt_error_string(ENOSPC)), qPrintable(result.err));
+            }
+        }
     }
 
     // The outcome names the folder as a path, also when the root is given with its slash.
