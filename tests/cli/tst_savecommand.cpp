@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
 #include "ProgramRun.h"
+#include "run/Manifest.h"
 
 namespace {
 
@@ -119,6 +121,37 @@ private slots:
                 QVERIFY2(failure["reason"].toString().contains(qt_error_string(ENOSPC)), qPrintable(result.err));
             }
         }
+    }
+
+    // A save that SIGINT stops keeps what it saved, and the folder's record says what that is.
+    void stoppedSaveKeepsItsRecord()
+    {
+        QByteArray rows;
+        for (int i = 1; i <= 12; ++i) {
+            const QString path = QStringLiteral("/stop/%1.jpg").arg(i);
+            m_server.serve(path, pictureWith(path.toUtf8()), "image/jpeg");
+            rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
+        }
+        m_server.setLatency(100);
+        QTemporaryDir root;
+        const QString target = root.path() + "/停";
+        QProcess process;
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), {"save", "--folder", "停", "--save-root", root.path()});
+        QVERIFY(process.waitForStarted());
+        process.write(rows);
+        process.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target + "/NO.2.jpg"), 10000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(10000));
+        m_server.setLatency(0);
+        QCOMPARE(process.exitCode(), 130);
+        const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QVERIFY2(files.contains(".korvane.json") && files.size() < 13, qPrintable(files.join(" | ")));
+        QStringList described{".korvane.json"};
+        for (const ManifestEntry& entry : Manifest::read(target).entries)
+            if (!entry.file.isEmpty()) described << entry.file;
+        described.sort();
+        QCOMPARE(files, described);
     }
 
     // The outcome names the folder as a path, also when the root is given with its slash.

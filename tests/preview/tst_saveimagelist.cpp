@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
@@ -189,6 +191,43 @@ private slots:
         QCOMPARE(readFile(earlier), pictureWith("earlier"));
         QCOMPARE(filesIn(root.path() + "/网站采集"), (QStringList{"NO.1.jpg", "NO.2.jpg"}));
         QCOMPARE(surface.messages, QStringList{"批量采集完毕！\n其中 1 张图片下载失败"});
+    }
+
+    // A save root that cannot be written ends the save before any picture is asked for:
+    // one error, no folder to open.
+    void rootThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
+        QTest::newRow("a file in its place") << "%1";
+        QTest::newRow("beneath a file") << "%1/pictures";
+        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
+        QTest::newRow("a read-only folder") << "read-only";
+    }
+    void rootThatCannotBeWritten()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("taken");
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        if (root == "read-only") {
+            if (::geteuid() == 0) QSKIP("root writes into a read-only folder");
+            root = dir.filePath("locked");
+            QVERIFY(QDir().mkpath(root + "/网站采集"));
+            QVERIFY(QFile::setPermissions(root + "/网站采集", QFile::ReadOwner | QFile::ExeOwner));
+        }
+        root.replace("%1", file);
+        const QList<ImageRow> rows = rowsOf({"/a.jpg", "/b.jpg"});
+        m_server.clearRequests();
+        Recording<RunObserver> surface;
+        const RunOutcome outcome = save(surface, rows, root);
+        QVERIFY(outcome.error);
+        QVERIFY2(outcome.error->text.startsWith("无法保存到“"), qPrintable(outcome.error->text));
+        QCOMPARE(outcome.error->word, QString("cannot_write"));
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(surface.messages.isEmpty());
+        QVERIFY(surface.openedFolders.isEmpty());
     }
 
     // A stopped save keeps what it saved, and its folder's record says what that is.
