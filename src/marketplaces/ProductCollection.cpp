@@ -115,6 +115,7 @@ struct ProductCollection::Product {
     Error folderFailure;                  // why the product folder could not be made
     QStringList madeAhead;                // the folders its plan made, outermost first
     Manifest manifest;                    // what the product folder holds, and where it came from
+    QString manifestWarning;              // why the manifest found there was passed over
     bool manifestFailed = false;
 
     // its description, where the text is fetched
@@ -290,7 +291,7 @@ bool ProductCollection::plan(Product& p)
             if (!makeFolder(p.folder + sub).isError()) p.madeAhead << p.folder + sub;
     }
     // Without a title the product folder is the save root itself, which holds no manifest.
-    if (p.ownFolder) p.manifest = Manifest::read(p.folder);
+    if (p.ownFolder) p.manifest = Manifest::read(p.folder, &p.manifestWarning);
 
     const auto cutAndSplit = [&html](const PictureList& list) {
         return replaced(splitLines(SubString(html, list.cut.left, list.cut.right)), list.split);
@@ -455,6 +456,7 @@ void ProductCollection::beginProduct(Product& p)
     watcher().titleShown(p.title);
     if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
     m_outcome.setFolder(p.folder);
+    m_outcome.warn(p.manifestWarning);
 }
 
 void ProductCollection::endProduct(Product& p)

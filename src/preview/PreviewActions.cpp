@@ -106,7 +106,9 @@ void ImageListSave::begin()
     if (!d->request.pictureCacheFolder.isEmpty()) d->cache = std::make_unique<PictureCache>(d->request.pictureCacheFolder);
     d->queue = std::make_unique<OrderedTransfers>(net(), OrderedTransfers::lookaheadFor(net().limits()), [this] { changed(); });
     m_outcome.startProduct(QString(), d->target);
-    d->manifest = Manifest::read(d->target);
+    QString passedOver;
+    d->manifest = Manifest::read(d->target, &passedOver);
+    m_outcome.warn(passedOver);
     for (int i = 0; i < rows.size(); ++i) {
         PictureJob job;
         job.address = rows.at(i).address;

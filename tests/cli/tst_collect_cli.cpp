@@ -303,6 +303,22 @@ private slots:
         QCOMPARE(failed.value("error").toString(), QString("too_large"));
     }
 
+    // A manifest passed over is told once a run on stderr, however often the run meets it;
+    // the run goes on.
+    void manifestWarningOncePerRun()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const QString manifest = dir.filePath("唯品会 鞋/.korvane.json");
+        QVERIFY(QDir().mkpath(manifest));   // a folder in its place: never replaced
+        QVERIFY(QDir().mkpath(dir.filePath("唯品会 鞋/主图")));
+        const ProgramRun result = cli({"vip", "--save-root", dir.path() + "/", address, address});
+        const QString warning = QString::fromUtf8("记录文件“%1”不是普通文件，已略过。").arg(manifest);
+        QVERIFY2(result.err.count(warning) == 1, qPrintable(result.err));
+        QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
+        QVERIFY2(result.err.contains("product 2 of 2"), qPrintable(result.err));
+    }
+
     // --json: the run's outcome on stdout, product by product, the failed picture named.
     void jsonSummary()
     {
