@@ -104,6 +104,13 @@ int runStatic(const QStringList& args)
     runToEnd(job, progress);
     int status = reportEnd(command, job.outcome(), progress, options);
     if (status == ExitError || status == ExitStopped) return status;
+    // The page that could not be fetched, as collect names a product page.
+    QJsonArray pages;
+    for (const Failure& failure : job.outcome().failures(FailureKind::WebPage)) {
+        QJsonObject page{{"address", failure.address}, {"reason", failure.reason}, {"error", failure.word}};
+        if (failure.status > 0) page.insert(QStringLiteral("status"), failure.status);
+        pages.append(page);
+    }
     if (corrected) {
         reports.root = siteRoot;
         reports.rows = correctedRows(reports.memo, siteRoot);
@@ -120,7 +127,8 @@ int runStatic(const QStringList& args)
 
     if (parser.isSet(QStringLiteral("json"))) {
         printJson({{"title", reports.title}, {"siteRoot", reports.root},
-                   {"pieces", QJsonArray::fromStringList(reports.memo)}, {"rows", rowsJson(reports.rows)}});
+                   {"pieces", QJsonArray::fromStringList(reports.memo)}, {"rows", rowsJson(reports.rows)},
+                   {"pagesFailed", pages.size()}, {"pages", pages}});
         return status;
     }
     QTextStream out(stdout);

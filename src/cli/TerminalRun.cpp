@@ -84,6 +84,7 @@ void reportFailures(const RunOutcome& outcome, ProgressLine& progress)
 int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& progress, const TerminalOptions& options)
 {
     progress.end();
+    for (const QString& warning : outcome.warnings()) QTextStream(stderr) << warning << '\n';
     if (options.json) {
         QJsonObject json = outcomeJson(outcome);
         json.insert(QStringLiteral("stopped"), outcome.stopped);

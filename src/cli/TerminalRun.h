@@ -46,10 +46,10 @@ protected:
 // it works, and SIGINT or SIGTERM stops it.
 void runToEnd(Job& job, ProgressLine& progress);
 
-// What the terminal shows of a run that is over, and the exit status: a stopped run says
-// so (130), a run an error ended names it (1), one that ran to its end shows its closing
-// message with a line a kind of failure, each failure on its own line and the summary (3
-// when anything failed, else 0).
+// What the terminal shows of a run that is over, and the exit status: its warnings first
+// (each once, on stderr); then a stopped run says so (130), a run an error ended names it
+// (1), one that ran to its end shows its closing message with a line a kind of failure,
+// each failure on its own line and the summary (3 when anything failed, else 0).
 int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& progress, const TerminalOptions& options);
 
 // A run that could not start: `error` as its outcome (with --json too) and status 1.

@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +103,18 @@ Error makeFolder(const QString& path)
     if (::mkdir(QFile::encodeName(absolute).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(absolute).isDir()))
         return {};
     return Error::ofWrite(errno, path, Error::Code::CannotCreateFolder);
+}
+
+Error makeWritableFolder(const QString& path)
+{
+    if (const Error made = makeFolder(path); made.isError()) return made;
+    QByteArray probe =
+        QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + QStringLiteral("/.korvane-probe-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return Error::ofWrite(errno, path, Error::Code::CannotCreate);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
 }
 
 QString nearestExistingFolder(const QString& path)

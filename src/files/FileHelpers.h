@@ -13,6 +13,10 @@ void DeleteDir(const QString& fn);
 // failed) when it is not there afterwards.
 Error makeFolder(const QString& path);
 
+// Makes the folder as makeFolder() does, then makes and removes a file in it: an error
+// (with the errno of the step that failed) when nothing can be saved there.
+Error makeWritableFolder(const QString& path);
+
 // The nearest folder that exists at or above `path`, absolute; empty when none does (or
 // `path` is empty).
 QString nearestExistingFolder(const QString& path);

@@ -115,6 +115,7 @@ struct ProductCollection::Product {
     Error folderFailure;                  // why the product folder could not be made
     QStringList madeAhead;                // the folders its plan made, outermost first
     Manifest manifest;                    // what the product folder holds, and where it came from
+    QString manifestWarning;              // why the manifest found there was passed over
     bool manifestFailed = false;
 
     // its description, where the text is fetched
@@ -223,10 +224,13 @@ bool ProductCollection::plan(Product& p)
 {
     const MarketRules& rules = *m_request.rules;
     const int codePage = m_request.settings.codePage;
-    // The page's text; what a page that failed means for the product.
+    // The page's text; what a page that failed means for the product. A blank line is no
+    // address: nothing is asked, nothing made, and its turn counts it.
     QString html;
-    if (rules.fetch == PageFetch::GetWebPage) {
-        const PageText page = p.page ? webPageOf(*p.page) : PageText{{}, {}, Error{Error::Code::BadAddress}};
+    if (isBlank(p.address)) {
+        p.noProduct = true;
+    } else if (rules.fetch == PageFetch::GetWebPage) {
+        const PageText page = webPageOf(*p.page);
         if (page.error.isError()) {
             if (m_request.pageFailureEndsRun)
                 p.endsRun = RunError{QStringLiteral("无法打开网页 %1（%2）").arg(p.address.trimmed(), reasonOf(page.error)),
@@ -236,11 +240,14 @@ bool ProductCollection::plan(Product& p)
             p.noProduct = true;
         }
         html = page.text;
-    } else if (p.page) {
+    } else {
+        // A page that failed (an error page, cut off, too slow, too large) is no product:
+        // nothing is made for it.
         const PageText page = pageTextOf(*p.page, codePage);
-        if (page.error.isError()) p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
-        // An error page is no product: nothing is made for it.
-        p.noProduct = p.page->status >= 400;
+        if (page.error.isError()) {
+            p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+            p.noProduct = true;
+        }
         html = page.text;
     }
 
@@ -284,7 +291,7 @@ bool ProductCollection::plan(Product& p)
             if (!makeFolder(p.folder + sub).isError()) p.madeAhead << p.folder + sub;
     }
     // Without a title the product folder is the save root itself, which holds no manifest.
-    if (p.ownFolder) p.manifest = Manifest::read(p.folder);
+    if (p.ownFolder) p.manifest = Manifest::read(p.folder, &p.manifestWarning);
 
     const auto cutAndSplit = [&html](const PictureList& list) {
         return replaced(splitLines(SubString(html, list.cut.left, list.cut.right)), list.split);
@@ -365,10 +372,12 @@ void ProductCollection::fillDescriptions()
         QStringList lines = splitLines(text);
         for (const QString& marker : desc.removed) lines = replaceAll(lines, marker, QString());
 
+        // A description page that failed writes no text file (an earlier one stays) and
+        // names no picture.
         QList<OrderedTransfers::Step> steps;
         steps << step([this, &p, failure, lines] {
             if (failure) m_outcome.failed(*failure);
-            if (m_request.rules->description.writesText && m_request.descBox)
+            else if (m_request.rules->description.writesText && m_request.descBox)
                 writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, m_request.settings.codePage));
         });
         steps << stageSteps(p, desc.pictures, cleaned(replaced(lines, desc.pictures.split), desc.pictures));
@@ -447,6 +456,7 @@ void ProductCollection::beginProduct(Product& p)
     watcher().titleShown(p.title);
     if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
     m_outcome.setFolder(p.folder);
+    m_outcome.warn(p.manifestWarning);
 }
 
 void ProductCollection::endProduct(Product& p)
@@ -470,14 +480,16 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
     bool wanted = true;
     if (picture.sizeTest) {
         // The picture's answer stands in for a size query: none at all, or an error status,
-        // ends the run as a failed size query does.
-        if (result && (!result->answered || result->status >= 400)) {
+        // ends the run as a failed size query does. Its length decides the test; a body
+        // past the size cap after that is the picture's own failure, told below.
+        if (result && ((!result->answered && !result->tooLarge) || result->status >= 400)) {
             const Error failed = result->error();
             throw ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(job.address.trimmed(), reasonOf(failed)),
                               wordOf(failed));
         }
         const bool asKept = earlier && (job.cached || (result && result->status == 304));
-        const qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        if (result && result->tooLarge) size = std::max(size, net().limits().maxPictureBytes + 1);
         wanted = passesSizeTest(size, StrToInt(m_request.threshold));
     }
     if (!wanted || job.target.isEmpty()) {

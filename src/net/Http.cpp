@@ -54,10 +54,12 @@ TransferRequest pageTextRequest(const QString& address) { return pageRequest(add
 PageText pageTextOf(const TransferResult& result, int codePage)
 {
     PageText page;
-    if (!result.ok()) page.error = failureOf(result);
-    // No status check; a body cut short keeps what was read, an address that never
-    // answered (or a page past the size cap) gives nothing.
-    if ((!result.transportOk() && result.status == 0) || result.tooLarge) return page;
+    // An error page, or the part of a page that arrived, is not the page: nothing of it
+    // may stand in for the page's text (or replace a file made from it).
+    if (!result.ok()) {
+        page.error = failureOf(result);
+        return page;
+    }
     // A charset the page declares is honoured; without one (or with one the converter
     // does not know) the bytes are read in the ANSI code page.
     const QByteArray charset = declaredCharset(result);

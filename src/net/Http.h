@@ -18,8 +18,8 @@ struct PageText {
 // The plain fetch: a GET with the agent "Internet Explorer 6.0", redirects followed.
 TransferRequest pageTextRequest(const QString& address);
 // Its result decoded by the charset the page declares (header, else meta tag), else in the
-// ANSI code page `codePage`. No status check: an error page gives its text, a body cut short
-// what was read; an address that never answered, or a page past the size cap, gives none.
+// ANSI code page `codePage`; nothing but the error when the page did not load whole with a
+// status below 400 (an error page, a body cut short, too slow, past the size cap).
 PageText pageTextOf(const TransferResult& result, int codePage);
 
 // The browser-like fetch: a GET with the agent "Mozilla/5.0", redirects followed.

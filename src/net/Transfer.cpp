@@ -2,6 +2,7 @@
 // (memory or a temporary file beside the target), its retries, and what it ended with.
 #include "net/TransferCore.h"
 
+#include "files/PictureFormat.h"
 #include "files/ReplacingFile.h"
 #include "net/TlsSessions.h"
 
@@ -20,7 +21,7 @@ constexpr long kMaxRedirects = 15;
 // connection.
 constexpr qint64 kDrainBytes = 64 * 1024;
 // The body's first bytes kept for sniffing its format.
-constexpr qsizetype kFirstBytes = 64;
+constexpr qsizetype kFirstBytes = kPictureHeadBytes;
 // Slack when telling a transfer stopped at its ceiling from one stopped by the stall rule.
 constexpr qint64 kCeilingSlackMs = 30;
 
@@ -133,6 +134,12 @@ Error commitDownload(TransferResult& result)
     // An answer without a body where one was asked for (a 304 to a request without
     // conditions) cannot be right.
     if (!result.file) return Error{Error::Code::BadAnswer, int(result.status), QString()};
+    // Files are pictures: a body that starts as no picture format does (a login wall or an
+    // error page under a picture's address) takes no file's place. Its temporary file goes.
+    if (pictureFormatOf(result.firstBytes) == PictureFormat::None) {
+        result.file.reset();
+        return Error{Error::Code::NotAPicture, 0, QString::fromLatin1(result.contentType)};
+    }
     if (!result.file->commit()) return result.file->error();
     result.file.reset();
     return {};

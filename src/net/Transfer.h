@@ -111,6 +111,6 @@ private:
 };
 
 // Puts a finished file transfer in the place of the file it was asked for. An error
-// value when it failed: the transfer's own, an answer without a body, or the file that
-// could not be put in place.
+// value when it failed: the transfer's own, an answer without a body, a body that is no
+// picture (told by its first bytes), or the file that could not be put in place.
 Error commitDownload(TransferResult& result);

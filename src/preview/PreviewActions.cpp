@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 #include "files/FileHelpers.h"
 #include "files/TextFile.h"
 #include "net/OrderedTransfers.h"
 #include "net/PictureJob.h"
 #include "preview/PreviewPages.h"
+#include "run/ErrorWords.h"
 #include "run/Manifest.h"
 #include "run/PictureCache.h"
 #include "run/RunFiles.h"
@@ -91,14 +94,21 @@ void ImageListSave::begin()
     const QList<ImageRow>& rows = d->request.rows;
     refuseNamesLeavingSaveRoot(rows, d->request.folderName);
     d->target = d->request.saveRoot + QStringLiteral("/") + d->request.folderName;
-    // A folder that cannot be made is not reported: its downloads fail one by one.
-    makeFolder(d->target);
+    // A folder nothing can be saved in ends the save before any picture is asked for.
+    if (const Error refused = makeWritableFolder(d->target); refused.isError()) {
+        const QString where = QDir::toNativeSeparators(QDir::cleanPath(d->target));
+        const QString why = refused.number ? QString::fromLocal8Bit(std::strerror(refused.number))
+                                           : QStringLiteral("无法创建文件夹");
+        throw FileError(QStringLiteral("无法保存到“%1”：%2。没有保存任何图片。").arg(where, why), wordOf(refused));
+    }
     setGaugePosition(0);
 
     if (!d->request.pictureCacheFolder.isEmpty()) d->cache = std::make_unique<PictureCache>(d->request.pictureCacheFolder);
     d->queue = std::make_unique<OrderedTransfers>(net(), OrderedTransfers::lookaheadFor(net().limits()), [this] { changed(); });
     m_outcome.startProduct(QString(), d->target);
-    d->manifest = Manifest::read(d->target);
+    QString passedOver;
+    d->manifest = Manifest::read(d->target, &passedOver);
+    m_outcome.warn(passedOver);
     for (int i = 0; i < rows.size(); ++i) {
         PictureJob job;
         job.address = rows.at(i).address;
@@ -152,8 +162,9 @@ void ImageListSave::advance()
 // The folder's record of what it holds: at the end, and after a stop.
 void ImageListSave::wrapUp()
 {
-    if (d->queue) d->queue->cancel();
-    if (d->target.isEmpty() || !QFileInfo(d->target).isDir()) return;
+    if (!d->queue) return;   // ended before its first picture: nothing to record
+    d->queue->cancel();
+    if (!QFileInfo(d->target).isDir()) return;
     if (const Error failed = d->manifest.write(d->target); failed.isError())
         m_outcome.failed(manifestFailure(d->target, failed));
 }

@@ -31,7 +31,7 @@ struct SaveListRequest {
 // extension; rows without a known extension are passed over. Pictures fetched in this
 // session come from its cache; the rest travel in parallel and are committed in row order.
 // The folder gets its ".korvane.json", also after a stop. Ends with "批量采集完毕！" and the
-// folder to open.
+// folder to open. A folder nothing can be saved in ends it at once, before any request.
 class ImageListSave : public Job {
     Q_OBJECT
 public:

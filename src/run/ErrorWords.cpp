@@ -16,7 +16,7 @@ struct Words {
 };
 constexpr Words kWords[] = {
     {Code::None, u"", ""},
-    {Code::HttpStatus, u"HTTP %1", "http_%1"},
+    {Code::HttpStatus, u"", "http_%1"},   // the reason: statusReason()
     {Code::BadAnswer, u"服务器的回答无效（HTTP %1）", "bad_answer"},
     {Code::Timeout, u"等待服务器超时", "timeout"},
     {Code::TooSlow, u"传输过慢，已中止", "timeout"},
@@ -41,6 +41,36 @@ constexpr Words kWords[] = {
     {Code::Stopped, u"已停止采集", "stopped"},
 };
 
+// What the common statuses mean, in the user's words; the server's own phrase (English,
+// or none over HTTP/2) is never the reason.
+struct StatusWords {
+    int status;
+    const char16_t* meaning;
+};
+constexpr StatusWords kStatusWords[] = {
+    {400, u"请求无效"},
+    {401, u"需要登录"},
+    {403, u"禁止访问"},
+    {404, u"找不到文件"},
+    {405, u"不允许这种请求"},
+    {408, u"等待请求超时"},
+    {410, u"文件已被删除"},
+    {429, u"请求过于频繁"},
+    {500, u"服务器内部错误"},
+    {502, u"网关错误"},
+    {503, u"服务暂时不可用"},
+    {504, u"网关超时"},
+};
+
+// "服务器回答 404（找不到文件）"; another status by its class.
+QString statusReason(int status)
+{
+    for (const StatusWords& w : kStatusWords)
+        if (w.status == status) return QStringLiteral("服务器回答 %1（%2）").arg(status).arg(QString::fromUtf16(w.meaning));
+    const QString meaning = status >= 500 ? QStringLiteral("服务器出错") : QStringLiteral("请求被拒绝");
+    return QStringLiteral("服务器回答 %1（%2）").arg(status).arg(meaning);
+}
+
 const Words& wordsOf(Code code)
 {
     for (const Words& w : kWords)
@@ -59,11 +89,7 @@ bool isFileCode(Code code)
 QString reasonOf(const Error& error)
 {
     QString text = QString::fromUtf16(wordsOf(error.code).reason);
-    if (error.code == Code::HttpStatus) {
-        // "HTTP 404 Not Found"; HTTP/2 gives no phrase.
-        const QString status = QString::number(error.number);
-        return text.arg(error.detail.isEmpty() ? status : status + QLatin1Char(' ') + error.detail);
-    }
+    if (error.code == Code::HttpStatus) return statusReason(error.number);
     if (error.code == Code::BadAnswer) return text.arg(error.number);
     if (isFileCode(error.code)) {
         // The path as the system writes it, and the system's words when it gave an errno.

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool isPage(FailureKind kind) { return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage; }
+bool isPage(FailureKind kind)
+{
+    return kind == FailureKind::ProductPage || kind == FailureKind::DescriptionPage || kind == FailureKind::WebPage;
+}
 
 // The closing lines, in the order they are shown: what counts for each, and its words.
 struct ClosingLine {
@@ -108,6 +111,11 @@ QString RunOutcome::firstWithSameBytes(const QByteArray& sha256, const QString& 
     return *it;
 }
 
+void RunOutcome::warn(const QString& text)
+{
+    if (!text.isEmpty() && !m_warnings.contains(text)) m_warnings << text;
+}
+
 QString RunOutcome::failureLines() const
 {
     const QList<Failure> all = failures();
@@ -130,5 +138,6 @@ QString RunOutcome::failureDetails() const
     QString text;
     for (const Failure& f : failures())
         text += (f.address.isEmpty() ? f.reason : f.address + QStringLiteral("\n    ") + f.reason) + QLatin1Char('\n');
+    for (const QString& warning : m_warnings) text += warning + QLatin1Char('\n');
     return text;
 }

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "files/Error.h"
@@ -17,6 +18,7 @@ enum class FailureKind {
     Picture,
     ProductPage,       // a product page that could not be opened
     DescriptionPage,   // a description page that could not be opened
+    WebPage,           // the page a web page collector lists pictures from, that could not be opened
     BlankLine,         // a memo line without an address
     Manifest,          // a product's ".korvane.json" that could not be written
 };
@@ -88,12 +90,17 @@ public:
     QString firstWithSameBytes(const QByteArray& sha256, const QString& path);
     int duplicateCount() const { return m_duplicates; }
 
+    // Something the run passed over and went on (a manifest that is no regular file):
+    // each text once a run, however often the run meets it.
+    void warn(const QString& text);
+    const QStringList& warnings() const { return m_warnings; }
+
     // One line per kind of failure, pictures first: "其中 N 张图片下载失败", "其中 N 个网页无法
     // 打开", …; empty when nothing failed.
     QString failureLines() const;
     // A closing message followed by the failure lines.
     QString closingText(const QString& message) const;
-    // One entry per failure: the address, then the reason.
+    // One entry per failure: the address, then the reason; then the warnings.
     QString failureDetails() const;
 
 private:
@@ -101,4 +108,5 @@ private:
     QList<ProductOutcome> m_products;
     QHash<QByteArray, QString> m_firstWithBytes;
     int m_duplicates = 0;
+    QStringList m_warnings;
 };

@@ -95,6 +95,7 @@ struct StaticPageCollection::State {
     StaticPageObserver* watcher = nullptr;
     bool pageArrived = false;
     QString pageText;
+    Error pageError;
     bool listed = false;
     QList<ImageRow> rows;                       // with 原图 they wait for their originals
     std::unique_ptr<PictureCache> cache;
@@ -116,7 +117,9 @@ StaticPageObserver& StaticPageCollection::watcher() { return observerOrSilent(d-
 void StaticPageCollection::begin()
 {
     net().start(pageTextRequest(d->request.address), [this](TransferResult result) {
-        d->pageText = pageTextOf(result, d->request.settings.codePage).text;
+        const PageText page = pageTextOf(result, d->request.settings.codePage);
+        d->pageText = page.text;
+        d->pageError = page.error;
         d->pageArrived = true;
         changed();
     });
@@ -127,6 +130,8 @@ void StaticPageCollection::advance()
     if (!d->pageArrived) return;
     if (!d->listed) {
         d->listed = true;
+        // A page that cannot be fetched is the run's failure: it lists nothing.
+        if (d->pageError.isError()) m_outcome.failed(failureOf(FailureKind::WebPage, d->request.address, d->pageError));
         listPictures(d->pageText);
         d->pageText.clear();
     }

@@ -29,7 +29,7 @@ public:
 // "开始": lists the pictures of a page from its text, against the site root derived from
 // the typed address; shows the pieces (for the address correction) and the root. With
 // 原图, the rows carry the originals the rules name wherever they can be fetched. Ends with
-// "页面主图采集完毕！". A page that cannot be fetched gives no text and so no rows.
+// "页面主图采集完毕！". A page that cannot be fetched lists no rows and is the run's failure.
 class StaticPageCollection : public Job {
     Q_OBJECT
 public:

@@ -123,7 +123,7 @@ void TestWebEngineBrowser::initTestCase()
     hang.delayMs = 5000;
     m_server.answer(QStringLiteral("/hang.jpg"), hang);
     for (const char* name : {"a", "b", "first", "early", "lazy1", "lazy2", "lazy3"})
-        m_server.serve(QStringLiteral("/pic/%1.jpg").arg(QLatin1String(name)), QByteArray(3000, 'x'), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/%1.jpg").arg(QLatin1String(name)), pictureOfSize(3000), "image/jpeg");
     QVERIFY(m_scratch.isValid());
 }
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -42,7 +43,7 @@ const Texts kEnglish{
     "korvane-cli page: --period takes milliseconds\nTry 'korvane-cli page --help' for more information.\n",
     "korvane-cli save: unknown option '--bogus'\n",
     "picture 1 of 3\n",
-    "failed: %1: HTTP 404 Not Found\n",
+    "failed: %1: 服务器回答 404（找不到文件）\n",
     "2 saved, 0 passed over, 1 failed\n",
     "duplicate pictures (the same bytes as an earlier one): 1\n",
     "settings [network] retries: the value 'many' is not a whole number; using the default (2) (settings file %1)\n",
@@ -56,7 +57,7 @@ const Texts kChinese{
     "korvane-cli page: --period 需要整数毫秒\n请运行“korvane-cli page --help”获取更多信息。\n",
     "korvane-cli save: 未知选项“--bogus”\n",
     "第 1/3 张图片\n",
-    "失败：%1：HTTP 404 Not Found\n",
+    "失败：%1：服务器回答 404（找不到文件）\n",
     "已保存 2 张，跳过 0 张，失败 1 张\n",
     "1 张重复图片（与之前的图片字节相同）\n",
     "设置 [network] retries 的值“many”不是整数，已使用默认值 2（设置文件“%1”）。\n",
@@ -76,8 +77,8 @@ class TestCliLanguage : public QObject {
 private slots:
     void initTestCase()
     {
-        m_server.serve(QStringLiteral("/a.jpg"), "picture", "image/jpeg");
-        m_server.serve(QStringLiteral("/b.jpg"), "picture", "image/jpeg");
+        m_server.serve(QStringLiteral("/a.jpg"), pictureWith("picture"), "image/jpeg");
+        m_server.serve(QStringLiteral("/b.jpg"), pictureWith("picture"), "image/jpeg");
     }
 
     void ownTextsInTheUsersLanguage_data()

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -55,17 +56,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_server.serve("/a.jpg", "picture", "image/jpeg");
+        m_server.serve("/a.jpg", pictureWith("picture"), "image/jpeg");
         m_server.serve("/page.html", "<html><head><title>t</title></head><body><img src=\"a.jpg\"></body></html>");
         LoopbackServer::Answer busy;
         busy.status = 503;
         m_server.answer("/busy.jpg", busy);
         LoopbackServer::Answer silent;
         silent.contentType = "image/jpeg";
-        silent.body = "late";
+        silent.body = pictureWith("late");
         silent.delayMs = 4000;
         m_server.answer("/silent.jpg", silent);
-        m_server.serve("/big.jpg", QByteArray(16 << 20, 'x'), "image/jpeg");
+        m_server.serve("/big.jpg", pictureOfSize(16 << 20), "image/jpeg");
     }
 
     void init() { m_server.clearRequests(); }

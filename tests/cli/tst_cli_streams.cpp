@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -27,7 +28,7 @@ private slots:
     {
         QVERIFY2(QFile::exists(kCli), "build korvane-cli first");
         m_server.serve("/page.html", "<html><head><title>Page</title></head><body><img src=\"/a.jpg\"></body></html>");
-        m_server.serve("/a.jpg", "picture", "image/jpeg");
+        m_server.serve("/a.jpg", pictureWith("picture"), "image/jpeg");
         m_server.serve("/item.html", "<html><head><meta charset=\"utf-8\"><title>Item</title></head>"
                                      "<body><div class=\"imgzoom-thumb-main\"><ul></ul></div></body></html>");
     }

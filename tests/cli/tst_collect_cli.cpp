@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(result.exitCode, 3);
         const QString host = "http://" + m_server.host();
         QVERIFY2(result.err.startsWith(host + "/p/v0_800x800.jpg -> " + dir.path() + "/逐张/主图/0.jpg\n"
-                                       + host + "/404/v1_800x800.jpg: not saved: HTTP 404 Not Found\n"),
+                                       + host + "/404/v1_800x800.jpg: not saved: 服务器回答 404（找不到文件）\n"),
                  qPrintable(result.err));
     }
 
@@ -295,6 +295,51 @@ private slots:
         QCOMPARE(page.value("error").toString(), dead.startsWith('/') ? QString("http_404") : QString("refused"));
     }
 
+    // With a size cap of 1 MB, a Taobao picture that passed the size test and then turns
+    // out larger is that picture's failure: the run goes on, status 3.
+    void pictureLargerThanTheCap()
+    {
+        const QString config = m_configDir.filePath("small-cap.ini");
+        QFile ini(config);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[network]\nmax_picture_mb = 1\n");
+        ini.close();
+        m_server.setGbkPage("/item/cap.html", "<title>大图</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+                                              "<img src=\"//" + m_server.host() + "/size/2000000/big.jpg_50x50.jpg\">"
+                                              "<img src=\"//" + m_server.host() + "/size/60000/next.jpg_50x50.jpg\"></ul><script></script>");
+        const QString after = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        const ProgramRun result = cli({"taobao", "--json", "--save-root", dir.path() + "/",
+                                       "http://" + m_server.host() + "/item/cap.html", after}, config);
+        QCOMPARE(result.exitCode, 3);
+        const QString big = "http://" + m_server.host() + "/size/2000000/big.jpg";
+        QVERIFY2(result.err.contains("failed: " + big + ": " + QString::fromUtf8("超过大小上限") + "\n"), qPrintable(result.err));
+        QVERIFY(QFile::exists(dir.filePath("大图/主图/1.jpg")));
+        QVERIFY(QFile::exists(dir.filePath("大图/.korvane.json")));
+        QVERIFY(QFile::exists(dir.filePath(fixtureProduct("taobao").folder + "/主图/0.jpg")));
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(summary.value("failed").toInt(), 1);
+        const QJsonObject failed = summary.value("products").toArray().at(0)["failed"].toArray().at(0).toObject();
+        QCOMPARE(failed.value("address").toString(), big);
+        QCOMPARE(failed.value("error").toString(), QString("too_large"));
+    }
+
+    // A manifest passed over is told once a run on stderr, however often the run meets it;
+    // the run goes on.
+    void manifestWarningOncePerRun()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("vip"));
+        QTemporaryDir dir;
+        const QString manifest = dir.filePath("唯品会 鞋/.korvane.json");
+        QVERIFY(QDir().mkpath(manifest));   // a folder in its place: never replaced
+        QVERIFY(QDir().mkpath(dir.filePath("唯品会 鞋/主图")));
+        const ProgramRun result = cli({"vip", "--save-root", dir.path() + "/", address, address});
+        const QString warning = QString::fromUtf8("记录文件“%1”不是普通文件，已略过。").arg(manifest);
+        QVERIFY2(result.err.count(warning) == 1, qPrintable(result.err));
+        QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
+        QVERIFY2(result.err.contains("product 2 of 2"), qPrintable(result.err));
+    }
+
     // --json: the run's outcome on stdout, product by product, the failed picture named.
     void jsonSummary()
     {
@@ -312,7 +357,7 @@ private slots:
         QCOMPARE(product.value("folder").toString(), dir.path() + "/两张");
         const QJsonObject failed = product.value("failed").toArray().at(0).toObject();
         QCOMPARE(failed.value("address").toString(), "http://" + m_server.host() + "/404/j2_800x800.jpg");
-        QCOMPARE(failed.value("reason").toString(), QString("HTTP 404 Not Found"));
+        QCOMPARE(failed.value("reason").toString(), QString("服务器回答 404（找不到文件）"));
     }
 
     // --json answers on every exit: a run an error ended (a size query that failed, a save
@@ -376,11 +421,11 @@ private slots:
         QCOMPARE(products.size(), 3);
         QCOMPARE(products.at(0)["failed"].toArray(),
                  (QJsonArray{QJsonObject{{"address", "http://" + m_server.host() + "/404/w2.jpg"},
-                                         {"reason", "HTTP 404 Not Found"}, {"error", "http_404"}, {"status", 404}}}));
+                                         {"reason", "服务器回答 404（找不到文件）"}, {"error", "http_404"}, {"status", 404}}}));
         QCOMPARE(products.at(0)["pages"].toArray(), QJsonArray{});
         QCOMPARE(products.at(1)["folder"].toString(), QString());
         QCOMPARE(products.at(1)["pages"].toArray(),
-                 (QJsonArray{QJsonObject{{"address", missing}, {"reason", "无法打开网页（HTTP 404 Not Found）"},
+                 (QJsonArray{QJsonObject{{"address", missing}, {"reason", "无法打开网页（服务器回答 404（找不到文件））"},
                                          {"error", "http_404"}, {"status", 404}, {"page", "product"}}}));
         QCOMPARE(products.at(2)["pages"].toArray(),
                  (QJsonArray{QJsonObject{{"address", refused}, {"reason", "无法打开网页（无法连接服务器）"},

@@ -7,13 +7,18 @@
 
 #include "FileContents.h"
 #include "H2TestServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace {
 
 constexpr int kPictures = 12;
 
-QByteArray pictureBytes(int i) { return "JPEG " + QByteArray::number(i) + ' ' + QByteArray(3000, char('a' + i)); }
+// A picture, then bytes that tell the pictures apart.
+QByteArray pictureBytes(int i)
+{
+    return pictureWith("JPEG " + QByteArray::number(i) + ' ' + QByteArray(3000, char('a' + i)));
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -104,6 +109,25 @@ private slots:
         if (!warning.isEmpty()) QVERIFY2(run.err.contains(warning), qPrintable(run.err));
         QCOMPARE(server.requests().size(), 0);
         QVERIFY(!QFileInfo::exists(m_work.filePath("out/苏宁 电视")));
+    }
+
+    // `static` on a server no trusted CA vouches for: the page failed, status 3.
+    void staticOnAnUntrustedServer()
+    {
+        TestCa other;
+        QVERIFY2(other.create(), qPrintable(other.error()));
+        H2TestServer server;
+        QVERIFY2(server.start(m_site.path(), m_ca), qPrintable(server.error()));
+        const QString config = m_work.filePath("korvane.ini");
+        writeFile(config, "[network]\nca_file=" + other.certificateFile().toUtf8() + "\n");
+        ProgramOptions options;
+        options.environment.insert("KORVANE_CONFIG", config);
+        const QString address = server.url("/item/1.html");
+        const ProgramRun run = runProgram(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), {"static", address}, options);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains("failed: " + address + QString::fromUtf8(": 无法打开网页（服务器证书不受信任")),
+                 qPrintable(run.err));
+        QCOMPARE(server.requests().size(), 0);
     }
 };
 

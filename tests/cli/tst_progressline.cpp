@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 #include "Terminal.h"
 #include "cli/ProgressLine.h"
@@ -132,7 +133,7 @@ private slots:
         QByteArray rows;
         for (int i = 1; i <= 4; ++i) {
             const QString path = QStringLiteral("/p%1.jpg").arg(i);
-            m_server.serve(path, QByteArray(300 * 1024, char('a' + i)), "image/jpeg");
+            m_server.serve(path, pictureOfSize(300 * 1024, char('a' + i)), "image/jpeg");
             rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
         }
         m_server.setLatency(150);

@@ -1,14 +1,23 @@
 // korvane-cli save, run as a process against pictures served on loopback.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
+#include "run/Manifest.h"
 
 namespace {
 
@@ -32,7 +41,7 @@ private slots:
     void initTestCase()
     {
         for (const char* path : {"/a.jpg", "/b.png", "/c.jpeg", "/x.gif"})
-            m_server.serve(QString::fromLatin1(path), path, "image/png");
+            m_server.serve(QString::fromLatin1(path), pictureWith(path), "image/png");
     }
 
     void savesRowsFromStdin()
@@ -44,13 +53,13 @@ private slots:
         // The missing picture is reported: named on stderr, counted, exit status 3.
         QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.out, QStringLiteral("批量采集完毕！\n其中 1 张图片下载失败\n"));
-        QVERIFY2(run.err.contains("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("failed: " + url("/missing.gif") + ": 服务器回答 404（找不到文件）\n"), qPrintable(run.err));
         QVERIFY2(run.err.contains("2 saved, 1 passed over, 1 failed\n"), qPrintable(run.err));
         QCOMPARE(QDir(root.path() + "/店铺").entryList(QDir::Files, QDir::Name),
                  (QStringList{"NO.1.jpg", "NO.2.png"}));
         QFile saved(root.path() + "/店铺/NO.2.png");
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("/b.png"));
+        QCOMPARE(saved.readAll(), pictureWith("/b.png"));
     }
 
     // --quiet leaves stderr to what failed, whether stdout has the closing message or JSON.
@@ -102,6 +111,69 @@ private slots:
         QVERIFY2(run.err.contains(QString("记录文件“%1”不是普通文件，已略过。").arg(manifest)), qPrintable(run.err));
         QVERIFY(QFile::exists(root.path() + "/店铺/NO.1.jpg"));
         QVERIFY(QFileInfo(manifest).isFile());
+    }
+
+    // A full disk is told as such every time, by the write's own errno: a file system too
+    // small for the pictures, mounted where only this run sees it (a user namespace of its
+    // own, so no root is needed).
+    void fullDiskIsNoSpace()
+    {
+        if (QProcess::execute(QStringLiteral("unshare"), {"-rm", "true"}) != 0) QSKIP("no user namespaces here");
+        QByteArray rows;
+        for (int i = 1; i <= 3; ++i) {
+            const QString path = QStringLiteral("/full/%1.jpg").arg(i);
+            m_server.serve(path, pictureWith(QByteArray(100 * 1024, char('a' + i))), "image/jpeg");
+            rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
+        }
+        QTemporaryDir root;
+        ProgramOptions options;
+        options.input = rows;
+        const QString script = QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" save --folder f "
+                                              "--save-root \"$1\" --json");
+        for (int run = 0; run < 3; ++run) {
+            const ProgramRun result = runProgram(QStringLiteral("unshare"),
+                                                 {"-rm", "sh", "-c", script, "sh", root.path(), KORVANE_BIN_DIR "/korvane-cli"},
+                                                 options);
+            QCOMPARE(result.exitCode, 3);
+            const QJsonArray failed =
+                QJsonDocument::fromJson(result.out.toUtf8()).object()["products"].toArray().at(0)["failed"].toArray();
+            QCOMPARE(failed.size(), 3);
+            for (const QJsonValue& failure : failed) {
+                QCOMPARE(failure["error"].toString(), QString("no_space"));
+                QVERIFY2(failure["reason"].toString().contains(qt_error_string(ENOSPC)), qPrintable(result.err));
+            }
+        }
+    }
+
+    // A save that SIGINT stops keeps what it saved, and the folder's record says what that is.
+    void stoppedSaveKeepsItsRecord()
+    {
+        QByteArray rows;
+        for (int i = 1; i <= 12; ++i) {
+            const QString path = QStringLiteral("/stop/%1.jpg").arg(i);
+            m_server.serve(path, pictureWith(path.toUtf8()), "image/jpeg");
+            rows += "NO." + QByteArray::number(i) + '\t' + m_server.url(path).toUtf8() + '\n';
+        }
+        m_server.setLatency(100);
+        QTemporaryDir root;
+        const QString target = root.path() + "/停";
+        QProcess process;
+        process.start(QStringLiteral(KORVANE_BIN_DIR "/korvane-cli"), {"save", "--folder", "停", "--save-root", root.path()});
+        QVERIFY(process.waitForStarted());
+        process.write(rows);
+        process.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target + "/NO.2.jpg"), 10000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(10000));
+        m_server.setLatency(0);
+        QCOMPARE(process.exitCode(), 130);
+        const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QVERIFY2(files.contains(".korvane.json") && files.size() < 13, qPrintable(files.join(" | ")));
+        QStringList described{".korvane.json"};
+        for (const ManifestEntry& entry : Manifest::read(target).entries)
+            if (!entry.file.isEmpty()) described << entry.file;
+        described.sort();
+        QCOMPARE(files, described);
     }
 
     // The outcome names the folder as a path, also when the root is given with its slash.

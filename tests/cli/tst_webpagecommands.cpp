@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
+#include "Ports.h"
 #include "ProgramRun.h"
 #include "text/CodePage.h"
 
@@ -58,6 +59,8 @@ private slots:
     void staticJson();
     void staticText();
     void staticMeasure();
+    void staticPageThatCannotBeFetched_data();
+    void staticPageThatCannotBeFetched();
     void staticSiteRoot_data();
     void staticSiteRoot();
     void manualsStaticSaveExample();
@@ -79,14 +82,14 @@ private:
 void TestWebpageCommands::initTestCase()
 {
     m_server.serve(QStringLiteral("/index.html"), encodeAnsi(QString::fromUtf8(kPage), 936));
-    m_server.serve(QStringLiteral("/img/photo-one.jpg"), QByteArray(60000, 'x'), "image/jpeg");
-    m_server.serve(QStringLiteral("/img/s.jpg"), QByteArray(100, 'x'), "image/jpeg");
-    m_server.serve(QStringLiteral("/img/lazy-big.jpg"), QByteArray(70000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/photo-one.jpg"), pictureOfSize(60000), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/s.jpg"), pictureOfSize(100), "image/jpeg");
+    m_server.serve(QStringLiteral("/img/lazy-big.jpg"), pictureOfSize(70000), "image/jpeg");
     m_server.serve(QStringLiteral("/pixels.html"), kPixelsPage);
     m_server.serve(QStringLiteral("/"), QByteArray(kPixelsPage) + "<img src=\"/px/gone-one.jpg\">");
     m_server.serve(QStringLiteral("/px/wide-one.png"), pictureBytes("PNG", {800, 600}), "image/png");
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
-    m_server.serve(QStringLiteral("/px/broken-one.jpg"), QByteArray(3000, 'x'), "image/jpeg");
+    m_server.serve(QStringLiteral("/px/broken-one.jpg"), pictureOfSize(3000), "image/jpeg");
     m_server.serve(QStringLiteral("/thumbs.html"), kThumbsPage);
     m_server.serve(QStringLiteral("/empty.html"), "<html><head><title>Empty</title></head><body>text</body></html>");
     m_server.serve(QStringLiteral("/shop/mixed.html"), kShopPage);
@@ -143,7 +146,7 @@ void TestWebpageCommands::staticMeasure()
     const QStringList args{"static", m_server.url("/"), "--formats", "png,gif,jpg", "--measure"};
     const ProgramRun run = cli(args + QStringList{"--json"});
     QCOMPARE(run.exitCode, 3);
-    QVERIFY2(run.err.contains("failed: " + m_server.url("/px/gone-one.jpg") + ": HTTP 404"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("failed: " + m_server.url("/px/gone-one.jpg") + ": 服务器回答 404（找不到文件）"), qPrintable(run.err));
     QList<QVariantList> rows;   // address, width, height
     for (const QJsonValue& row : QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray())
         rows.append({row["address"].toString(), row["width"].toVariant(), row["height"].toVariant()});
@@ -156,6 +159,39 @@ void TestWebpageCommands::staticMeasure()
     const QString out = cli(args).out;
     QVERIFY2(out.contains(m_server.url("/px/wide-one.png") + QStringLiteral("\t图片\t网站\t800×600\n")), qPrintable(out));
     QVERIFY(out.contains(m_server.url("/px/broken-one.jpg") + QStringLiteral("\t图片\t网站\n")));
+}
+
+// A page that cannot be fetched is a failure of the run, not an empty page: named with
+// its reason on stderr, status 3, and in --json.
+void TestWebpageCommands::staticPageThatCannotBeFetched_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("404") << m_server.url("/gone.html") << QString::fromUtf8("服务器回答 404（找不到文件）") << "http_404";
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())
+                             << QString::fromUtf8("无法连接服务器") << "refused";
+}
+
+void TestWebpageCommands::staticPageThatCannotBeFetched()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, reason);
+    QFETCH(QString, word);
+    const ProgramRun text = cli({"static", address});
+    QCOMPARE(text.exitCode, 3);
+    QVERIFY2(text.err.contains("failed: " + address + ": 无法打开网页（" + reason + "）\n"), qPrintable(text.err));
+    QVERIFY2(text.err.contains(QString::fromUtf8("其中 1 个网页无法打开")), qPrintable(text.err));
+
+    const ProgramRun run = cli({"static", address, "--json"});
+    QCOMPARE(run.exitCode, 3);
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json.value("rows").toArray(), QJsonArray());
+    QCOMPARE(json.value("pagesFailed").toInt(), 1);
+    const QJsonObject page = json.value("pages").toArray().at(0).toObject();
+    QCOMPARE(page.value("address").toString(), address);
+    QCOMPARE(page.value("error").toString(), word);
+    QCOMPARE(page.value("reason").toString(), QString::fromUtf8("无法打开网页（") + reason + QString::fromUtf8("）"));
 }
 
 // --site-root: the rows are made again from the pieces against the root given, as the

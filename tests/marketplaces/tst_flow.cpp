@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FileContents.h"
 #include "MarketPages.h"
 #include "run/Manifest.h"
 
@@ -240,21 +241,20 @@ private slots:
         const QString shoeFolder = "{T}Shoe";
         QTest::newRow("product page answering 404")
             << QStringList{"/gone.html", "/e/shoe.html"} << false << shoe << "采集完毕！\n其中 1 个网页无法打开"
-            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（HTTP 404 Not Found）",
+            << QList<Failure>{{FailureKind::ProductPage, "http://{H}/gone.html", "无法打开网页（服务器回答 404（找不到文件））",
                                "http_404", 404}}
             << QStringList{"", shoeFolder};
         QTest::newRow("blank memo line") << QStringList{" ", "/e/shoe.html"} << true
-            << shoe + QStringList{"[源描述].txt", "Shoe/描述/", "Shoe/[源描述].txt"} << "采集完毕！\n其中 1 行网址为空"
+            << shoe + QStringList{"Shoe/描述/", "Shoe/[源描述].txt"} << "采集完毕！\n其中 1 行网址为空"
             << QList<Failure>{{FailureKind::BlankLine, "", "第 1 行网址为空", "blank_address", 0}}
-            << QStringList{"{T}", shoeFolder};
+            << QStringList{"", shoeFolder};
         QTest::newRow("page without a title")
             << QStringList{"/untitled.html"} << false << QStringList{} << "采集完毕！" << QList<Failure>{}
             << QStringList{"{T}"};
         QTest::newRow("description page answering 404") << QStringList{"/missing-desc.html"} << true
-            << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg",
-                           "Lamp/[源描述].txt"}
+            << QStringList{"Lamp/", "Lamp/主图/", "Lamp/描述/", "Lamp/颜色图/", "Lamp/颜色图/0.jpg=/p/colour.jpg"}
             << "采集完毕！\n其中 1 个网页无法打开"
-            << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（HTTP 404 Not Found）",
+            << QList<Failure>{{FailureKind::DescriptionPage, "http://{H}/404/dsc.js", "无法打开网页（服务器回答 404（找不到文件））",
                                "http_404", 404}}
             << QStringList{"{T}Lamp"};
     }
@@ -375,12 +375,127 @@ private slots:
             collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/f.html", dead}, dir.path() + "/"), shown);
         QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败\n其中 1 个网页无法打开"});
         QCOMPARE(outcome.failures(),
-                 (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "HTTP 404 Not Found",
+                 (QList<Failure>{{FailureKind::Picture, "http://" + m_server.host() + "/404/2.jpg", "服务器回答 404（找不到文件）",
                                   "http_404", 404},
                                  {FailureKind::ProductPage, dead, "无法打开网页（无法连接服务器）", "refused", 0}}));
         QCOMPARE(outcome.savedCount(), 2);
         QCOMPARE(outcome.passedOverCount(), 1);   // no picture extension
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
+    }
+
+    // A picture that passed the size test on its headers and then turns out past the size
+    // cap is that picture's failure: the pictures after it, the next product and the
+    // manifest all follow.
+    void pictureLargerThanTheCap()
+    {
+        m_server.setGbkPage("/big.html", fill(taobaoPage("Big", {"/size/60000/a.jpg", "/size/2000000/b.jpg",
+                                                                 "/size/61000/c.jpg"})));
+        QTemporaryDir dir;
+        NetworkLimits limits;
+        limits.maxPictureBytes = 1 << 20;
+        CollectionRecording shown;
+        const QString big = "http://" + m_server.host() + "/size/2000000/b.jpg";
+        const RunOutcome outcome = collectRecorded(
+            collectionRequest("taobao", {"http://" + m_server.host() + "/big.html", "http://" + m_server.host() + "/e/shoe.html"},
+                              dir.path() + "/"),
+            shown, limits);
+
+        QVERIFY2(!outcome.error, qPrintable(outcome.error ? outcome.error->text : QString()));
+        QCOMPARE(outcome.failures(), (QList<Failure>{{FailureKind::Picture, big, "超过大小上限", "too_large", 0}}));
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
+        QCOMPARE(treeOf(dir.path()),
+                 (QStringList{"Big/", "Big/主图/", "Big/主图/0.jpg=/size/60000/a.jpg", "Big/主图/2.jpg=/size/61000/c.jpg",
+                              "Big/颜色图/", "Big/颜色图/0.jpg=/p/colour.jpg", "Shoe/", "Shoe/主图/",
+                              "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/颜色图/", kColour}));
+        const Manifest manifest = Manifest::read(dir.filePath("Big"));
+        QVERIFY(manifest.find("主图", 1));
+        QCOMPARE(manifest.find("主图", 1)->reason, QString("超过大小上限"));
+        QCOMPARE(manifest.find("主图", 2)->file, QString("2.jpg"));
+    }
+
+    // A description page that failed is a page failure: the text file of an earlier run
+    // stays as it was, and no picture is taken from what arrived.
+    void failedDescriptionPageReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("answering 404") << "404" << "http_404";
+        QTest::newRow("cut off") << "cut" << "connection_lost";
+        QTest::newRow("too slow") << "slow" << "timeout";
+        QTest::newRow("past the page cap") << "large" << "too_large";
+    }
+    void failedDescriptionPageReplacesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        // Its picture comes first, then padding: any part of the text names it.
+        const QByteArray text = gbk(fill("var desc='<img src=\"http://{H}/p/from-failed.jpg\">")) + QByteArray(20000, ' ') + "';";
+        LoopbackServer::Answer answer;
+        answer.body = text;
+        NetworkLimits limits;
+        limits.retries = 0;
+        if (kind == "404") answer.status = 404;
+        if (kind == "cut") answer.cutAfter = 10000;
+        if (kind == "slow") {
+            answer.bytesPerSecond = 2000;
+            limits.stallSeconds = 1;
+            limits.minRate = 8000;
+        }
+        if (kind == "large") {
+            answer.chunked = true;   // no length to refuse it by: it is cut at the cap
+            limits.maxPageBytes = 1000;
+        }
+        m_server.answer("/dsc-fail/" + kind + ".js", answer);
+        m_server.setGbkPage("/dfail.html", fill(taobaoPage("Lamp", {}, "/dsc-fail/" + kind + ".js")));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Lamp/描述"));
+        const QByteArray earlier = gbk("the earlier text\r\n");
+        {
+            QFile file(dir.filePath("Lamp/[源描述].txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        CollectionRequest request = collectionRequest("taobao", {"http://" + m_server.host() + "/dfail.html"}, dir.path() + "/");
+        request.descBox = true;
+        m_server.clearRequests();
+        CollectionRecording shown;
+        const RunOutcome outcome = collectRecorded(request, shown, limits);
+
+        const QString address = "http://" + m_server.host() + "/dsc-fail/" + kind + ".js";
+        QCOMPARE(outcome.failures().size(), 1);
+        QCOMPARE(outcome.failures().first().kind, FailureKind::DescriptionPage);
+        QCOMPARE(outcome.failures().first().address, address);
+        QCOMPARE(outcome.failures().first().word, word);
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 1 个网页无法打开"});
+        QCOMPARE(readFile(dir.filePath("Lamp/[源描述].txt")), earlier);
+        QVERIFY(!m_server.requests().contains("GET /p/from-failed.jpg"));
+        QCOMPARE(treeOf(dir.path()), (QStringList{"Lamp/", "Lamp/[源描述].txt", "Lamp/描述/"}));
+    }
+
+    // A body that is no picture (a login wall under a .jpg address) is that picture's
+    // failure: no file, and the file an earlier run saved in its place stays.
+    void bodyThatIsNoPicture()
+    {
+        m_server.set("/wall/0.jpg", "<html><body>请登录</body></html>", "text/html");
+        m_server.set("/wall/1.jpg", "", "image/jpeg");
+        m_server.setGbkPage("/wall.html", fill(
+            "<title>Wall</title><ul id=\"J_UlThumb\" class=\"tb-thumb tm-clear\"><img src=\"//{H}/wall/0.jpg\">"
+            "<img src=\"//{H}/wall/1.jpg\"><img src=\"//{H}/p/2.jpg\"></ul>"));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Wall/主图"));
+        {
+            QFile old(dir.filePath("Wall/主图/0.jpg"));
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(pictureBytes("/old.jpg")) > 0);
+        }
+        CollectionRecording shown;
+        const RunOutcome outcome =
+            collectRecorded(collectionRequest("tmall", {"http://" + m_server.host() + "/wall.html"}, dir.path() + "/"), shown);
+
+        const QString wall = "http://" + m_server.host() + "/wall/";
+        QCOMPARE(outcome.failures(), (QList<Failure>{{FailureKind::Picture, wall + "0.jpg", "不是图片", "not_a_picture", 0},
+                                                     {FailureKind::Picture, wall + "1.jpg", "不是图片", "not_a_picture", 0}}));
+        QCOMPARE(shown.messages, QStringList{"采集完毕！\n其中 2 张图片下载失败"});
+        QCOMPARE(treeOf(dir.path()), (QStringList{"Wall/", "Wall/主图/", "Wall/主图/0.jpg=/old.jpg", "Wall/主图/2.jpg=/p/2.jpg"}));
+        QCOMPARE(Manifest::read(dir.filePath("Wall")).find("主图", 0)->reason, QString("不是图片"));
     }
 };
 

@@ -116,7 +116,7 @@ class tst_manifest : public QObject {
                 return a;
             }
             a.contentType = "image/jpeg";
-            a.body = path.startsWith("/same/") ? QByteArray("SAME PICTURE")
+            a.body = path.startsWith("/same/") ? QByteArray(pictureMark() + "SAME")
                    : path.startsWith("/png/") ? pngOf(30, 20)
                                               : pictureBytes(QString::fromUtf8(path));
             if (m_etags) a.headers << qMakePair(QByteArray("ETag"), '"' + sha256(a.body).left(16) + '"');
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(saved->pixels, QSize(30, 20));
         QCOMPARE(saved->etag, '"' + sha256(pngOf(30, 20)).left(16) + '"');
         QVERIFY(saved->time.isValid());
-        QCOMPARE(manifest.find("主图", 1)->reason, QString("HTTP 404 Not Found"));
+        QCOMPARE(manifest.find("主图", 1)->reason, QString("服务器回答 404（找不到文件）"));
         QCOMPARE(manifest.find("主图", 2)->reason, QString("地址中没有图片扩展名"));
         QCOMPARE(manifest.find("颜色图", 0)->file, QString("0.jpg"));
     }
@@ -271,13 +271,13 @@ private slots:
         collect("tmall", {page}, dir.path());
         // The server now has other bytes (and so another ETag) under the same address.
         Answer changed;
-        changed.body = "NEW BYTES";
+        changed.body = pictureWith("NEW BYTES");
         changed.headers << qMakePair(QByteArray("ETag"), QByteArray("\"new\""));
         m_server.answer("/p/a.jpg", changed);
         collect("tmall", {page}, dir.path());
         QFile file(dir.filePath("Change/主图/0.jpg"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("NEW BYTES"));
+        QCOMPARE(file.readAll(), pictureWith("NEW BYTES"));
         QCOMPARE(Manifest::read(dir.filePath("Change")).find("主图", 0)->etag, QByteArray("\"new\""));
     }
 

@@ -73,6 +73,41 @@ private slots:
         QCOMPARE(shown.openedFolders, QStringList{request.saveRoot});
         QCOMPARE(shown.rows.isEmpty(), product.clearsList);
     }
+
+    // A blank memo line is no address: every rule set passes over it, counts it on its
+    // own line and collects the lines after it; nothing is made for it.
+    void blankLineBetweenTwoProducts_data()
+    {
+        QTest::addColumn<QString>("market");
+        for (const MarketRules& rules : allMarketRules()) QTest::addRow("%s", qPrintable(rules.key)) << rules.key;
+    }
+    void blankLineBetweenTwoProducts()
+    {
+        QFETCH(QString, market);
+        const FixtureProduct product = fixtureProduct(market);
+        const QString address = serveProduct(m_server, product);
+        QTemporaryDir dir;
+        CollectionRequest request = collectionRequest(market, {address, "", address}, dir.path() + QLatin1Char('/'));
+        request.settings = marketSettings(m_server);
+        request.descBox = true;
+        CollectionRecording shown;
+        const RunOutcome outcome = collectRecorded(request, shown);
+
+        QVERIFY2(!outcome.error, qPrintable(outcome.error ? outcome.error->text : QString()));
+        QCOMPARE(outcome.failures(FailureKind::BlankLine),
+                 (QList<Failure>{{FailureKind::BlankLine, "", "第 2 行网址为空", "blank_address", 0}}));
+        QCOMPARE(outcome.failures(FailureKind::ProductPage), QList<Failure>{});
+        QCOMPARE(outcome.failures(FailureKind::Picture).size(), 2 * product.unfetchable);
+        QString closing = closingMessage(product, 2) + "\n其中 1 行网址为空";
+        QCOMPARE(shown.messages, QStringList{closing});
+        QCOMPARE(shown.titles, (QStringList{product.folder, product.folder}));
+        QStringList folders;
+        for (const ProductOutcome& p : outcome.products()) folders << p.folder;
+        const QString folder = request.saveRoot + product.folder;
+        QCOMPARE(folders, (QStringList{folder, QString(), folder}));
+        // Nothing in the save root itself: no text file, no manifest.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_markets)

@@ -6,6 +6,7 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "Ports.h"
 #include "TransferHarness.h"
 #include "net/Transfer.h"
@@ -15,6 +16,8 @@ namespace {
 
 const QByteArray kGbkTitle("\xc9\xcc\xc6\xb7\xb1\xea\xcc\xe2", 8);   // 商品标题
 const QString kTitle = QString::fromUtf8("商品标题");
+// The smallest body that is a picture.
+const QByteArray kPicture = pictureWith({});
 
 // A port on loopback with nothing listening.
 QString refusedUrl()
@@ -58,7 +61,7 @@ private slots:
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("not an address") << "::nonsense::" << QString();
         QTest::newRow("other scheme refused") << "file:///etc/hostname" << QString();
-        QTest::newRow("404 gives its body") << m_server.url("/missing.html") << "<h1>gone</h1>";
+        QTest::newRow("404 gives nothing") << m_server.url("/missing.html") << QString();
         QTest::newRow("gbk page") << m_server.url("/gbk.html") << "<title>" + kTitle + "</title>";
         QTest::newRow("redirect followed") << m_server.url("/moved") << "<title>" + kTitle + "</title>";
     }
@@ -111,14 +114,41 @@ private slots:
         QCOMPARE(m_server.requests().first().target, target);
     }
 
-    void urlGetStrKeepsABodyCutShort()
+    // A page that failed yields no text, only why: an error page, a body cut short, one too
+    // slow or past the page cap holds nothing a run could take for the page.
+    void failedPageYieldsNothing_data()
     {
-        LoopbackServer::Answer cut;
-        cut.body = QByteArray(100000, 'a');
-        cut.cutAfter = 70000;
-        m_server.answer("/cut.html", cut);
-        const QString text = plainPage(m_net, m_server.url("/cut.html"), 936);
-        QVERIFY(text.size() >= 65536 && text.size() <= 70000);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("404") << "404" << "http_404";
+        QTest::newRow("cut off") << "cut" << "connection_lost";
+        QTest::newRow("too slow") << "slow" << "timeout";
+        QTest::newRow("past the page cap") << "large" << "too_large";
+    }
+    void failedPageYieldsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        LoopbackServer::Answer answer;
+        answer.body = "<title>" + kGbkTitle + "</title>" + QByteArray(20000, 'a');
+        NetworkLimits limits;
+        limits.retries = 0;
+        if (kind == "404") answer.status = 404;
+        if (kind == "cut") answer.cutAfter = 10000;
+        if (kind == "slow") {
+            answer.bytesPerSecond = 2000;
+            limits.stallSeconds = 1;
+            limits.minRate = 8000;
+        }
+        if (kind == "large") {
+            answer.chunked = true;
+            limits.maxPageBytes = 1000;
+        }
+        m_server.answer("/failing/" + kind + ".html", answer);
+        TransferSession net(limits);
+        const PageText page = pageTextOf(fetch(net, pageTextRequest(m_server.url("/failing/" + kind + ".html"))), 936);
+        QCOMPARE(page.text, QString());
+        QCOMPARE(wordOf(page.error), word);
     }
 
     // GetWebPage
@@ -172,7 +202,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");   // empty: any non-empty text
         QTest::newRow("404") << m_server.url("/missing.html")
-                             << "无法打开网页 " + m_server.url("/missing.html") + "（HTTP 404 Not Found）";
+                             << "无法打开网页 " + m_server.url("/missing.html") + "（服务器回答 404（找不到文件））";
         QTest::newRow("connection refused") << refusedUrl() << QString();
         QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("empty address") << QString() << QString();
@@ -203,7 +233,7 @@ private slots:
     void downloadFile()
     {
         QTemporaryDir dir;
-        const QByteArray picture(70000, '\x89');
+        const QByteArray picture = pictureOfSize(70000, '\x89');
         m_server.serve("/a.jpg", picture, "image/jpeg");
         m_server.redirect("/go.jpg", "/a.jpg");
         const QString dest = dir.filePath("0.jpg");
@@ -221,7 +251,7 @@ private slots:
     void downloadFileMode()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         const mode_t mask = ::umask(077);   // the umask at start; the change comes too late
         const QString fresh = dir.filePath("0.jpg");
         QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), fresh));
@@ -233,14 +263,14 @@ private slots:
         QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QVERIFY(savePicture(m_net, m_server.url("/a.jpg"), kept));
         ::umask(mask);
-        QCOMPARE(readFile(kept), QByteArray("x"));
+        QCOMPARE(readFile(kept), kPicture);
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void downloadFileIntoMissingFolder()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.filePath("no/such/0.jpg")));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
@@ -271,7 +301,7 @@ private slots:
     void downloadFileOddTargets()
     {
         QTemporaryDir dir;
-        m_server.serve("/a.jpg", "x", "image/jpeg");
+        m_server.serve("/a.jpg", kPicture, "image/jpeg");
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), dir.path()));   // a folder
         QVERIFY(!savePicture(m_net, m_server.url("/a.jpg"), QString()));
         QVERIFY(!savePicture(m_net, QString(), dir.filePath("x.jpg")));

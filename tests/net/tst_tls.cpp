@@ -10,6 +10,7 @@
 
 #include "FileContents.h"
 #include "H2TestServer.h"
+#include "PictureFixtures.h"
 #include "TransferHarness.h"
 #include "net/Transfer.h"
 #include "run/ErrorWords.h"
@@ -19,7 +20,11 @@ namespace {
 
 constexpr int kPictures = 30;
 
-QByteArray pictureBytes(int i) { return "JPEG " + QByteArray::number(i) + ' ' + QByteArray(2000 + i, char('a' + i % 26)); }
+// A picture, then bytes that tell the pictures apart.
+QByteArray pictureBytes(int i)
+{
+    return pictureWith("JPEG " + QByteArray::number(i) + ' ' + QByteArray(2000 + i, char('a' + i % 26)));
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -7,6 +7,7 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "TransferHarness.h"
 #include "net/OrderedTransfers.h"
 #include "net/Transfer.h"
@@ -108,7 +109,7 @@ private slots:
         m_server.clearRequests();
         m_server.setLatency(0);
         m_server.fallback([](const QByteArray& path) {
-            Answer a = status(200, "PICTURE " + path);
+            Answer a = status(200, pictureWith("PICTURE " + path));
             return a;
         });
     }
@@ -132,14 +133,47 @@ private slots:
         QFETCH(bool, saved);
         QFETCH(int, requests);
         QList<Answer> turns;
-        for (int code : answers) turns << status(code, code == 200 ? "picture" : "error page");
+        for (int code : answers) turns << status(code, code == 200 ? pictureWith("picture") : QByteArray("error page"));
         m_server.answerInTurn("/r.jpg", turns);
         QTemporaryDir dir;
         TransferSession net(quick());
         QCOMPARE(savePicture(net, m_server.url("/r.jpg"), dir.filePath("r.jpg")), saved);
         QCOMPARE(m_server.hits("/r.jpg"), requests);
         QCOMPARE(filesIn(dir.path()), saved ? QStringList{"r.jpg"} : QStringList{});
-        if (saved) QCOMPARE(readFile(dir.filePath("r.jpg")), QByteArray("picture"));
+        if (saved) QCOMPARE(readFile(dir.filePath("r.jpg")), pictureWith("picture"));
+    }
+
+    // A body is put in place only when its first bytes are a picture format's, whatever
+    // the address or the Content-Type say; otherwise the file there stays as it was.
+    void onlyPicturesAreCommitted_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0x", 5) << true;
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n....", 12) << true;
+        QTest::newRow("GIF") << QByteArray("GIF89a....") << true;
+        QTest::newRow("a page") << QByteArray("<!DOCTYPE html><title>登录</title>") << false;
+        QTest::newRow("JSON") << QByteArray("{\"error\":\"forbidden\"}") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+        QTest::newRow("JPEG cut to two bytes") << QByteArray("\xFF\xD8", 2) << false;
+    }
+    void onlyPicturesAreCommitted()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, committed);
+        m_server.answer("/sniffed.jpg", status(200, body));
+        QTemporaryDir dir;
+        const QString target = dir.filePath("s.jpg");
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write(pictureWith("earlier")) > 0);
+        earlier.close();
+        TransferSession net(quick());
+        TransferResult result = fetch(net, pictureRequest(m_server.url("/sniffed.jpg"), target));
+        const Error error = commitDownload(result);
+        QCOMPARE(error.isError(), !committed);
+        if (!committed) QCOMPARE(wordOf(error), QString("not_a_picture"));
+        QCOMPARE(readFile(target), committed ? body : pictureWith("earlier"));
+        QCOMPARE(filesIn(dir.path()), QStringList{"s.jpg"});
     }
 
     // Retry-After in seconds, or as the date servers write: two seconds on, to the second.
@@ -156,7 +190,7 @@ private slots:
         const QByteArray after = dated ? QLocale::c().toString(then, "ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1() : "1";
         Answer busy = status(503);
         busy.headers << qMakePair(QByteArray("Retry-After"), after);
-        m_server.answerInTurn("/busy.jpg", {busy, status(200, "picture")});
+        m_server.answerInTurn("/busy.jpg", {busy, status(200, pictureWith("picture"))});
         QTemporaryDir dir;
         TransferSession net(quick());
         QElapsedTimer clock;
@@ -207,7 +241,7 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{});
         QCOMPARE(plainPage(net, m_server.url("/big"), 936), QString());
         QVERIFY_THROWS_EXCEPTION(ClientError, browserPage(net, m_server.url("/big")));
-        m_server.answer("/small", status(200, QByteArray(4096, 'y')));
+        m_server.answer("/small", status(200, pictureOfSize(4096, 'y')));
         QVERIFY(savePicture(net, m_server.url("/small"), dir.filePath("small.jpg")));
     }
 
@@ -228,7 +262,7 @@ private slots:
     void batchKeepsConnectionsAndOrder()
     {
         m_server.fallback([](const QByteArray& path) {
-            Answer a = status(200, "PICTURE " + path);
+            Answer a = status(200, pictureWith("PICTURE " + path));
             a.delayMs = 30 - path.mid(3, path.indexOf('.') - 3).toInt();   // later pictures answer sooner
             return a;
         });
@@ -249,7 +283,7 @@ private slots:
         QCOMPARE(m_server.requests().size(), 30);
         QVERIFY2(m_server.connections() <= 4, qPrintable(QString::number(m_server.connections())));
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("%1.jpg").arg(i))), "PICTURE /p/" + QByteArray::number(i) + ".jpg");
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("%1.jpg").arg(i))), pictureWith("PICTURE /p/" + QByteArray::number(i) + ".jpg"));
     }
 
     // An error at step k ends the queue there: the steps before it are committed, the
@@ -319,7 +353,7 @@ private slots:
         QCOMPARE(files.size(), 7);
         for (const QString& name : files) {
             QVERIFY2(!name.startsWith('.'), qPrintable(name));
-            QCOMPARE(readFile(dir.filePath(name)), "PICTURE /p/" + name.toLatin1());
+            QCOMPARE(readFile(dir.filePath(name)), pictureWith("PICTURE /p/" + name.toLatin1()));
         }
     }
 
@@ -346,7 +380,7 @@ private slots:
         QFETCH(qint64, above);
         QFETCH(qint64, length);
         QFETCH(bool, sameConnection);
-        Answer picture = status(200, QByteArray(bytes, 'z'));
+        Answer picture = status(200, pictureOfSize(bytes, 'z'));
         picture.chunked = chunked;
         m_server.answer("/decided.jpg", picture);
         QTemporaryDir dir;
@@ -429,7 +463,7 @@ private slots:
         busy.headers << qMakePair(QByteArray("Retry-After"), QByteArray("2"));
         Answer silent = status(200);
         silent.delayMs = 3000;   // past the one-second stall limit: no answer at all
-        m_server.answerInTurn("/again.jpg", {busy, silent, status(200, "picture")});
+        m_server.answerInTurn("/again.jpg", {busy, silent, status(200, pictureWith("picture"))});
         QTemporaryDir dir;
         TransferSession net(quick());
         QElapsedTimer clock;

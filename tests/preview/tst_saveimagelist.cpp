@@ -4,8 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "RunHarness.h"
 #include "preview/PreviewActions.h"
 #include "run/Manifest.h"
@@ -24,14 +27,14 @@ class TestSaveImageList : public QObject {
 
     LoopbackServer m_server;
 
-    // Row i is captioned NO.<i+1>; each picture's body is its own path, paths holding
-    // "missing" are left unserved (404).
+    // Row i is captioned NO.<i+1>; each picture's body is its own path behind a picture
+    // marker, paths holding "missing" are left unserved (404).
     QList<ImageRow> rowsOf(const QStringList& paths)
     {
         QList<ImageRow> rows;
         for (int i = 0; i < paths.size(); ++i) {
             const QString path = paths[i].section(QLatin1Char('?'), 0, 0);
-            if (!path.contains(QLatin1String("missing"))) m_server.serve(path, path.toUtf8(), "image/jpeg");
+            if (!path.contains(QLatin1String("missing"))) m_server.serve(path, pictureWith(path.toUtf8()), "image/jpeg");
             rows << ImageRow{QStringLiteral("NO.%1").arg(i + 1), m_server.url(paths[i]), {}, {}};
         }
         return rows;
@@ -72,7 +75,7 @@ private slots:
         // Each file holds the picture of its own row: row i's picture is its path.
         for (const QString& file : files) {
             const int row = file.section(QLatin1Char('.'), 1, 1).toInt() - 1;
-            QCOMPARE(readFile(target + "/" + file), paths.at(row).section(QLatin1Char('?'), 0, 0).toUtf8());
+            QCOMPARE(readFile(target + "/" + file), pictureWith(paths.at(row).section(QLatin1Char('?'), 0, 0).toUtf8()));
         }
         const qsizetype failed = paths.filter("missing").size();   // reported, the run goes on
         QCOMPARE(surface.messages, QStringList{failed ? QString("批量采集完毕！\n其中 %1 张图片下载失败").arg(failed)
@@ -99,7 +102,7 @@ private slots:
         Recording<RunObserver> surface;
         save(surface, rowsOf({"/x.png"}), root.path(), answer);
         QCOMPARE(surface.openedFolders, QStringList{root.path() + folder});
-        QCOMPARE(readFile(root.path() + folder + "/NO.1.png"), QByteArray("/x.png"));
+        QCOMPARE(readFile(root.path() + folder + "/NO.1.png"), pictureWith("/x.png"));
     }
 
     // A folder name or caption that would lead out of the save root ends the save with
@@ -144,11 +147,87 @@ private slots:
         const QList<ImageRow> rows = rowsOf({"/a.jpg"});
         save(surface, rows, root.path());
         const QString file = root.path() + "/网站采集/NO.1.jpg";
-        QCOMPARE(readFile(file), QByteArray("/a.jpg"));
-        m_server.serve("/a.jpg", "a newer picture", "image/jpeg");
+        QCOMPARE(readFile(file), pictureWith("/a.jpg"));
+        m_server.serve("/a.jpg", pictureWith("a newer picture"), "image/jpeg");
         save(surface, rows, root.path());
-        QCOMPARE(readFile(file), QByteArray("a newer picture"));
+        QCOMPARE(readFile(file), pictureWith("a newer picture"));
         QCOMPARE(filesIn(root.path() + "/网站采集"), QStringList{"NO.1.jpg"});
+    }
+
+    // A body that is no picture, or a 304 to a request that asked for no condition, is that
+    // row's failure with its own word: no file, the file of an earlier save left as it was.
+    void answersThatAreNoPicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("a login page") << "html" << "不是图片" << "not_a_picture";
+        QTest::newRow("an empty body") << "empty" << "不是图片" << "not_a_picture";
+        QTest::newRow("304 to no condition") << "304" << "服务器的回答无效（HTTP 304）" << "bad_answer";
+    }
+    void answersThatAreNoPicture()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QFETCH(QString, word);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("网站采集"));
+        const QString earlier = root.path() + "/网站采集/NO.1.jpg";
+        {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pictureWith("earlier")) > 0);
+        }
+        LoopbackServer::Answer answer;
+        if (kind == "html") answer.body = "<html><body>请登录</body></html>";
+        if (kind == "304") answer.status = 304;
+        m_server.answer("/odd/" + kind + ".jpg", answer);
+        QList<ImageRow> rows = rowsOf({"/b.jpg"});
+        rows.prepend(ImageRow{"NO.1", m_server.url("/odd/" + kind + ".jpg"), {}, {}});
+        rows[1].caption = "NO.2";
+        Recording<RunObserver> surface;
+        const RunOutcome outcome = save(surface, rows, root.path());
+
+        QCOMPARE(outcome.failures(), (QList<Failure>{{FailureKind::Picture, rows[0].address, reason, word, 0}}));
+        QCOMPARE(readFile(earlier), pictureWith("earlier"));
+        QCOMPARE(filesIn(root.path() + "/网站采集"), (QStringList{"NO.1.jpg", "NO.2.jpg"}));
+        QCOMPARE(surface.messages, QStringList{"批量采集完毕！\n其中 1 张图片下载失败"});
+    }
+
+    // A save root that cannot be written ends the save before any picture is asked for:
+    // one error, no folder to open.
+    void rootThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
+        QTest::newRow("a file in its place") << "%1";
+        QTest::newRow("beneath a file") << "%1/pictures";
+        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
+        QTest::newRow("a read-only folder") << "read-only";
+    }
+    void rootThatCannotBeWritten()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("taken");
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        if (root == "read-only") {
+            if (::geteuid() == 0) QSKIP("root writes into a read-only folder");
+            root = dir.filePath("locked");
+            QVERIFY(QDir().mkpath(root + "/网站采集"));
+            QVERIFY(QFile::setPermissions(root + "/网站采集", QFile::ReadOwner | QFile::ExeOwner));
+        }
+        root.replace("%1", file);
+        const QList<ImageRow> rows = rowsOf({"/a.jpg", "/b.jpg"});
+        m_server.clearRequests();
+        Recording<RunObserver> surface;
+        const RunOutcome outcome = save(surface, rows, root);
+        QVERIFY(outcome.error);
+        QVERIFY2(outcome.error->text.startsWith("无法保存到“"), qPrintable(outcome.error->text));
+        QCOMPARE(outcome.error->word, QString("cannot_write"));
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(surface.messages.isEmpty());
+        QVERIFY(surface.openedFolders.isEmpty());
     }
 
     // A stopped save keeps what it saved, and its folder's record says what that is.

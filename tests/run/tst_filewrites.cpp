@@ -11,6 +11,7 @@
 
 #include "FileContents.h"
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 #include "TransferHarness.h"
 #include "files/TextFile.h"
 #include "net/CookieJar.h"
@@ -76,7 +77,7 @@ private slots:
         old.write("the old file\r\n");
         old.close();
         const QByteArray bytes(8 * 1024, 'x');   // small enough to sit in a write buffer
-        m_server.serve("/big.jpg", bytes, "image/jpeg");
+        m_server.serve("/big.jpg", pictureWith(bytes), "image/jpeg");
         QTemporaryDir cacheDir;
         const PictureCache cache(cacheDir.path());
         if (writer == "cache copy") {

@@ -66,8 +66,17 @@ private slots:
     {
         QTest::addColumn<Error>("error");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("status with its phrase") << Error{Error::Code::HttpStatus, 404, "Not Found"} << "HTTP 404 Not Found";
-        QTest::newRow("status without one") << Error{Error::Code::HttpStatus, 503, ""} << "HTTP 503";
+        // A status in the user's words, never the server's phrase.
+        const QList<QPair<int, QString>> statuses = {
+            {400, "请求无效"}, {401, "需要登录"}, {403, "禁止访问"}, {404, "找不到文件"},
+            {405, "不允许这种请求"}, {408, "等待请求超时"}, {410, "文件已被删除"}, {429, "请求过于频繁"},
+            {500, "服务器内部错误"}, {502, "网关错误"}, {503, "服务暂时不可用"}, {504, "网关超时"},
+            {418, "请求被拒绝"}, {451, "请求被拒绝"}, {599, "服务器出错"},
+        };
+        for (const auto& [status, meaning] : statuses)
+            QTest::addRow("status %d", status) << Error{Error::Code::HttpStatus, status, "Some English Phrase"}
+                                               << QString("服务器回答 %1（%2）").arg(status).arg(meaning);
+        QTest::newRow("status without a phrase") << Error{Error::Code::HttpStatus, 503, ""} << "服务器回答 503（服务暂时不可用）";
         QTest::newRow("disk full") << Error::ofWrite(ENOSPC, "/x/0.jpg")
                                    << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）";
         QTest::newRow("no errno") << Error{Error::Code::CannotWrite, 0, "/nonexistent/0.jpg"} << "无法写入文件 /nonexistent/0.jpg";

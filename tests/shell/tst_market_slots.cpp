@@ -209,7 +209,7 @@ private slots:
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
         clickAndWait(find<QToolButton>("btn5"));
         QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
-        QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    HTTP 404 Not Found"),
+        QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    服务器回答 404（找不到文件）"),
                  qPrintable(details));
     }
 
@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(find<QLabel>(names.label)->text(), title);
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
         QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
+    }
+
+    // A blank memo line is no address: every marketplace collects the lines after it and
+    // counts it in the closing box, where a page that cannot be opened would end the run.
+    void blankMemoLineIsCounted_data() { buttonRunsItsMarketplace_data(); }
+    void blankMemoLineIsCounted()
+    {
+        QFETCH(QString, market);
+        const MarketWindowPage& names = marketRules(market)->window;
+        const FixtureProduct product = fixtureProduct(market);
+        const QString address = serveProduct(m_server, product);
+        QTemporaryDir dir;
+        m_frmsave->edtdir->setText(dir.path() + "/");
+        find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n\n" + address + "\n");
+        find<QCheckBox>(names.mainBox)->setChecked(true);
+        find<QCheckBox>(names.descBox)->setChecked(true);
+        clickAndWait(find<QToolButton>(names.button));
+
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{closingMessage(product, 2) + "\n其中 1 行网址为空"});
+        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
     }
 
     void errorEndsTheClickInTheErrorBox()

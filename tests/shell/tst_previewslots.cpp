@@ -20,6 +20,7 @@
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 #include "run/BuildSettings.h"
+#include "run/Manifest.h"
 #include "shell/ImageList.h"
 #include "shell/Theme.h"
 
@@ -269,6 +270,79 @@ private slots:
         }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
         QCOMPARE(m_opened, QStringList{target});
+    }
+
+    // A save root that cannot be written is told in one box before any picture is asked
+    // for; no folder is opened.
+    void saveIntoARootThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
+        QTest::newRow("a file in its place") << "%1";
+        QTest::newRow("beneath a file") << "%1/pictures";
+        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
+    }
+    void saveIntoARootThatCannotBeWritten()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("taken");
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        root.replace("%1", file);
+        m_frmsave->edtdir->setText(root);
+        addPictures(2);
+        m_server.clearRequests();
+        answerInputBox(QStringLiteral("店铺图"));
+        QTest::mouseClick(find<QPushButton>("btn4"), Qt::LeftButton);
+        QVERIFY(waitIdle());
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().startsWith(QStringLiteral("无法保存到")), qPrintable(m_errors.first()));
+        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_server.requests().size(), 0);
+    }
+
+    // ③保存 cut short by 停止采集 or by closing the window keeps what it saved, and its
+    // folder's record says what that is, as a stopped marketplace run's does.
+    void stoppedSaveKeepsItsRecord_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("停止采集") << false;
+        QTest::newRow("closing the window") << true;
+    }
+    void stoppedSaveKeepsItsRecord()
+    {
+        QFETCH(bool, closing);
+        QTemporaryDir root;
+        m_frmsave->edtdir->setText(root.path());
+        addPictures(12);
+        m_server.setLatency(100);
+        const QString target = root.path() + "/停";
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, m_window.get(), [&] {
+            if (!QFile::exists(target + "/NO.2.png")) return;
+            watch.stop();
+            if (closing) m_window->close();
+            else find<QPushButton>("btnStop")->click();
+        });
+        watch.start();
+        answerInputBox(QStringLiteral("停"));
+        QTest::mouseClick(find<QPushButton>("btn4"), Qt::LeftButton);
+        QVERIFY(waitIdle());
+        m_server.setLatency(0);
+
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_opened, QStringList());
+        const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QVERIFY2(files.contains(".korvane.json"), qPrintable(files.join(" | ")));
+        QVERIFY2(files.size() < 13, qPrintable(files.join(" | ")));
+        QStringList described{".korvane.json"};
+        for (const ManifestEntry& entry : Manifest::read(target).entries)
+            if (!entry.file.isEmpty()) described << entry.file;
+        described.sort();
+        QCOMPARE(files, described);
     }
 
     // ③保存 takes the list at the click: rows deleted while it works are saved all the same.

@@ -65,8 +65,8 @@ private slots:
             "<title>小店</title><img src=\"/images/photo01.jpg\"><img src=\"/gif/moving-one.gif\">"), 936));
         m_server.serve(QStringLiteral("/pictures.html"), "<html><head><title>Pictures</title></head><body>"
                                                          "<img src=\"/pic/big.jpg\"><img src=\"/pic/tiny.jpg\"></body></html>");
-        m_server.serve(QStringLiteral("/pic/big.jpg"), QByteArray(51201, 'x'), "image/jpeg");
-        m_server.serve(QStringLiteral("/pic/tiny.jpg"), QByteArray(51200, 'x'), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/big.jpg"), pictureOfSize(51201), "image/jpeg");
+        m_server.serve(QStringLiteral("/pic/tiny.jpg"), pictureOfSize(51200), "image/jpeg");
         m_server.serve(QStringLiteral("/shop.html"), "<html><head><title>Shop</title></head><body>"
                                                      "<img src=\"/pic/real.png\"></body></html>");
         m_server.serve(QStringLiteral("/pic/real.png"), pictureBytes("PNG", {160, 120}), "image/png");
@@ -121,6 +121,16 @@ private slots:
         QCOMPARE(addresses(), (QStringList{"http://img.example.org/images/photo01.jpg",
                                            "http://img.example.org/images/photo01.jpg", "http://cdn.example.com/x.jpg"}));
         QCOMPARE(m_boxes.last(), QStringLiteral("纠错完毕，验看效果吧！"));
+    }
+
+    // A page that cannot be fetched lists nothing, and the closing box says so.
+    void staticPageThatCannotBeFetched()
+    {
+        find<QLineEdit>("edtweb")->setText(m_server.url("/shop/gone.html"));
+        clickAndWait(find<QPushButton>("btn8"));
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(addresses().isEmpty());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("页面主图采集完毕！\n其中 1 个网页无法打开")});
     }
 
     void scrollTimer()

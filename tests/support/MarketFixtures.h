@@ -12,6 +12,7 @@
 #include <iconv.h>
 
 #include "LoopbackServer.h"
+#include "PictureFixtures.h"
 
 // GBK bytes of a text (the code page the fixture pages and text files use).
 inline QByteArray gbk(const QString& text)
@@ -29,11 +30,20 @@ inline QByteArray gbk(const QString& text)
     return out;
 }
 
-// The bytes served for a picture path: they begin with "PICTURE <path>\n", so a saved
-// file tells which address it came from. Under /size/N/ the picture has exactly N bytes.
+// What a saved picture starts with: a picture's first bytes (a body that starts as no
+// picture format does is no picture), then "PICTURE ".
+inline const QByteArray& pictureMark()
+{
+    static const QByteArray mark = pictureWith("PICTURE ");
+    return mark;
+}
+
+// The bytes served for a picture path: they begin with the picture mark and "<path>\n",
+// so a saved file tells which address it came from. Under /size/N/ the picture has
+// exactly N bytes.
 inline QByteArray pictureBytes(const QString& path)
 {
-    QByteArray bytes = "PICTURE " + path.toUtf8() + "\n";
+    QByteArray bytes = pictureMark() + path.toUtf8() + "\n";
     const QStringList parts = path.split(QLatin1Char('/'));
     if (parts.size() > 2 && parts.at(1) == QLatin1String("size")) {
         const int size = parts.at(2).toInt();
@@ -89,6 +99,7 @@ public:
     QList<LoopbackServer::Request> requestLog() const { return m_server.requests(); }
     void clearRequests() { m_server.clearRequests(); }
     void setLatency(int ms) { m_server.setLatency(ms); }
+    void answer(const QString& path, const LoopbackServer::Answer& answer) { m_server.answer(path, answer); }
 
 private:
     LoopbackServer m_server;
@@ -114,8 +125,9 @@ inline QStringList treeOf(const QString& root)
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
-        if (bytes.startsWith("PICTURE ")) {
-            const QString source = QString::fromUtf8(bytes.mid(8, bytes.indexOf('\n') - 8));
+        if (bytes.startsWith(pictureMark())) {
+            const qsizetype from = pictureMark().size();
+            const QString source = QString::fromUtf8(bytes.mid(from, bytes.indexOf('\n') - from));
             entries << rel + QLatin1Char('=') + source
                     + (bytes == pictureBytes(source) ? QString() : QStringLiteral(" (damaged)"));
         } else {

@@ -43,3 +43,7 @@ QByteArray pictureBytes(const char* format, QSize pixels, int bytes)
     if (data.size() < bytes) data.append(bytes - data.size(), '\0');
     return data;
 }
+
+QByteArray pictureWith(const QByteArray& rest) { return QByteArray("RIFF\0\0\0\0WEBP", 12) + rest; }
+
+QByteArray pictureOfSize(int bytes, char fill) { return pictureWith(QByteArray(qMax(0, bytes - 12), fill)); }

@@ -155,7 +155,7 @@ private:
     QString picture(int bytes)
     {
         const QString path = QStringLiteral("/pic/%1.jpg").arg(bytes);
-        m_server.serve(path, QByteArray(bytes, 'x'), "image/jpeg");
+        m_server.serve(path, pictureOfSize(bytes), "image/jpeg");
         return m_server.url(path);
     }
     // A real picture served under `name`.
@@ -466,7 +466,7 @@ void TestDynamicCollector::parseThenSaveFetchesEachPictureOnce()
         QCOMPARE(m_server.hits(QStringLiteral("/pic/%1.jpg").arg(sizes.at(k))), 1);
         QFile saved(root.filePath(QStringLiteral("saved/NO.0%1.jpg").arg(k + 1)));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray(sizes.at(k), 'x'));
+        QCOMPARE(saved.readAll(), pictureOfSize(sizes.at(k)));
     }
     QFile scratch(m_scratch.filePath(QStringLiteral("1.jpg")));   // the last one measured
     QVERIFY(scratch.open(QIODevice::ReadOnly));
@@ -507,7 +507,7 @@ void TestDynamicCollector::stopEndsTheParse()
     for (const char* path : {"/late/a.jpg", "/late/b.jpg"}) {
         LoopbackServer::Answer late;
         late.contentType = "image/jpeg";
-        late.body = QByteArray(4000, 'l');
+        late.body = pictureOfSize(4000, 'l');
         late.delayMs = 500;
         m_server.answer(QString::fromLatin1(path), late);
         browser.pictures.append({"", m_server.url(QString::fromLatin1(path))});
@@ -689,17 +689,17 @@ void TestDynamicCollector::parseAgainRechecksCachedPictures()
     surface.cache = m_scratch.filePath(QStringLiteral("recheck-cache"));
     LoopbackServer::Answer tagged;
     tagged.contentType = "image/jpeg";
-    tagged.body = QByteArray(4000, 't');
+    tagged.body = pictureOfSize(4000, 't');
     tagged.headers << qMakePair(QByteArray("ETag"), QByteArray("\"t1\""));
     m_server.answer(QStringLiteral("/recheck/tagged.jpg"), tagged);
-    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(3000, 'p'), "image/jpeg");
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), pictureOfSize(3000, 'p'), "image/jpeg");
     FakeBrowser browser;
     browser.pictures = {{"", m_server.url(QStringLiteral("/recheck/tagged.jpg"))},
                         {"", m_server.url(QStringLiteral("/recheck/plain.jpg"))}};
     surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.at(1).info, QStringLiteral("3K"));
 
-    m_server.serve(QStringLiteral("/recheck/plain.jpg"), QByteArray(9000, 'p'), "image/jpeg");
+    m_server.serve(QStringLiteral("/recheck/plain.jpg"), pictureOfSize(9000, 'p'), "image/jpeg");
     m_server.clearRequests();
     surface.parse(browser, boxes("0"));
     QCOMPARE(surface.rows.at(0).info, QStringLiteral("4K"));

@@ -55,6 +55,7 @@ private slots:
     void cleaning();
     void collect_data();
     void collect();
+    void unreachablePage_data();
     void unreachablePage();
     void formatBoxes_data();
     void formatBoxes();
@@ -191,14 +192,39 @@ void TestStaticCollector::collect()
     QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
 }
 
+// A page that cannot be fetched lists nothing, not even what an error page's body names,
+// and it is the run's failure.
+void TestStaticCollector::unreachablePage_data()
+{
+    QTest::addColumn<QString>("address");   // {H}: the server
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("refused") << "http://127.0.0.1:1/index.html" << "127.0.0.1:1" << "refused";
+    QTest::newRow("an error page") << "http://{H}/gone/index.html" << "{H}/gone" << "http_404";
+}
+
 void TestStaticCollector::unreachablePage()
 {
+    QFETCH(QString, address);
+    QFETCH(QString, root);
+    QFETCH(QString, word);
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    address.replace(QStringLiteral("{H}"), host);
+    root.replace(QStringLiteral("{H}"), host);
+    LoopbackServer::Answer gone;
+    gone.status = 404;
+    gone.body = "<html><head><title>Gone</title></head><body><img src=\"/gone/a.jpg\"></body></html>";
+    m_server.answer(QStringLiteral("/gone/index.html"), gone);
     StaticRecording surface;
-    surface.collect(QStringLiteral("http://127.0.0.1:1/index.html"));
+    const RunOutcome& outcome = surface.collect(address);
     QCOMPARE(surface.webName, QString());
-    QCOMPARE(surface.root, QStringLiteral("127.0.0.1:1"));
+    QCOMPARE(surface.root, root);
     QVERIFY(surface.rows.isEmpty());
-    QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！")});
+    QCOMPARE(outcome.failures().size(), 1);
+    QCOMPARE(outcome.failures().first().kind, FailureKind::WebPage);
+    QCOMPARE(outcome.failures().first().address, address);
+    QCOMPARE(outcome.failures().first().word, word);
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("页面主图采集完毕！\n其中 1 个网页无法打开")});
 }
 
 void TestStaticCollector::formatBoxes_data()
