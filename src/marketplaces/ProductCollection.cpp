@@ -133,6 +133,7 @@ struct ProductCollection::Picture {
     int count = 0;
     bool sizeTest = false;
     std::optional<ManifestEntry> earlier;   // what an earlier run saved in its place, unchanged on disk
+    std::optional<ManifestEntry> declined;  // too small in an earlier run, by an answer still fresh
 };
 
 ProductCollection::ProductCollection(const CollectionRequest& request, const RunStart& start,
@@ -410,6 +411,12 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
         if (!extension.isEmpty()) job.target = p.folder + list.folder + QString::number(i) + extension;
         picture.earlier = keptPicture(p, picture.stage, i, job.address, job.target);
         job.cached = picture.earlier && picture.earlier->freshUntil.isValid() && picture.earlier->freshUntil > now;
+        if (list.sizeTest && thresholdOk && !picture.earlier) {
+            picture.declined = declinedPicture(p, picture.stage, i, job.address, now);
+            // Still too small for this run's threshold: its fresh answer stands for a new one.
+            if (picture.declined && passesSizeTest(picture.declined->bytes, threshold)) picture.declined.reset();
+            job.cached = picture.declined.has_value();
+        }
         if (picture.earlier && !job.cached) job.conditions = picture.earlier->conditions();
         // A threshold that is no number keeps every body: the commit ends the run on it.
         if (list.sizeTest && !job.cached)
@@ -435,6 +442,18 @@ std::optional<ManifestEntry> ProductCollection::keptPicture(const Product& p, co
         || QFileInfo(target).fileName() != kept->file || kept->sha256.isEmpty())
         return std::nullopt;
     if (sha256OfFile(target) != kept->sha256) return std::nullopt;
+    return *kept;
+}
+
+// The picture an earlier run passed over as too small, from the same address, by an answer
+// whose headers still call it fresh: its size stands until then.
+std::optional<ManifestEntry> ProductCollection::declinedPicture(const Product& p, const QString& stage, int index,
+                                                                const QString& source, const QDateTime& now) const
+{
+    const ManifestEntry* kept = p.manifest.find(stage, index);
+    if (!kept || !kept->file.isEmpty() || kept->source != source || kept->bytes < 0 || !kept->freshUntil.isValid()
+        || kept->freshUntil <= now)
+        return std::nullopt;
     return *kept;
 }
 
@@ -489,11 +508,20 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         }
         const bool asKept = earlier && (job.cached || (result && result->status == 304));
         qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
+        if (picture.declined) size = picture.declined->bytes;
         if (result && result->tooLarge) size = std::max(size, net().limits().maxPictureBytes + 1);
         wanted = passesSizeTest(size, StrToInt(m_request.threshold));
     }
-    if (!wanted || job.target.isEmpty()) {
+    if (!wanted && picture.declined) {
+        entry = *picture.declined;
+        m_outcome.passedOver();
+    } else if (!wanted || job.target.isEmpty()) {
         entry.reason = wanted ? QStringLiteral("地址中没有图片扩展名") : QStringLiteral("没有超过大小阈值");
+        if (!wanted && result && result->contentLength >= 0 && result->freshSeconds > 0) {
+            // Its size, and how long its answer stays fresh: a re-run need not ask again.
+            entry.bytes = result->contentLength;
+            entry.takeValidators(*result);
+        }
         m_outcome.passedOver();
     } else if (earlier && (job.cached || (result && unchangedBy(*result, *earlier)))) {
         // The file stands as this run would have left it, untouched.

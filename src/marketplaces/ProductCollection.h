@@ -66,6 +66,8 @@ private:
     QList<OrderedTransfers::Step> stageSteps(Product& product, const PictureList& list, const QStringList& lines);
     std::optional<ManifestEntry> keptPicture(const Product& product, const QString& stage, int index,
                                              const QString& source, const QString& target) const;
+    std::optional<ManifestEntry> declinedPicture(const Product& product, const QString& stage, int index,
+                                                 const QString& source, const QDateTime& now) const;
 
     // The commit, in order.
     void beginProduct(Product& product);

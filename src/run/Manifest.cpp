@@ -32,6 +32,11 @@ QJsonObject toJson(const ManifestEntry& e)
     QJsonObject o{{"index", e.index}, {"stage", e.stage}, {"source", e.source}, {"time", timeText(e.time)}};
     if (e.file.isEmpty()) {
         o.insert("reason", e.reason);
+        // A picture passed over by its size keeps the size and how long it stays so.
+        if (e.bytes >= 0 && e.freshUntil.isValid()) {
+            o.insert("bytes", e.bytes);
+            o.insert("freshUntil", timeText(e.freshUntil));
+        }
         return o;
     }
     o.insert("file", e.file);

@@ -262,6 +262,36 @@ private slots:
         QCOMPARE(made, requests);
     }
 
+    // A picture the size test passed over keeps its size while its answer is fresh: a re-run
+    // asks nothing for it, until a lower threshold would let it pass.
+    void tooSmallWhileFreshIsNotAskedAgain()
+    {
+        m_headers = {"Cache-Control: max-age=3600"};
+        const QString page = taobaoPage("Small", {"/size/60000/a.jpg", "/size/20000/b.jpg"});
+        QTemporaryDir dir;
+        collect("taobao", {page}, dir.path());
+        const ManifestEntry* passed = Manifest::read(dir.filePath("Small")).find("主图", 1);
+        QVERIFY(passed);
+        QCOMPARE(passed->bytes, qint64(20000));
+        QVERIFY(passed->freshUntil.isValid());
+
+        m_server.clearRequests();
+        const RunOutcome again = collect("taobao", {page}, dir.path());
+        QCOMPARE(pictureRequests(), 0);
+        QCOMPARE(again.savedCount(), 1);
+        QCOMPARE(again.passedOverCount(), 1);
+        QCOMPARE(Manifest::read(dir.filePath("Small")).find("主图", 1)->reason, QString("没有超过大小阈值"));
+
+        m_server.clearRequests();
+        CollectionRequest lower = collectionRequest("taobao", {page}, dir.path() + "/");
+        lower.threshold = QStringLiteral("10");
+        CollectionRecording shown;
+        const RunOutcome third = collectRecorded(lower, shown);
+        QCOMPARE(pictureRequests(), 1);
+        QCOMPARE(third.savedCount(), 2);
+        QVERIFY(QFileInfo::exists(dir.filePath("Small/主图/1.jpg")));
+    }
+
     // A picture that changed is fetched again whole.
     void changedPictureIsFetched()
     {
