@@ -17,7 +17,7 @@ bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks
     try {
         const ProductRow row = queryProductRow(db);
         // A missing row gives the empty text, which is not a whole number either.
-        const int remote = StrToInt(row.found ? row.field(QStringLiteral("softbanben")) : QString());
+        const int remote = wholeNumberOf(row.found ? row.field(QStringLiteral("softbanben")) : QString());
         if (remote <= kLocalVersion)
             return true;
         const QString softnum = row.field(QStringLiteral("softnum"));

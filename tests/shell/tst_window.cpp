@@ -692,7 +692,7 @@ private slots:
         Guard::run(m_window.get(), [&] {
             switch (kind) {
             case 0: throw ClientError(text);
-            case 1: StrToInt(QStringLiteral("abc")); break;
+            case 1: wholeNumberOf(QStringLiteral("abc")); break;
             case 2: throw std::runtime_error("bad thing");
             default: throw 42;
             }
