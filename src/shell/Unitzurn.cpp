@@ -357,7 +357,7 @@ void Tfrmzurn::FormClose()
     const QString folder = lbldir->text();
     for (const QString name : {QStringLiteral("/Preview.html"), QStringLiteral("/1.jpg")}) {
         const QString scratch = folder + name;
-        if (QFileInfo(scratch).isFile()) DeleteDir(scratch);
+        if (QFileInfo(scratch).isFile()) moveToTrash(scratch);
     }
     // The picture cache is this session's own: deleted outright, not kept in the trash.
     QDir(pictureCacheFolder()).removeRecursively();

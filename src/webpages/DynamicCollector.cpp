@@ -306,7 +306,7 @@ void PageParse::measure()
             const QString& address = d->addresses->at(i);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
-            const QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+            const QString sizeText = ok ? fileSizeText(picture.file) : QString();
             d->measured.append(
                 {picture.bytes, address, sizeText, picture.pixels, d->originals.at(i), d->sources.at(i)});
             setGaugeMaximum(int(d->addresses->size()));
