@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(m_frmsave->edtdir->text(), defaultSaveRoot());   // a first start
         if (chosen) {
             m_frmsave->chooseFolder = [] { return QStringLiteral("/tmp/图片"); };
-            m_frmsave->lbl3Click();
+            m_frmsave->chooseSaveRoot();
         } else {
             m_frmsave->edtdir->clear();
             QTest::keyClicks(m_frmsave->edtdir, QStringLiteral("/tmp/pics/"));
