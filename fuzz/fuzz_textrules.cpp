@@ -46,9 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     FUZZ_CHECK(isSubsequence(kept, replaced));
 
     QStringList unique = kept;
-    int looked = 0;
-    removeDuplicates(unique, [&looked] { ++looked; });
-    FUZZ_CHECK(looked == kept.size());
+    removeDuplicates(unique);
     FUZZ_CHECK(QSet<QString>(unique.begin(), unique.end()).size() == unique.size());
     FUZZ_CHECK(QSet<QString>(unique.begin(), unique.end()) == QSet<QString>(kept.begin(), kept.end()));
     FUZZ_CHECK(isSubsequence(unique, kept));
