@@ -1,4 +1,4 @@
-// Speed of the text rules on large inputs: SubString on a 5 MB page, duplicate removal
+// Speed of the text rules on large inputs: textBetween on a 5 MB page, duplicate removal
 // on 100,000 addresses (budget: 0.2 s a run), and decoding a 5 MB page in the code page.
 //
 //   bench_text substring|dedupe|decode [repeats]   runs one case, prints ms per run
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     timer.start();
     for (int i = 0; i < repeats; ++i) {
         if (std::strcmp(mode, "substring") == 0) {
-            sink += SubString(page, QStringLiteral("<title>"), QStringLiteral("</title>")).size();
+            sink += textBetween(page, QStringLiteral("<title>"), QStringLiteral("</title>")).size();
         } else if (std::strcmp(mode, "dedupe") == 0) {
             QStringList lines = list;
             removeDuplicates(lines);

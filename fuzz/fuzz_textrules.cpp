@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const QString to = fuzzWord(data, 4);
     const QString text = data.ConsumeBool() ? fuzzText(data) : fuzzWord(data, 400);
 
-    const QString cut = SubString(text, left, right);
+    const QString cut = textBetween(text, left, right);
     FUZZ_CHECK(cut.isEmpty() || text.contains(cut));
 
     const QStringList lines = splitLines(text);

@@ -296,7 +296,7 @@ int badArguments(const QString& command, const QString& why)
 std::optional<int> wholeNumber(const QString& text, int minimum)
 {
     try {
-        const int value = StrToInt(text);
+        const int value = wholeNumberOf(text);
         if (value >= minimum) return value;
     } catch (const ConvertError&) {
     }

@@ -37,21 +37,21 @@ QString scaled(qint64 value, qint64 unit, int decimals, int minDigits)
 
 } // namespace
 
-QString GetFileSizeStr(const QString& fName)
+QString fileSizeText(const QString& path)
 {
-    const QFileInfo info(fName);
+    const QFileInfo info(path);
     // Sizes beyond 2 GiB are shown as they are rather than wrapped to a negative number.
-    const qint64 nSize = info.exists() && !info.isDir() ? info.size() : -1;
+    const qint64 bytes = info.exists() && !info.isDir() ? info.size() : -1;
     constexpr qint64 KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
     QString text;
-    if (nSize > GiB)
-        text = scaled(nSize, GiB, 2, 1) + u'G';
-    else if (nSize > MiB)
-        text = scaled(nSize, MiB, 2, 1) + u'M';
-    else if (nSize > KiB)
-        text = scaled(nSize, KiB, 0, 2) + u'K';
+    if (bytes > GiB)
+        text = scaled(bytes, GiB, 2, 1) + u'G';
+    else if (bytes > MiB)
+        text = scaled(bytes, MiB, 2, 1) + u'M';
+    else if (bytes > KiB)
+        text = scaled(bytes, KiB, 0, 2) + u'K';
     else
-        text = grouped(nSize, 1) + u'B';
+        text = grouped(bytes, 1) + u'B';
     if (text.size() > 2 && text.startsWith(u'0'))
         text.remove(0, 1);
     return text;
@@ -77,18 +77,18 @@ bool userTrashReady()
 
 } // namespace
 
-void DeleteDir(const QString& fn)
+void moveToTrash(const QString& path)
 {
-    const QFileInfo item(fn);
-    if (fn.isEmpty() || (!item.exists() && !item.isSymLink()))
+    const QFileInfo item(path);
+    if (path.isEmpty() || (!item.exists() && !item.isSymLink()))
         return;
-    if (userTrashReady() && QFile::moveToTrash(fn))
+    if (userTrashReady() && QFile::moveToTrash(path))
         return;
     // No usable trash: the item goes for good rather than anywhere else.
     if (item.isDir() && !item.isSymLink())
-        QDir(fn).removeRecursively();
+        QDir(path).removeRecursively();
     else
-        QFile::remove(fn);
+        QFile::remove(path);
 }
 
 Error makeFolder(const QString& path)

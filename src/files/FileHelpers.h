@@ -4,10 +4,10 @@
 #include "files/Error.h"
 
 // The file's size as short text: "512B", "38K", "1.50M", "2.25G"; "-1B" when missing.
-QString GetFileSizeStr(const QString& fName);
+QString fileSizeText(const QString& path);
 
 // Moves the file or folder to the trash, silently; the outcome is not reported.
-void DeleteDir(const QString& fn);
+void moveToTrash(const QString& path);
 
 // Makes the folder and any missing parents; an error (with the errno of the step that
 // failed) when it is not there afterwards.

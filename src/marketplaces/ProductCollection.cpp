@@ -253,7 +253,7 @@ bool ProductCollection::plan(Product& p)
     }
 
     if (!p.noProduct) {
-        p.title = cleanTitle(SubString(html, QStringLiteral("<title>"), QStringLiteral("</title>")));
+        p.title = cleanTitle(textBetween(html, QStringLiteral("<title>"), QStringLiteral("</title>")));
         const QString name = productFolderName(p.title);
         p.folder = m_request.saveRoot + name;
         p.ownFolder = !name.isEmpty();
@@ -295,7 +295,7 @@ bool ProductCollection::plan(Product& p)
     if (p.ownFolder) p.manifest = Manifest::read(p.folder, &p.manifestWarning);
 
     const auto cutAndSplit = [&html](const PictureList& list) {
-        return replaced(splitLines(SubString(html, list.cut.left, list.cut.right)), list.split);
+        return replaced(splitLines(textBetween(html, list.cut.left, list.cut.right)), list.split);
     };
     const DescriptionRule& desc = rules.description;
     const QStringList main = cleaned(cutAndSplit(rules.main), rules.main);
@@ -303,20 +303,20 @@ bool ProductCollection::plan(Product& p)
     switch (desc.source) {
     case DescriptionSource::ScriptLines: {
         // The last script line holding the needle names the description.
-        const QStringList script = replaced(splitLines(SubString(html, desc.addressCut.left, desc.addressCut.right)),
+        const QStringList script = replaced(splitLines(textBetween(html, desc.addressCut.left, desc.addressCut.right)),
                                             desc.scriptSplit);
         for (const QString& line : script)
             if (line.contains(desc.needle)) p.descAddress = desc.addressPrefix + line;
         break;
     }
     case DescriptionSource::Attribute:
-        p.descAddress = SubString(html, desc.addressCut.left, desc.addressCut.right);
+        p.descAddress = textBetween(html, desc.addressCut.left, desc.addressCut.right);
         break;
     case DescriptionSource::Lianjie: {
         // Several pieces may carry the prefix: the first names the description.
         const QStringList slashDomains{m_request.settings.taobaoDomain, m_request.settings.tmallDomain};
         const QStringList pieces =
-            splitLines(lianjie(html, p.address, m_request.settings.gomeDescPrefix(), slashDomains));
+            splitLines(linkPiecesContaining(html, p.address, m_request.settings.gomeDescPrefix(), slashDomains));
         p.descAddress = pieces.isEmpty() ? QString() : pieces.first();
         break;
     }
@@ -510,7 +510,7 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
         if (picture.declined) size = picture.declined->bytes;
         if (result && result->tooLarge) size = std::max(size, net().limits().maxPictureBytes + 1);
-        wanted = passesSizeTest(size, StrToInt(m_request.threshold));
+        wanted = passesSizeTest(size, wholeNumberOf(m_request.threshold));
     }
     if (!wanted && picture.declined) {
         entry = *picture.declined;

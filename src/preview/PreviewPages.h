@@ -22,7 +22,8 @@ QString dynamicTileLine(const ImageRow& row);
 QString naturalLine(const ImageRow& row);
 
 // The style block that heads both tiled pages: picture height as typed, tile height
-// StrToInt(heightText) + 35. Throws ConvertError for a height that is not a whole number.
+// wholeNumberOf(heightText) + 35. Throws ConvertError for a height that is not a whole
+// number.
 QString previewStyleHeader(const QString& heightText);
 
 // A tiled page: the style block glued to the front of the first tile line.

@@ -45,7 +45,7 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
     btn2->setObjectName(QStringLiteral("btn2"));
     btn2->setGeometry(172, 120, 106, 33);
     btn2->setAutoDefault(false);
-    connect(btn2, &QPushButton::clicked, this, &Tfrmsave::btn2Click);
+    connect(btn2, &QPushButton::clicked, this, &Tfrmsave::confirmSaveLocation);
 
     // The threshold's group is never shown: the value stays "50" for the whole run.
     grp3 = new QGroupBox(QStringLiteral("过滤图大小"), this);
@@ -66,7 +66,7 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
     };
 }
 
-void Tfrmsave::lbl3Click()
+void Tfrmsave::chooseSaveRoot()
 {
     const QString path = chooseFolder ? chooseFolder() : QString();
     if (path.isEmpty()) return;   // cancelled: the save root stays as it was
@@ -80,13 +80,13 @@ QString Tfrmsave::chooserStartFolder() const
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
-void Tfrmsave::btn2Click() { hide(); }
+void Tfrmsave::confirmSaveLocation() { hide(); }
 
 bool Tfrmsave::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbl3 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lbl3Click();
+        chooseSaveRoot();
         return true;
     }
     return QDialog::eventFilter(watched, event);

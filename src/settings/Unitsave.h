@@ -29,8 +29,8 @@ public:
     QString chooserStartFolder() const;
 
 public slots:
-    void lbl3Click();
-    void btn2Click();
+    void chooseSaveRoot();        // a click on lbl3: the folder chooser
+    void confirmSaveLocation();   // btn2 "确定": hides the window
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,7 +6,7 @@
 
 // "提交" on the problem-feedback page: the memo's text as typed goes out as one mail. A
 // failure shows in the error box; the memo keeps its text. One mail at a time.
-void Tfrmzurn::btn6Click()
+void Tfrmzurn::sendFeedback()
 {
     if (m_mail) {
         m_prompts->showMessage(QStringLiteral("上一封反馈邮件还在发送，请稍候再试。"));

@@ -18,7 +18,7 @@ private:
     QLabel* m_label;
 };
 
-void Tfrmzurn::marketClick(const MarketPage& market)
+void Tfrmzurn::collectFromMarketplace(const MarketPage& market)
 {
     if (refuseWhileRunning()) return;
     CollectionRequest request;

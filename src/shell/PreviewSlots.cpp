@@ -19,7 +19,7 @@ void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl:
 
 } // namespace
 
-void Tfrmzurn::btn10Click()
+void Tfrmzurn::showGridPreview()
 {
     // The gauge counts the tiles even when the height box then ends the handler.
     const QString page = gridPreview(rows(), edt3->text(), currentPath(), m_settings.codePage, g1->state());
@@ -28,7 +28,7 @@ void Tfrmzurn::btn10Click()
     pgc2->setCurrentWidget(ts2);
 }
 
-void Tfrmzurn::btn12Click()
+void Tfrmzurn::showNaturalPreview()
 {
     const QString page = naturalPreview(rows(), currentPath(), m_settings.codePage, g1->state());
     g1->refresh();
@@ -36,7 +36,7 @@ void Tfrmzurn::btn12Click()
     pgc2->setCurrentWidget(ts2);
 }
 
-void Tfrmzurn::lv1Click()
+void Tfrmzurn::showClickedPicture()
 {
     const int selected = lv1->selectedRow();
     if (selected < 0) return;
@@ -44,7 +44,7 @@ void Tfrmzurn::lv1Click()
     lv1->setPictureRow(selected);
 }
 
-void Tfrmzurn::btn4Click()
+void Tfrmzurn::saveImageList()
 {
     if (refuseWhileRunning()) return;
     // A cancelled box gives the default.

@@ -96,7 +96,7 @@ Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* paren
         move(screen->availableGeometry().center() - rect().center());
     UserChoices::restore(*this, m_frmsave->edtdir, chkdtyuantu, chkjtyuantu, chkdtlaiyuan);
 
-    runHandler(&Tfrmzurn::FormCreate);
+    runHandler(&Tfrmzurn::setUpStartState);
 }
 
 Tfrmzurn::~Tfrmzurn()
@@ -211,7 +211,7 @@ void Tfrmzurn::showClosing(const RunOutcome& outcome, std::function<void()> then
     m_prompts->showMessage(outcome.closingText(outcome.closingMessage), outcome.failureDetails(), std::move(then));
 }
 
-void Tfrmzurn::btnStopClick()
+void Tfrmzurn::stopRun()
 {
     if (m_run) m_run->stop();
 }
@@ -230,44 +230,45 @@ void Tfrmzurn::bind(Sender* sender, Signal signal, void (Tfrmzurn::*slot)())
 void Tfrmzurn::connectHandlers()
 {
     // A click or the arrow keys: the page follows the highlighted node.
-    bind(tv1, &QTreeWidget::currentItemChanged, &Tfrmzurn::tv1Click);
-    bind(N1, &QAction::triggered, &Tfrmzurn::N1Click);
-    bind(N2, &QAction::triggered, &Tfrmzurn::N2Click);
-    bind(N3, &QAction::triggered, &Tfrmzurn::N3Click);
-    bind(N4, &QAction::triggered, &Tfrmzurn::N4Click);
-    bind(N6, &QAction::triggered, &Tfrmzurn::N6Click);
-    bind(tmr1, &QTimer::timeout, &Tfrmzurn::tmr1Timer);
+    bind(tv1, &QTreeWidget::currentItemChanged, &Tfrmzurn::showChosenPage);
+    bind(N1, &QAction::triggered, &Tfrmzurn::deleteSelectedRow);
+    bind(N2, &QAction::triggered, &Tfrmzurn::openHomePage);
+    bind(N3, &QAction::triggered, &Tfrmzurn::showSaveLocationWindow);
+    bind(N4, &QAction::triggered, &Tfrmzurn::openDownloadPage);
+    bind(N6, &QAction::triggered, &Tfrmzurn::openShopPage);
+    bind(tmr1, &QTimer::timeout, &Tfrmzurn::scrollOnTimer);
 
     const std::pair<QLineEdit*, void (Tfrmzurn::*)()> doubleClicks[] = {
-        {edturl, &Tfrmzurn::edturlDblClick},
-        {edtweb, &Tfrmzurn::edtwebDblClick},
-        {edtjiucuo, &Tfrmzurn::edtjiucuoDblClick},
+        {edturl, &Tfrmzurn::clearDynamicAddress},
+        {edtweb, &Tfrmzurn::clearStaticAddress},
+        {edtjiucuo, &Tfrmzurn::clearCorrectionRoot},
     };
     for (const auto& [box, slot] : doubleClicks)
         box->installEventFilter(new DoubleClickFilter(box, [this, slot = slot] { runHandler(slot); }));
 
     // dynamic and static pages, address correction
-    bind(btn1, &QPushButton::clicked, &Tfrmzurn::btn1Click);
-    bind(btngunping, &QPushButton::clicked, &Tfrmzurn::btngunpingClick);
-    bind(btn7, &QPushButton::clicked, &Tfrmzurn::btn7Click);
-    bind(btn3, &QPushButton::clicked, &Tfrmzurn::btn3Click);
-    bind(btn8, &QPushButton::clicked, &Tfrmzurn::btn8Click);
-    bind(chk3, &QCheckBox::toggled, &Tfrmzurn::chk3Click);
-    bind(chk4, &QCheckBox::toggled, &Tfrmzurn::chk4Click);
-    bind(chk5, &QCheckBox::toggled, &Tfrmzurn::chk5Click);
-    bind(chk6, &QCheckBox::toggled, &Tfrmzurn::chk6Click);
-    bind(btn16, &QPushButton::clicked, &Tfrmzurn::btn16Click);
+    bind(btn1, &QPushButton::clicked, &Tfrmzurn::openDynamicPage);
+    bind(btngunping, &QPushButton::clicked, &Tfrmzurn::scrollDynamicPage);
+    bind(btn7, &QPushButton::clicked, &Tfrmzurn::stopPageScrolling);
+    bind(btn3, &QPushButton::clicked, &Tfrmzurn::parseDynamicPage);
+    bind(btn8, &QPushButton::clicked, &Tfrmzurn::collectStaticPage);
+    bind(chk3, &QCheckBox::toggled, &Tfrmzurn::toggleJpgFormat);
+    bind(chk4, &QCheckBox::toggled, &Tfrmzurn::toggleJpegFormat);
+    bind(chk5, &QCheckBox::toggled, &Tfrmzurn::toggleGifFormat);
+    bind(chk6, &QCheckBox::toggled, &Tfrmzurn::togglePngFormat);
+    bind(btn16, &QPushButton::clicked, &Tfrmzurn::correctAddresses);
 
     // previews and saving: two buttons each share one handler
-    bind(btn4, &QPushButton::clicked, &Tfrmzurn::btn4Click);
-    bind(btn9, &QPushButton::clicked, &Tfrmzurn::btn4Click);
-    bind(btn10, &QPushButton::clicked, &Tfrmzurn::btn10Click);
-    bind(btn11, &QPushButton::clicked, &Tfrmzurn::btn10Click);
-    bind(btn12, &QPushButton::clicked, &Tfrmzurn::btn12Click);
-    bind(lv1, &ImageList::listClicked, &Tfrmzurn::lv1Click);
+    bind(btn4, &QPushButton::clicked, &Tfrmzurn::saveImageList);
+    bind(btn9, &QPushButton::clicked, &Tfrmzurn::saveImageList);
+    bind(btn10, &QPushButton::clicked, &Tfrmzurn::showGridPreview);
+    bind(btn11, &QPushButton::clicked, &Tfrmzurn::showGridPreview);
+    bind(btn12, &QPushButton::clicked, &Tfrmzurn::showNaturalPreview);
+    bind(lv1, &ImageList::listClicked, &Tfrmzurn::showClickedPicture);
 
     for (const MarketPage& market : markets) {
-        connect(market.button, &QToolButton::clicked, this, [this, market] { runHandler([&] { marketClick(market); }); });
+        connect(market.button, &QToolButton::clicked, this,
+                [this, market] { runHandler([&] { collectFromMarketplace(market); }); });
         // The labels promise "(双击清空)": a double-click empties the memo, undoably.
         QPlainTextEdit* memo = market.memo;
         memo->viewport()->installEventFilter(new DoubleClickFilter(memo, [memo] {
@@ -277,13 +278,13 @@ void Tfrmzurn::connectHandlers()
         }));
     }
 
-    bind(btn6, &QPushButton::clicked, &Tfrmzurn::btn6Click);
-    bind(btnStop, &QPushButton::clicked, &Tfrmzurn::btnStopClick);
+    bind(btn6, &QPushButton::clicked, &Tfrmzurn::sendFeedback);
+    bind(btnStop, &QPushButton::clicked, &Tfrmzurn::stopRun);
 }
 
 // ---------------------------------------------------------------- window and navigation
 
-void Tfrmzurn::FormCreate()
+void Tfrmzurn::setUpStartState()
 {
     const QString announcement = m_settings.announcementUrl;
     wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
@@ -299,7 +300,7 @@ void Tfrmzurn::FormCreate()
     for (int i = 0; i < pgc2->count(); ++i) setLowerTabVisible(i, i == 0 || i == pgc2->count() - 1);
 }
 
-void Tfrmzurn::tv1Click()
+void Tfrmzurn::showChosenPage()
 {
     const QTreeWidgetItem* node = tv1->currentItem();
     if (!node || !node->parent()) return;   // a group node changes nothing
@@ -347,24 +348,24 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
     m_closing = true;
     if (m_run) m_run->stop();
     if (m_mail) m_mail->stop();
-    runHandler(&Tfrmzurn::FormClose);
+    runHandler(&Tfrmzurn::cleanUpOnClose);
     event->accept();
     if (endProgram) endProgram();
 }
 
-void Tfrmzurn::FormClose()
+void Tfrmzurn::cleanUpOnClose()
 {
     const QString folder = lbldir->text();
     for (const QString name : {QStringLiteral("/Preview.html"), QStringLiteral("/1.jpg")}) {
         const QString scratch = folder + name;
-        if (QFileInfo(scratch).isFile()) DeleteDir(scratch);
+        if (QFileInfo(scratch).isFile()) moveToTrash(scratch);
     }
     // The picture cache is this session's own: deleted outright, not kept in the trash.
     QDir(pictureCacheFolder()).removeRecursively();
     m_cookies->save();
 }
 
-void Tfrmzurn::N1Click()
+void Tfrmzurn::deleteSelectedRow()
 {
     const int row = lv1->selectedRow();
     if (row < 0) return;
@@ -373,19 +374,19 @@ void Tfrmzurn::N1Click()
     if (pictureShown) wb3->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
-void Tfrmzurn::N2Click() { openUrl(m_settings.homeUrl); }
-void Tfrmzurn::N4Click() { openUrl(m_settings.downloadUrl); }
-void Tfrmzurn::N6Click() { openUrl(m_settings.shopUrl); }
+void Tfrmzurn::openHomePage() { openUrl(m_settings.homeUrl); }
+void Tfrmzurn::openDownloadPage() { openUrl(m_settings.downloadUrl); }
+void Tfrmzurn::openShopPage() { openUrl(m_settings.shopUrl); }
 
-void Tfrmzurn::N3Click()
+void Tfrmzurn::showSaveLocationWindow()
 {
     m_frmsave->show();
     m_frmsave->raise();
     m_frmsave->activateWindow();
 }
 
-void Tfrmzurn::edturlDblClick() { edturl->clear(); }
-void Tfrmzurn::edtwebDblClick() { edtweb->clear(); }
-void Tfrmzurn::edtjiucuoDblClick() { edtjiucuo->clear(); }
+void Tfrmzurn::clearDynamicAddress() { edturl->clear(); }
+void Tfrmzurn::clearStaticAddress() { edtweb->clear(); }
+void Tfrmzurn::clearCorrectionRoot() { edtjiucuo->clear(); }
 
-void Tfrmzurn::tmr1Timer() { btngunping->click(); }
+void Tfrmzurn::scrollOnTimer() { btngunping->click(); }

@@ -42,7 +42,7 @@ class ImageList;      // lv1: report view of image rows
 class WindowPrompts;  // message boxes, the file manager and the browser
 class Tfrmsave;
 
-// The collector window: one slot per event, named as the events' handlers. The slots of
+// The collector window: one slot per event, named for what it does. The slots of
 // each way of collecting live in their own source file (MarketSlots.cpp,
 // PreviewSlots.cpp, WebpageSlots.cpp, MailSlots.cpp); this class only binds controls.
 // A click that collects builds a request from the controls and starts a run (a Job); the
@@ -79,48 +79,50 @@ signals:
     void runFinished();
 
 public slots:
+    // Each slot is named for what it does; the comment names the control that fires it.
     // window and navigation (Unitzurn.cpp)
-    void FormCreate();
-    void tv1Click();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void N4Click();
-    void N6Click();
-    void edturlDblClick();
-    void edtwebDblClick();
-    void edtjiucuoDblClick();
-    void tmr1Timer();
+    void setUpStartState();          // once, when the window is built
+    void showChosenPage();           // tv1: the page of the highlighted node
+    void deleteSelectedRow();        // N1 "删除该数据"
+    void openHomePage();             // N2 "官方首页"
+    void showSaveLocationWindow();   // N3 "保存位置"
+    void openDownloadPage();         // N4 "软件更新"
+    void openShopPage();             // N6 "淘宝网店"
+    void clearDynamicAddress();      // double-click on edturl
+    void clearStaticAddress();       // double-click on edtweb
+    void clearCorrectionRoot();      // double-click on edtjiucuo
+    void scrollOnTimer();            // tmr1: one more scroll step
 
     // previews and saving (PreviewSlots.cpp)
-    void btn10Click();
-    void btn12Click();
-    void lv1Click();
-    void btn4Click();
+    void showGridPreview();          // btn10, btn11 "预览"
+    void showNaturalPreview();       // btn12 "看原尺寸"
+    void showClickedPicture();       // a click on a row of lv1
+    void saveImageList();            // btn4 "③保存", btn9 "保存"
 
     // web page collectors (WebpageSlots.cpp)
-    void btn1Click();
-    void btngunpingClick();
-    void btn7Click();
-    void btn3Click();
-    void btn8Click();
-    void chk3Click();
-    void chk4Click();
-    void chk5Click();
-    void chk6Click();
-    void btn16Click();
+    void openDynamicPage();          // btn1 "①打开"
+    void scrollDynamicPage();        // btngunping "自动滚屏"
+    void stopPageScrolling();        // btn7 "停止"
+    void parseDynamicPage();         // btn3 "②解析"
+    void collectStaticPage();        // btn8 "开始"
+    void toggleJpgFormat();          // chk3 "JPG"
+    void toggleJpegFormat();         // chk4 "JPEG"
+    void toggleGifFormat();          // chk5 "GIF"
+    void togglePngFormat();          // chk6 "PNG"
+    void correctAddresses();         // btn16 "提交" on the address-correction page
 
     // feedback mail (MailSlots.cpp)
-    void btn6Click();
+    void sendFeedback();             // btn6 "提交" on the problem-feedback page
 
-    // "停止采集": the run ends now, keeping what it saved.
-    void btnStopClick();
+    // btnStop "停止采集": the run ends now, keeping what it saved.
+    void stopRun();
     // Where the pictures fetched this session are kept (deleted when the window closes).
     QString pictureCacheFolder() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;   // runs FormClose
-    void FormClose();
+    void closeEvent(QCloseEvent* event) override;   // runs cleanUpOnClose
+    // Removes the scratch files and the picture cache, keeps the cookies.
+    void cleanUpOnClose();
 
 private:
     // Construction, one region at a time.
@@ -257,7 +259,7 @@ private:
     };
     QList<MarketPage> markets;
     // Every start button's click: the product flow over its own page (MarketSlots.cpp).
-    void marketClick(const MarketPage& market);
+    void collectFromMarketplace(const MarketPage& market);
     // The memo's lines as typed.
     static QStringList memoLines(const QPlainTextEdit* memo);
 

@@ -46,7 +46,7 @@ private:
     Tfrmzurn* m_w;
 };
 
-void Tfrmzurn::btn1Click()
+void Tfrmzurn::openDynamicPage()
 {
     auto reports = std::make_unique<DynamicPageReports>(this);
     auto run = std::make_unique<PageOpening>(edturl->text(), m_settings, *m_browser, runStart(), reports.get());
@@ -55,19 +55,19 @@ void Tfrmzurn::btn1Click()
     });
 }
 
-void Tfrmzurn::btngunpingClick()
+void Tfrmzurn::scrollDynamicPage()
 {
     ScrollTimerView timer(this);
     scrollStep(timer, edt5->text(), cbb1->currentText(), *m_browser);
 }
 
-void Tfrmzurn::btn7Click()
+void Tfrmzurn::stopPageScrolling()
 {
     ScrollTimerView timer(this);
     m_prompts->showMessage(stopScrolling(timer));
 }
 
-void Tfrmzurn::btn3Click()
+void Tfrmzurn::parseDynamicPage()
 {
     ParseRequest request;
     request.threshold = edtdaxiao->text();
@@ -91,7 +91,7 @@ void Tfrmzurn::btn3Click()
     });
 }
 
-void Tfrmzurn::btn8Click()
+void Tfrmzurn::collectStaticPage()
 {
     StaticPageRequest request;
     request.address = edtweb->text();
@@ -106,12 +106,12 @@ void Tfrmzurn::btn8Click()
     });
 }
 
-void Tfrmzurn::chk3Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpg,"), chk3->isChecked())); }
-void Tfrmzurn::chk4Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpeg,"), chk4->isChecked())); }
-void Tfrmzurn::chk5Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".gif,"), chk5->isChecked())); }
-void Tfrmzurn::chk6Click() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".png,"), chk6->isChecked())); }
+void Tfrmzurn::toggleJpgFormat() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpg,"), chk3->isChecked())); }
+void Tfrmzurn::toggleJpegFormat() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".jpeg,"), chk4->isChecked())); }
+void Tfrmzurn::toggleGifFormat() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".gif,"), chk5->isChecked())); }
+void Tfrmzurn::togglePngFormat() { edtgeshi->setText(toggledFormats(edtgeshi->text(), QStringLiteral(".png,"), chk6->isChecked())); }
 
-void Tfrmzurn::btn16Click()
+void Tfrmzurn::correctAddresses()
 {
     const QList<ImageRow> corrected = correctedRows(splitLines(mmoweb->toPlainText()), edtjiucuo->text());
     lv1->clear();

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-int StrToInt(const QString& text)
+int wholeNumberOf(const QString& text)
 {
     const auto invalid = [&text] {
         return ConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));

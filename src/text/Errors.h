@@ -39,4 +39,4 @@ public:
 // Whole-number conversion of a box text, as the handlers read their boxes:
 // optional blanks in front, optional sign, decimal digits, 32-bit range.
 // Anything else throws ConvertError("“<text>”不是有效的整数").
-int StrToInt(const QString& text);
+int wholeNumberOf(const QString& text);

@@ -30,33 +30,33 @@ bool onlyBlanks(const QString& text)
 
 } // namespace
 
-QString SubString(const QString& html, const QString& Cstr_L, const QString& Cstr_R)
+QString textBetween(const QString& html, const QString& leftMarker, const QString& rightMarker)
 {
-    if (onlyBlanks(html) || Cstr_L.isEmpty() || Cstr_R.isEmpty())
+    if (onlyBlanks(html) || leftMarker.isEmpty() || rightMarker.isEmpty())
         return QString();
     const QString page = asciiLower(html);
-    const QString left = asciiLower(Cstr_L);
-    qsizetype sPosB = page.indexOf(left);
-    if (sPosB < 0)
+    const QString left = asciiLower(leftMarker);
+    qsizetype start = page.indexOf(left);
+    if (start < 0)
         return QString();
-    sPosB += left.size();
-    const qsizetype sPosE = page.indexOf(asciiLower(Cstr_R), sPosB);
-    if (sPosE <= sPosB)
+    start += left.size();
+    const qsizetype end = page.indexOf(asciiLower(rightMarker), start);
+    if (end <= start)
         return QString();
-    return html.mid(sPosB, sPosE - sPosB);
+    return html.mid(start, end - start);
 }
 
-QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv, const QStringList& slashDomains)
+QString linkPiecesContaining(const QString& pageText, const QString& pageAddress, const QString& filter, const QStringList& slashDomains)
 {
-    const bool slashSplit = std::any_of(slashDomains.cbegin(), slashDomains.cend(), [&wangzhi](const QString& domain) {
-        return !domain.isEmpty() && wangzhi.contains(domain);
+    const bool slashSplit = std::any_of(slashDomains.cbegin(), slashDomains.cend(), [&pageAddress](const QString& domain) {
+        return !domain.isEmpty() && pageAddress.contains(domain);
     });
-    QString text = daima;
+    QString text = pageText;
     if (slashSplit)
         text.replace(QLatin1String("//"), QLatin1String("\r\n//"));
     else
         text.replace(QLatin1String("http"), QLatin1String("\r\nhttp"));
     text.replace(QLatin1String("\""), QLatin1String("\r\n\""));
     text.replace(QLatin1String("'"), QLatin1String("\r\n\""));
-    return joinLines(keepContaining(splitLines(text), guolv));
+    return joinLines(keepContaining(splitLines(text), filter));
 }

@@ -8,9 +8,9 @@
 // The text between the first left marker and the first right marker behind it,
 // markers matched without regard to the case of A-Z. Empty when a marker is missing,
 // nothing stands between them, or `html` is only white space.
-QString SubString(const QString& html, const QString& Cstr_L, const QString& Cstr_R);
+QString textBetween(const QString& html, const QString& leftMarker, const QString& rightMarker);
 
-// Splits the page text at link starts and quotes; the pieces containing `guolv`, as a
+// Splits the page text at link starts and quotes; the pieces containing `filter`, as a
 // list text (each followed by CR LF). Pages whose address holds one of `slashDomains`
 // (the Taobao and Tmall domains of the settings) split at "//", others at "http".
-QString lianjie(const QString& daima, const QString& wangzhi, const QString& guolv, const QStringList& slashDomains);
+QString linkPiecesContaining(const QString& pageText, const QString& pageAddress, const QString& filter, const QStringList& slashDomains);

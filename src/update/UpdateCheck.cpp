@@ -4,9 +4,9 @@
 #include "text/Errors.h"
 #include "update/UpdateQuery.h"
 
-QString newVersionMessage(const QString& softnum, const QString& softcont)
+QString newVersionMessage(const QString& versionName, const QString& releaseNotes)
 {
-    return QStringLiteral("检测到Korvane新版本:") + softnum + QStringLiteral("即将前往下载！") + softcont;
+    return QStringLiteral("检测到Korvane新版本:") + versionName + QStringLiteral("即将前往下载！") + releaseNotes;
 }
 
 bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks)
@@ -17,12 +17,12 @@ bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks
     try {
         const ProductRow row = queryProductRow(db);
         // A missing row gives the empty text, which is not a whole number either.
-        const int remote = StrToInt(row.found ? row.field(QStringLiteral("softbanben")) : QString());
+        const int remote = wholeNumberOf(row.found ? row.field(QStringLiteral("softbanben")) : QString());
         if (remote <= kLocalVersion)
             return true;
-        const QString softnum = row.field(QStringLiteral("softnum"));
-        const QString softcont = row.field(QStringLiteral("softcont"));
-        hooks.showNewVersion(QStringLiteral("检测到新版本！"), newVersionMessage(softnum, softcont));
+        const QString versionName = row.field(QStringLiteral("softnum"));
+        const QString releaseNotes = row.field(QStringLiteral("softcont"));
+        hooks.showNewVersion(QStringLiteral("检测到新版本！"), newVersionMessage(versionName, releaseNotes));
         hooks.openUrl(settings.downloadUrl);
         return false;
     } catch (const KorvaneError& e) {

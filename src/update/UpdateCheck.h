@@ -16,7 +16,7 @@ struct UpdateCheckHooks {
 };
 
 // The text of the new-version box.
-QString newVersionMessage(const QString& softnum, const QString& softcont);
+QString newVersionMessage(const QString& versionName, const QString& releaseNotes);
 
 // Asks the update database of `settings` for the latest version; when it is newer than
 // this build, shows the box, opens the download page and returns false (the program

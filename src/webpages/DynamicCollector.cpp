@@ -95,9 +95,9 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
     for (const MarketRules& market : allMarketRules()) {
         const OpenRule& rule = market.open;
         if (!rule.domain || (settings.*rule.domain).isEmpty() || !trimmed.contains(settings.*rule.domain)) continue;
-        candidates = SubString(pageText, market.main.cut.left, market.main.cut.right);
+        candidates = textBetween(pageText, market.main.cut.left, market.main.cut.right);
         if (!rule.second.isNone())
-            candidates = joinLines(splitLines(candidates)) + SubString(pageText, rule.second.left, rule.second.right);
+            candidates = joinLines(splitLines(candidates)) + textBetween(pageText, rule.second.left, rule.second.right);
         cut.siteName = rule.siteName;
         cut.rows = rule.rows;
         cut.utf8Title = rule.utf8Title;
@@ -150,7 +150,7 @@ void PageOpening::advance()
         const QString& pageText = d->page->text;
         d->browser->setSilent(true);
         const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->settings);
-        QString title = SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
+        QString title = textBetween(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
         // A marketplace that writes UTF-8 (JD): a page that does not say so was read in the
         // ANSI code page.
         if (cut.utf8Title && d->page->charset.isEmpty())
@@ -191,10 +191,10 @@ void PageOpening::advance()
 void scrollStep(ScrollTimer& timer, const QString& distanceText, const QString& periodText, Browser& browser)
 {
     timer.setEnabled(true);
-    timer.setPeriod(StrToInt(periodText));
+    timer.setPeriod(wholeNumberOf(periodText));
     int distance = 0;
     try {
-        distance = StrToInt(distanceText);
+        distance = wholeNumberOf(distanceText);
     } catch (const ConvertError&) {
         // A bad distance would fail again at every tick, one error box after another.
         timer.setEnabled(false);
@@ -306,7 +306,7 @@ void PageParse::measure()
             const QString& address = d->addresses->at(i);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
-            const QString sizeText = ok ? GetFileSizeStr(picture.file) : QString();
+            const QString sizeText = ok ? fileSizeText(picture.file) : QString();
             d->measured.append(
                 {picture.bytes, address, sizeText, picture.pixels, d->originals.at(i), d->sources.at(i)});
             setGaugeMaximum(int(d->addresses->size()));
@@ -332,9 +332,9 @@ void PageParse::list()
     int minHeight = 0;
     for (const Measured& m : std::as_const(d->measured)) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
-        const qint64 above = qint64(StrToInt(request.threshold)) * 1024;
-        minWidth = StrToInt(request.minWidth);
-        minHeight = StrToInt(request.minHeight);
+        const qint64 above = qint64(wholeNumberOf(request.threshold)) * 1024;
+        minWidth = wholeNumberOf(request.minWidth);
+        minHeight = wholeNumberOf(request.minHeight);
         if (!isPictureOfThePage(m)) continue;
         ++found;
         if (m.size <= above || !meetsPixelMinimum(m.pixels, minWidth, minHeight)) continue;

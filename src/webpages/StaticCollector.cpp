@@ -157,7 +157,7 @@ void StaticPageCollection::advance()
 void StaticPageCollection::listPictures(const QString& pageText)
 {
     const StaticPageRequest& request = d->request;
-    watcher().webNameShown(trimText(SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
+    watcher().webNameShown(trimText(textBetween(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"))));
     const QStringList pageLines = pageLinesOf(pageText);
     const QString root = siteRootOf(request.address);
     watcher().siteRootShown(root);

@@ -42,7 +42,7 @@ private slots:
         QDir(m_dir.path()).mkpath("data");
     }
 
-    void getFileSizeStr_data()
+    void fileSizeText_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("expected");
@@ -63,7 +63,7 @@ private slots:
         QTest::newRow("1 GB exactly") << qint64(1073741824) << "1,024.00M";
         QTest::newRow("1.25 GB") << qint64(1342177280) << "1.25G";
     }
-    void getFileSizeStr()
+    void fileSizeText()
     {
         QFETCH(qint64, size);
         QFETCH(QString, expected);
@@ -72,26 +72,26 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QVERIFY(file.resize(size));   // sparse: no real space used
         file.close();
-        QCOMPARE(GetFileSizeStr(path), expected);
+        QCOMPARE(::fileSizeText(path), expected);
         QFile::remove(path);
     }
 
     void missingFileIsMinusOne()
     {
-        QCOMPARE(GetFileSizeStr(m_dir.filePath("none.jpg")), QString("-1B"));
-        QCOMPARE(GetFileSizeStr(QString()), QString("-1B"));
+        QCOMPARE(::fileSizeText(m_dir.filePath("none.jpg")), QString("-1B"));
+        QCOMPARE(::fileSizeText(QString()), QString("-1B"));
     }
 
-    void deleteDirMovesToTrash()
+    void itemsGoToTheTrash()
     {
         QDir root(m_dir.path());
         root.mkpath("work/sub");
         QFile(m_dir.filePath("work/sub/1.jpg")).open(QIODevice::WriteOnly);
         QFile(m_dir.filePath("Preview.html")).open(QIODevice::WriteOnly);
 
-        DeleteDir(m_dir.filePath("Preview.html"));
-        DeleteDir(m_dir.filePath("work"));
-        DeleteDir(m_dir.filePath("never-there"));   // silently nothing
+        moveToTrash(m_dir.filePath("Preview.html"));
+        moveToTrash(m_dir.filePath("work"));
+        moveToTrash(m_dir.filePath("never-there"));   // silently nothing
 
         QVERIFY(!QFile::exists(m_dir.filePath("Preview.html")));
         QVERIFY(!QFile::exists(m_dir.filePath("work")));
@@ -101,14 +101,14 @@ private slots:
 
     // A trash folder that does not exist yet is made; where no trash can be made the
     // item is deleted outright. Nothing lands in the current folder either way.
-    void deleteDirWithoutTrash_data()
+    void itemsGoForGoodWithoutTrash_data()
     {
         QTest::addColumn<QString>("dataHome");   // below the test folder
         QTest::addColumn<bool>("trashed");
         QTest::newRow("data folder not made yet") << "home/.local/share" << true;
         QTest::newRow("data folder under a file") << "plain/share" << false;
     }
-    void deleteDirWithoutTrash()
+    void itemsGoForGoodWithoutTrash()
     {
         QFETCH(QString, dataHome);
         QFETCH(bool, trashed);
@@ -121,7 +121,7 @@ private slots:
         QDir::setCurrent(dir.filePath("work"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(dataHome)));
 
-        DeleteDir(dir.filePath("work/Preview.html"));
+        moveToTrash(dir.filePath("work/Preview.html"));
 
         qputenv("XDG_DATA_HOME", savedDataHome);
         QDir::setCurrent(savedCurrent);

@@ -49,7 +49,7 @@ private slots:
     void edgeCases_data()
     {
         QTest::addColumn<QString>("market");
-        QTest::addColumn<QStringList>("pages");     // "path|html" served (GBK, or UTF-8 for GetWebPage shops)
+        QTest::addColumn<QStringList>("pages");     // "path|html" served (GBK, or UTF-8 for browser-like shops)
         QTest::addColumn<QStringList>("lines");     // memo lines; "/x" stands for "http://{H}/x"
         QTest::addColumn<QString>("root");          // "{T}" is the temporary folder
         QTest::addColumn<bool>("main");
@@ -140,7 +140,7 @@ private slots:
             << "cannot_write" << QStringList{} << 0;
         row("empty product folder path", {"/a.html|<html><body>no title</body></html>"}, {"/a.html"}) << "" << true
             << false << "50" << QStringList{} << QStringList{} << "cannot_write" << QStringList{} << 0;
-        QTest::newRow("page that cannot be fetched ends a GetWebPage run") << "suning" << QStringList{}
+        QTest::newRow("page that cannot be fetched ends a browser-like fetching run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
             << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
                                             "苏宁 电视/主图/1.jpg=/p/s4_800x800.jpg"}

@@ -52,7 +52,7 @@ private slots:
 
     // The plain fetch
 
-    void urlGetStr_data()
+    void plainFetch_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
@@ -65,14 +65,14 @@ private slots:
         QTest::newRow("gbk page") << m_server.url("/gbk.html") << "<title>" + kTitle + "</title>";
         QTest::newRow("redirect followed") << m_server.url("/moved") << "<title>" + kTitle + "</title>";
     }
-    void urlGetStr()
+    void plainFetch()
     {
         QFETCH(QString, address);
         QFETCH(QString, expected);
         QCOMPARE(plainPage(m_net, address, 936), expected);
     }
 
-    void urlGetStrSendsItsAgent()
+    void plainFetchSendsItsAgent()
     {
         plainPage(m_net, m_server.url("/gbk.html"), 936);
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Internet Explorer 6.0"));
@@ -151,9 +151,9 @@ private slots:
         QCOMPARE(wordOf(page.error), word);
     }
 
-    // GetWebPage
+    // The browser-like fetch
 
-    void getWebPage_data()
+    void browserLikeFetch_data()
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
@@ -179,7 +179,7 @@ private slots:
         QTest::newRow("none declared: byte by byte")
             << QByteArray("text/plain") << kGbkTitle << QString::fromLatin1(kGbkTitle);
     }
-    void getWebPage()
+    void browserLikeFetch()
     {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(m_server.requests().last().userAgent, QByteArray("Mozilla/5.0"));
     }
 
-    void getWebPageFollowsRedirects()
+    void browserLikeFetchFollowsRedirects()
     {
         m_server.serve("/gbk-declared", kGbkTitle, "text/html; charset=gbk");
         m_server.redirect("/hop1", m_server.url("/hop2"), 301);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(browserPage(m_net, m_server.url("/hop1")), kTitle);
     }
 
-    void getWebPageErrors_data()
+    void browserLikeFetchErrors_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");   // empty: any non-empty text
@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("unknown host") << unknownHostUrl() << QString();
         QTest::newRow("empty address") << QString() << QString();
     }
-    void getWebPageErrors()
+    void browserLikeFetchErrors()
     {
         QFETCH(QString, address);
         QFETCH(QString, text);
@@ -222,7 +222,7 @@ private slots:
         }
     }
 
-    void getWebPageRedirectLoop()
+    void browserLikeFetchRedirectLoop()
     {
         m_server.redirect("/loop", "/loop");
         QVERIFY_THROWS_EXCEPTION(ClientError, browserPage(m_net, m_server.url("/loop")));
@@ -230,7 +230,7 @@ private slots:
 
     // Pictures
 
-    void downloadFile()
+    void pictureDownload()
     {
         QTemporaryDir dir;
         const QByteArray picture = pictureOfSize(70000, '\x89');
@@ -248,7 +248,7 @@ private slots:
     // mode of an ordinary new file, or keeps the mode of the file it replaces. A new
     // file's mode follows the umask the program started with: it is read once, never
     // set and reset while other threads create files.
-    void downloadFileMode()
+    void pictureDownloadMode()
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", kPicture, "image/jpeg");
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(QFileInfo(kept).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
-    void downloadFileIntoMissingFolder()
+    void pictureDownloadIntoMissingFolder()
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", kPicture, "image/jpeg");
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"});
     }
 
-    void downloadFileOddTargets()
+    void pictureDownloadOddTargets()
     {
         QTemporaryDir dir;
         m_server.serve("/a.jpg", kPicture, "image/jpeg");

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(m_frmsave->edtdir->text(), defaultSaveRoot());   // a first start
         if (chosen) {
             m_frmsave->chooseFolder = [] { return QStringLiteral("/tmp/图片"); };
-            m_frmsave->lbl3Click();
+            m_frmsave->chooseSaveRoot();
         } else {
             m_frmsave->edtdir->clear();
             QTest::keyClicks(m_frmsave->edtdir, QStringLiteral("/tmp/pics/"));
@@ -692,7 +692,7 @@ private slots:
         Guard::run(m_window.get(), [&] {
             switch (kind) {
             case 0: throw ClientError(text);
-            case 1: StrToInt(QStringLiteral("abc")); break;
+            case 1: wholeNumberOf(QStringLiteral("abc")); break;
             case 2: throw std::runtime_error("bad thing");
             default: throw 42;
             }

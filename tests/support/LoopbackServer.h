@@ -14,7 +14,7 @@ namespace httplib { class Server; }
 //     LoopbackServer server;
 //     server.serve("/page.html", gbkBytes, "text/html; charset=gbk");
 //     server.redirect("/old", "/page.html");
-//     GetWebPage(net, server.url("/page.html"));
+//     browserPage(net, server.url("/page.html"));
 //     QCOMPARE(server.requests().last().userAgent, "Mozilla/5.0");
 //
 // Every path answers GET and HEAD (HEAD with the same headers and no body); a path

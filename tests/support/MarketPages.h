@@ -221,7 +221,7 @@ inline QString serveProduct(MarketServer& server, const FixtureProduct& product)
         if (!product.descPath.isEmpty()) server.setGbkPage(product.descPath, fill(product.desc));
     } else {
         server.setUtf8Page(product.pagePath(), fill(product.page));
-        // The description server of the GetWebPage shops still speaks the code page.
+        // The description server of the shops fetched like a browser still speaks the code page.
         if (!product.descPath.isEmpty()) server.setGbkPage(product.descPath, fill(product.desc));
     }
     return QStringLiteral("http://") + server.host() + product.pagePath();

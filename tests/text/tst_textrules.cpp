@@ -129,7 +129,7 @@ private slots:
                  QString("&lt;a href=&quot;x&quot;&gt;&amp;'&lt;/a&gt;"));
     }
 
-    void strToInt_data()
+    void wholeNumberOf_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
@@ -147,17 +147,17 @@ private slots:
         QTest::newRow("sign only") << "-" << false << 0;
         QTest::newRow("letters") << "abc" << false << 0;
     }
-    void strToInt()
+    void wholeNumberOf()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, value);
         if (valid) {
-            QCOMPARE(StrToInt(text), value);
+            QCOMPARE(::wholeNumberOf(text), value);
             return;
         }
         try {
-            StrToInt(text);
+            ::wholeNumberOf(text);
             QFAIL("no error");
         } catch (const ConvertError& e) {
             QCOMPARE(e.text(), QString::fromUtf8("“%1”不是有效的整数").arg(text));

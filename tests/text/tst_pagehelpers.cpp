@@ -8,12 +8,12 @@ const QStringList kBuiltInDomains{QStringLiteral("taobao.com"), QStringLiteral("
 } // namespace
 
 // The two text-cutting helpers.
-class TestSubString : public QObject {
+class TestPageHelpers : public QObject {
     Q_OBJECT
 
 private slots:
 
-    void subString_data()
+    void textBetween_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("left");
@@ -37,16 +37,16 @@ private slots:
         QTest::newRow("empty left marker") << "abc" << "" << "c" << "";
         QTest::newRow("empty right marker") << "abc" << "a" << "" << "";
     }
-    void subString()
+    void textBetween()
     {
         QFETCH(QString, html);
         QFETCH(QString, left);
         QFETCH(QString, right);
         QFETCH(QString, expected);
-        QCOMPARE(SubString(html, left, right), expected);
+        QCOMPARE(::textBetween(html, left, right), expected);
     }
 
-    void lianjie_data()
+    void linkPiecesContaining_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("address");
@@ -70,22 +70,22 @@ private slots:
             << "a//b/desc" << "https://item.TAOBAO.com/" << "desc" << "a//b/desc\r\n";
         QTest::newRow("nothing matches") << "abc" << "http://x/" << "zzz" << "";
     }
-    void lianjie()
+    void linkPiecesContaining()
     {
         QFETCH(QString, page);
         QFETCH(QString, address);
         QFETCH(QString, filter);
         QFETCH(QString, expected);
-        QCOMPARE(::lianjie(page, address, filter, kBuiltInDomains), expected);
+        QCOMPARE(::linkPiecesContaining(page, address, filter, kBuiltInDomains), expected);
     }
 
-    void lianjieUsesTheDomainsItIsGiven()
+    void linkPiecesFollowTheDomainsTheyAreGiven()
     {
         const QStringList domains{QStringLiteral("shop.example"), QString()};
-        QCOMPARE(::lianjie("a//b/desc", "http://shop.example/", "desc", domains), QString("//b/desc\r\n"));
-        QCOMPARE(::lianjie("a//b/desc", "https://item.taobao.com/", "desc", domains), QString("a//b/desc\r\n"));
+        QCOMPARE(::linkPiecesContaining("a//b/desc", "http://shop.example/", "desc", domains), QString("//b/desc\r\n"));
+        QCOMPARE(::linkPiecesContaining("a//b/desc", "https://item.taobao.com/", "desc", domains), QString("a//b/desc\r\n"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestSubString)
-#include "tst_substring.moc"
+QTEST_GUILESS_MAIN(TestPageHelpers)
+#include "tst_pagehelpers.moc"
