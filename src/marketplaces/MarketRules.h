@@ -6,7 +6,9 @@
 #include "run/BuildSettings.h"
 
 // The rule set of one marketplace: everything in which its collector differs from the
-// others, as data. The flow (ProductFlow) reads it; it holds no code of its own.
+// others, as data. The flow (ProductCollection) reads it; it holds no code of its own.
+// Each marketplace is one file of markets/, defining `MarketRules markets::<file name>()`;
+// the build lists that folder, so a new marketplace is its file alone.
 
 struct Replacement {
     QString from;
@@ -28,6 +30,8 @@ struct KeepRule {
     QList<QStringList> anyOf;
     QStringList lacks;
     QString startsWith;
+
+    bool keeps(const QString& line) const;
 };
 
 // How a picture address gets its file extension.
@@ -83,46 +87,39 @@ struct DescriptionRule {
 
 enum class PageFetch { UrlGetStr, GetWebPage };
 
-// What "①打开" of the dynamic-page tab lists from a product page of this marketplace:
-// the collector's main cut, a second cut (the colour cut, but for a marker of its own
-// where the page markup asks), each line's replacements and the site name of the rows.
-struct OpenRule {
-    QString BuildSettings::*domain = nullptr;   // the address holds it; nullptr: not listed
-    Cut second;                 // isNone(): no second cut
-    Replacements rows;          // on each listed address
-    bool utf8Title = false;     // a page that names no charset is UTF-8 all the same
-    QString siteName;
+// The part of a product address that names the marketplace: its own default, which the
+// settings' [marketplaces] section may override under `setting`.
+struct MarketDomain {
+    QString fallback;           // "taobao.com"; empty: the marketplace is not told by its address
+    QString setting;            // "taobao_domain"
 };
 
-// The marketplace's page in the collector window. Control names are the controls'
-// objectNames, by which tests and accessibility tools find them.
-struct MarketWindowPage {
-    QString node;               // its child node in the function tree
-    QString page;               // the page in the upper page control
-    QString tab;                // the page's tab caption (never shown)
-    QString pageBefore;         // key of the marketplace whose page this one's precedes; empty: list order
-    QString button;             // the start button
-    QString caption;
-    QString mark;               // the character on the button's picture
-    quint32 markColour = 0;     // and its colour, as ARGB
-    QString mainBox;            // "主图", checked at start
-    QString descBox;            // "描述", unchecked at start
-    bool descEnabled = true;
-    QString label;              // the title label
-    QString labelText;          // its starting text
-    QString memo;               // the address memo
-    QString sample;             // its starting content
+// What "①打开" of the dynamic-page tab lists from a product page of this marketplace:
+// the collector's main cut, a second cut (the colour cut, but for a marker of its own
+// where the page markup asks), rewritten into one candidate address a line; the lines
+// kept become rows, each rewritten, with the site name.
+struct OpenRule {
+    Cut second;                 // isNone(): no second cut
+    Replacements split = {{"//", "http://"}, {"http://", "\r\nhttp://"}, {".jpg", ".jpg\r\n"}};
+    KeepRule keep = {{{"http://", ".jpg"}}, {}, {}};
+    Replacements rows;          // on each kept line
+    bool utf8Title = false;     // a page that names no charset is UTF-8 all the same
+    QString siteName;           // empty: "①打开" lists nothing of this marketplace
+
+    bool isNone() const { return siteName.isEmpty(); }
 };
 
 struct MarketRules {
     QString key;                // the one name: korvane-cli's, the fixtures', the window's
+    int place = 0;              // its place in every list of marketplaces (the function tree, korvane-cli's)
+    MarketDomain domain;
+    bool slashAddresses = false;   // its pages write addresses from "//" on: the link finder splits them there
     PageFetch fetch = PageFetch::UrlGetStr;
     bool clearsImageList = false;
     QStringList mainFolders;    // created with a new product folder when the main box is checked
     PictureList main;
     PictureList colour;         // isNone(): no colour stage
     DescriptionRule description;
-    MarketWindowPage window;
     OpenRule open;
 };
 
@@ -131,3 +128,6 @@ const QList<MarketRules>& allMarketRules();
 
 // The rule set named `key`, or nullptr.
 const MarketRules* marketRules(const QString& key);
+
+// The marketplace's domain in force: the settings' where they write one, else its own.
+QString marketDomain(const MarketRules& rules, const BuildSettings& settings);

@@ -25,20 +25,6 @@ namespace {
 // No more products are fetched and planned ahead of the one committed than this.
 constexpr int kMostProductsAhead = 64;
 
-bool keeps(const KeepRule& rule, const QString& line)
-{
-    if (!rule.startsWith.isEmpty() && !line.startsWith(rule.startsWith)) return false;
-    for (const QString& lack : rule.lacks)
-        if (line.contains(lack)) return false;
-    if (rule.anyOf.isEmpty()) return true;
-    for (const QStringList& group : rule.anyOf) {
-        bool all = true;
-        for (const QString& text : group) all = all && line.contains(text);
-        if (all) return true;
-    }
-    return false;
-}
-
 QString extensionOf(const QString& address, ExtensionRule rule)
 {
     switch (rule) {
@@ -61,7 +47,7 @@ QStringList cleaned(const QStringList& lines, const PictureList& list)
 {
     QStringList kept;
     for (const QString& line : lines)
-        if (keeps(list.keep, line)) kept << line;
+        if (list.keep.keeps(line)) kept << line;
     if (list.removeDuplicates) removeDuplicates(kept);
     return replaced(kept, list.afterKeep);
 }
@@ -314,7 +300,9 @@ bool ProductCollection::plan(Product& p)
         break;
     case DescriptionSource::Lianjie: {
         // Several pieces may carry the prefix: the first names the description.
-        const QStringList slashDomains{m_request.settings.taobaoDomain, m_request.settings.tmallDomain};
+        QStringList slashDomains;
+        for (const MarketRules& market : allMarketRules())
+            if (market.slashAddresses) slashDomains << marketDomain(market, m_request.settings);
         const QStringList pieces =
             splitLines(linkPiecesContaining(html, p.address, m_request.settings.gomeDescPrefix(), slashDomains));
         p.descAddress = pieces.isEmpty() ? QString() : pieces.first();

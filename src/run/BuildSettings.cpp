@@ -45,9 +45,10 @@ public:
     }
 
     // A value with a comma comes back from the INI reader as a list: join it again.
-    QString text(const char* key, const QString& fallback) const
+    QString text(const char* key, const QString& fallback) const { return text(QLatin1String(key), fallback); }
+    QString text(const QString& key, const QString& fallback) const
     {
-        const QVariant value = m_ini.value(QLatin1String(key));
+        const QVariant value = m_ini.value(key);
         if (!value.isValid())
             return fallback;
         if (value.typeId() == QMetaType::QStringList)
@@ -56,6 +57,9 @@ public:
     }
 
     void read(const char* key, QString& value) { value = text(key, value); }
+
+    // The keys of the current group, as written.
+    QStringList keys() const { return m_ini.childKeys(); }
 
     void read(const char* key, int& value)
     {
@@ -239,10 +243,7 @@ BuildSettings BuildSettings::load(const QString& path)
     }
 
     ini.group("marketplaces");
-    ini.read("taobao_domain", s.taobaoDomain);
-    ini.read("tmall_domain", s.tmallDomain);
-    ini.read("jd_domain", s.jdDomain);
-    ini.read("alibaba_domain", s.alibabaDomain);
+    for (const QString& key : ini.keys()) s.marketplaces.insert(key, ini.text(key, QString()));
     ini.read("gome_desc_host", s.gomeDescHost);
 
     ini.group("mail");

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -64,11 +65,9 @@ struct BuildSettings {
     int networkH2Streams = NetworkLimits{}.h2Streams;   // transfers at once to one host over HTTP/2 (one connection)
     QString networkCaFile;              // extra CAs (PEM) trusted besides the system's; empty: none
 
-    // [marketplaces]
-    QString taobaoDomain = QStringLiteral("taobao.com");
-    QString tmallDomain = QStringLiteral("tmall.com");
-    QString jdDomain = QStringLiteral("jd.com");
-    QString alibabaDomain = QStringLiteral("1688.com");
+    // [marketplaces]: every value as written, by key. A marketplace's domain ("taobao_domain")
+    // is read from here by its rule set, whose own default stands where none is written.
+    QMap<QString, QString> marketplaces;
     QString gomeDescHost = QStringLiteral("desc.gome.com.cn");
 
     // [mail]

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "marketplaces/MarketRules.h"
+#include "shell/MarketLooks.h"
 #include "shell/Gauge.h"
 #include "shell/Icons.h"
 #include "shell/PageTables.h"
@@ -92,7 +93,7 @@ void Tfrmzurn::createFunctionTree()
     };
     QStringList webNodes, marketNodes;
     for (const WebTreeEntry& entry : kWebTreeEntries) webNodes << QString::fromUtf8(entry.child);
-    for (const MarketRules& rules : allMarketRules()) marketNodes << rules.window.node;
+    for (const MarketRules& rules : allMarketRules()) marketNodes << marketWindowPage(rules.key).node;
     addGroup(kWebGroup, webNodes);
     addGroup(kMarketGroup, marketNodes);
 

@@ -315,7 +315,7 @@ void Tfrmzurn::showChosenPage()
         }
     }
     for (const MarketPage& market : markets)
-        if (!page && text == market.rules->window.node) page = market.page;
+        if (!page && text == market.node) page = market.page;
 
     // Tabs 0 to 4 follow the choice; the feedback tab (5) is never touched here.
     if (webPage) setLowerTabVisible(0, true);

@@ -247,9 +247,10 @@ private:
     QLabel* lbl12 = nullptr;
     QLabel* lblwebname = nullptr;
 
-    // marketplace pages, one per rule set in its order; controls named as the rule set says
+    // marketplace pages, one per rule set in its order; controls named as MarketLooks says
     struct MarketPage {
         const MarketRules* rules;
+        QString node;           // its node in the function tree
         QWidget* page;
         QToolButton* button;
         QCheckBox* mainBox;

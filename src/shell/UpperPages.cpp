@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "marketplaces/MarketRules.h"
+#include "shell/MarketLooks.h"
 #include "shell/Icons.h"
 #include "shell/Unitzurn.h"
 #include "shell/WidgetKit.h"
@@ -185,7 +186,7 @@ void Tfrmzurn::createStaticPage()
 void Tfrmzurn::createMarketPages()
 {
     for (const MarketRules& rules : allMarketRules()) {
-        const MarketWindowPage& w = rules.window;
+        const MarketWindowPage w = marketWindowPage(rules.key);
         QWidget* page = make<QWidget>(w.page);
         int at = -1;   // out of range: appended
         for (const MarketPage& other : std::as_const(markets))
@@ -235,6 +236,6 @@ void Tfrmzurn::createMarketPages()
         column->addWidget(barWidget);
         column->addWidget(memo, 1);
 
-        markets << MarketPage{&rules, page, start, mainBox, descBox, label, memo};
+        markets << MarketPage{&rules, w.node, page, start, mainBox, descBox, label, memo};
     }
 }

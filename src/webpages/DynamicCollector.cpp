@@ -21,16 +21,6 @@
 
 namespace {
 
-// Protocol-relative addresses get a scheme and a line of their own, ending at ".jpg";
-// size suffixes fall onto lines of their own, 1688 sizes go back to the full picture.
-const std::pair<QString, QString> kCandidateReplacements[] = {
-    {QStringLiteral("//"), QStringLiteral("http://")},
-    {QStringLiteral("http://"), QStringLiteral("\r\nhttp://")},
-    {QStringLiteral(".jpg"), QStringLiteral(".jpg\r\n")},
-    {QStringLiteral("400x400.jpg"), QStringLiteral("jpg")},
-    {QStringLiteral("60x60.jpg"), QStringLiteral("jpg")},
-};
-
 QString scratchPicture(const QString& currentPath) { return currentPath + QStringLiteral("/1.jpg"); }
 
 // "NO.01" … "NO.09", "NO.10", "NO.100".
@@ -90,22 +80,23 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
 {
     MarketplaceCut cut;
     const QString trimmed = trimText(address);
-    QString candidates;
     // The first marketplace, in the rule list's order, whose domain the address holds.
     for (const MarketRules& market : allMarketRules()) {
         const OpenRule& rule = market.open;
-        if (!rule.domain || (settings.*rule.domain).isEmpty() || !trimmed.contains(settings.*rule.domain)) continue;
-        candidates = textBetween(pageText, market.main.cut.left, market.main.cut.right);
+        const QString domain = marketDomain(market, settings);
+        if (rule.isNone() || domain.isEmpty() || !trimmed.contains(domain)) continue;
+        QString candidates = textBetween(pageText, market.main.cut.left, market.main.cut.right);
         if (!rule.second.isNone())
             candidates = joinLines(splitLines(candidates)) + textBetween(pageText, rule.second.left, rule.second.right);
+        for (const Replacement& r : rule.split) candidates.replace(r.from, r.to);
+        cut.lines = splitLines(candidates);
+        removeDuplicates(cut.lines);
         cut.siteName = rule.siteName;
+        cut.keep = rule.keep;
         cut.rows = rule.rows;
         cut.utf8Title = rule.utf8Title;
         break;
     }
-    for (const auto& [from, to] : kCandidateReplacements) candidates.replace(from, to);
-    cut.lines = splitLines(candidates);
-    removeDuplicates(cut.lines);
     return cut;
 }
 
@@ -159,7 +150,7 @@ void PageOpening::advance()
 
         int number = 0;
         for (QString line : cut.lines) {
-            if (!line.contains(QStringLiteral("http://")) || !line.contains(QStringLiteral(".jpg"))) continue;
+            if (!cut.keep.keeps(line)) continue;
             for (const Replacement& replacement : cut.rows) line.replace(replacement.from, replacement.to);
             observer().rowAdded({QStringLiteral("NO.") + QString::number(++number), line, QStringLiteral("商品『1』"),
                                  cut.siteName});

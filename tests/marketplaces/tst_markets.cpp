@@ -23,7 +23,24 @@ private slots:
         for (const MarketRules& r : allMarketRules()) rules << r.key;
         for (const FixtureProduct& p : fixtureProducts())
             if (!p.runs.isEmpty()) fixtures << p.market;
+        rules.sort();
+        fixtures.sort();
         QCOMPARE(fixtures, rules);
+    }
+
+    // A marketplace's own domain stands unless the settings write one; written blank, the
+    // address tells it no more.
+    void domains()
+    {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("korvane.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[marketplaces]\ntmall_domain=tmall.test\njd_domain=\n");
+        ini.close();
+        const BuildSettings settings = BuildSettings::load(ini.fileName());
+        const QList<std::pair<const char*, QString>> expected = {
+            {"taobao", "taobao.com"}, {"tmall", "tmall.test"}, {"jd", ""}, {"1688", "1688.com"}, {"suning", ""}};
+        for (const auto& [key, domain] : expected) QCOMPARE(marketDomain(*marketRules(key), settings), domain);
     }
 
     void collect_data()

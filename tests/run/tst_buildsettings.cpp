@@ -31,7 +31,7 @@ private slots:
         QVERIFY(s.announcementUrl.isEmpty());
         QVERIFY(!s.homeUrl.isEmpty());
         QCOMPARE(s.codePage, 936);
-        QCOMPARE(s.taobaoDomain, QString("taobao.com"));
+        QVERIFY(s.marketplaces.isEmpty());   // each marketplace's own domain stands
         QCOMPARE(s.gomeDescPrefix(), QString("http://desc.gome.com.cn/html"));
         QCOMPARE(s.smtpPort, 25);
         QVERIFY(s.dbServer.isEmpty());
@@ -57,8 +57,8 @@ private slots:
         QCOMPARE(limits.minRate, 2048);
         QCOMPARE(limits.maxTransferSeconds, 90);
         QCOMPARE(limits.stallSeconds, 30);
-        QCOMPARE(s.tmallDomain, QString("tmall.test"));
-        QCOMPARE(s.taobaoDomain, QString("taobao.com"));
+        QCOMPARE(s.marketplaces.value("tmall_domain"), QString("tmall.test"));
+        QVERIFY(!s.marketplaces.contains("taobao_domain"));
         QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));
         QCOMPARE(s.smtpHost, QString("smtp.test"));
         QCOMPARE(s.smtpPort, 587);

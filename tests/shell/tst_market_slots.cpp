@@ -14,6 +14,7 @@
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 #include "marketplaces/MarketRules.h"
+#include "shell/MarketLooks.h"
 #include "run/BuildSettings.h"
 #include "run/Manifest.h"
 #include "shell/Gauge.h"
@@ -223,7 +224,7 @@ private slots:
     void buttonRunsItsMarketplace()
     {
         QFETCH(QString, market);
-        const MarketWindowPage& names = marketRules(market)->window;
+        const MarketWindowPage names = marketWindowPage(market);
         const QString address = serveProduct(m_server, fixtureProduct(market));
 
         QTemporaryDir flowDir;

@@ -25,6 +25,7 @@
 #include "browser/SilentPage.h"
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
+#include "shell/MarketLooks.h"
 #include "run/BuildSettings.h"
 #include "shell/Gauge.h"
 #include "shell/Guard.h"
@@ -98,7 +99,7 @@ private slots:
         QStringList shops;
         for (int i = 0; i < tree->topLevelItem(1)->childCount(); ++i) shops << tree->topLevelItem(1)->child(i)->text(0);
         QStringList nodes;
-        for (const MarketRules& rules : allMarketRules()) nodes << rules.window.node;
+        for (const MarketRules& rules : allMarketRules()) nodes << marketWindowPage(rules.key).node;
         QCOMPARE(shops, nodes);
         QVERIFY(tree->topLevelItem(0)->isExpanded() && tree->topLevelItem(1)->isExpanded());
 
@@ -244,7 +245,7 @@ private slots:
     void marketplacePagesCarryTheirNames()
     {
         QFETCH(QString, key);
-        const MarketWindowPage& w = marketRules(key)->window;
+        const MarketWindowPage w = marketWindowPage(key);
         for (const QString& name : {w.page, w.button, w.mainBox, w.descBox, w.label, w.memo})
             QVERIFY2(m_window->findChildren<QWidget*>(name).size() == 1, qPrintable(name));
 
@@ -288,8 +289,9 @@ private slots:
         for (const WebTreeEntry& entry : kWebTreeEntries) expected << QString::fromLatin1(entry.page);
         QStringList placed;   // the pages that follow the tree's order
         for (const MarketRules& rules : allMarketRules()) {
-            expected << rules.window.page;
-            if (rules.window.pageBefore.isEmpty()) placed << rules.window.page;
+            const MarketWindowPage w = marketWindowPage(rules.key);
+            expected << w.page;
+            if (w.pageBefore.isEmpty()) placed << w.page;
         }
         QCOMPARE(pages.size(), expected.size());
         QCOMPARE(QSet<QString>(pages.begin(), pages.end()), QSet<QString>(expected.begin(), expected.end()));
@@ -299,9 +301,10 @@ private slots:
             if (placed.contains(page)) inTreeOrder << page;
         QCOMPARE(inTreeOrder, placed);
         for (const MarketRules& rules : allMarketRules()) {
-            if (rules.window.pageBefore.isEmpty()) continue;
-            const int before = pages.indexOf(marketRules(rules.window.pageBefore)->window.page);
-            QCOMPARE(pages.indexOf(rules.window.page), before - 1);
+            const MarketWindowPage w = marketWindowPage(rules.key);
+            if (w.pageBefore.isEmpty()) continue;
+            const int before = pages.indexOf(marketWindowPage(w.pageBefore).page);
+            QCOMPARE(pages.indexOf(w.page), before - 1);
         }
         QCOMPARE(pages.indexOf("tsalibaba") + 1, pages.indexOf("tsjingdong"));
     }
@@ -365,8 +368,10 @@ private slots:
         QTest::addColumn<bool>("webTabs");
         for (const WebTreeEntry& entry : kWebTreeEntries)
             QTest::newRow(entry.child) << QString::fromUtf8(entry.child) << QString::fromLatin1(entry.page) << true;
-        for (const MarketRules& rules : allMarketRules())
-            QTest::newRow(qPrintable(rules.window.node)) << rules.window.node << rules.window.page << false;
+        for (const MarketRules& rules : allMarketRules()) {
+            const MarketWindowPage w = marketWindowPage(rules.key);
+            QTest::newRow(qPrintable(w.node)) << w.node << w.page << false;
+        }
     }
 
     void treeSelectsUpperPage()
@@ -374,7 +379,7 @@ private slots:
         QFETCH(QString, node);
         QFETCH(QString, page);
         QFETCH(bool, webTabs);
-        clickNode(allMarketRules().last().window.node);   // start away from the page under test
+        clickNode(marketWindowPage(allMarketRules().last().key).node);   // start away from the page under test
         clickNode(QStringLiteral("动态页面"));
         clickNode(node);
         QCOMPARE(front(upper()), page);
@@ -389,8 +394,8 @@ private slots:
         auto* tree = find<QTreeWidget>("tv1");
         clickNode(QStringLiteral("动态页面"));
         lower()->setCurrentWidget(find("ts3"));
-        const MarketWindowPage& first = allMarketRules().at(0).window;
-        const MarketWindowPage& second = allMarketRules().at(1).window;
+        const MarketWindowPage first = marketWindowPage(allMarketRules().at(0).key);
+        const MarketWindowPage second = marketWindowPage(allMarketRules().at(1).key);
         struct Step {
             Qt::Key key;
             QString node;
@@ -601,8 +606,10 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("memo");
-        for (const MarketRules& rules : allMarketRules())
-            QTest::newRow(qPrintable(rules.key)) << rules.window.node << rules.window.memo;
+        for (const MarketRules& rules : allMarketRules()) {
+            const MarketWindowPage w = marketWindowPage(rules.key);
+            QTest::newRow(qPrintable(rules.key)) << w.node << w.memo;
+        }
     }
 
     void doubleClickEmptiesAMarketplaceMemo()

@@ -23,6 +23,7 @@
 #include "OwnDisplay.h"
 #include "WindowFixture.h"
 #include "marketplaces/MarketRules.h"
+#include "shell/MarketLooks.h"
 #include "settings/Unitsave.h"
 #include "shell/ImageList.h"
 #include "shell/MessageBoxes.h"
@@ -368,8 +369,10 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("lowerPage");
         QTest::addColumn<QString>("memo");
-        for (const MarketRules& rules : allMarketRules())
-            QTest::newRow(qPrintable(rules.window.memo)) << rules.window.node << "" << rules.window.memo;
+        for (const MarketRules& rules : allMarketRules()) {
+            const MarketWindowPage w = marketWindowPage(rules.key);
+            QTest::newRow(qPrintable(w.memo)) << w.node << "" << w.memo;
+        }
         QTest::newRow("mmoweb") << "动态页面" << "tsjiucuo" << "mmoweb";
         QTest::newRow("mmo2") << "动态页面" << "tstuijian" << "mmo2";
         QTest::newRow("mmowenti") << "动态页面" << "tsmail" << "mmowenti";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,36 @@
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
+
+// One run over the product's page with the two boxes as given, and the files it leaves
+// below the product folder.
+struct FixtureRun {
+    const char* name;
+    bool main;
+    bool desc;
+    QStringList files;       // folders end in "/"; pictures as "0.jpg=<source path>"
+    QString txt;             // "[源描述].txt" as text with CR LF and "{H}"; null: not compared
+};
+
+// A marketplace's fixture: its page, where its description is served, and what its runs
+// leave. Every rule set has one: markets/<Name>.cpp defines `marketFixtures::<Name>()`.
+struct FixtureProduct {
+    QString market;
+    bool gbkPages = false;   // page and description in the code page
+    QString page;
+    QString descPath;        // where the description text is served, if apart
+    QString desc;
+    int unfetchable = 0;     // description pictures named without a scheme: they fail
+    QString folder;          // the product folder: the page's title, cleaned
+    bool clearsList = false; // the run empties the image list first
+    QList<FixtureRun> runs;
+
+    QString pagePath() const { return QStringLiteral("/item/%1.html").arg(market); }
+};
+
+namespace marketFixtures {
+QList<FixtureProduct> all();   // written by the build from markets/
+}
 
 // GBK bytes of a text (the code page the fixture pages and text files use).
 inline QByteArray gbk(const QString& text)

@@ -60,9 +60,9 @@ struct FakeTimer : ScrollTimer {
 struct TestSurface : Recording<DynamicPageObserver> {
     TestSurface()
     {
-        settings.taobaoDomain = QStringLiteral("item.taobao.test");
-        settings.jdDomain = QStringLiteral("item.jd.test");
-        settings.alibabaDomain = QStringLiteral("detail.1688.test");
+        settings.marketplaces = {{"taobao_domain", "item.taobao.test"},
+                                 {"jd_domain", "item.jd.test"},
+                                 {"alibaba_domain", "detail.1688.test"}};
     }
     void hintShown(const QString& text) override { hint = text; }
     void previewWritten(const QString& path) override { previewShown = path; }
@@ -211,6 +211,14 @@ void TestDynamicCollector::openMarketplace_data()
     QTest::newRow("1688") << "detail.1688.test" << encodeAnsi(alibaba, 936) << QStringLiteral("当前采集页面：t")
         << QList<ImageRow>{shopRow(1, "http://cbu01.1688.test/img/a.jpg", "1688"),
                            shopRow(2, "http://cbu01.1688.test/img/b.jpg", "1688")};
+
+    // The 1688 sizes are 1688's: a Taobao picture whose own name ends so is listed as it stands.
+    const QString taobaoNamedLikeASize = QStringLiteral(
+        "<title>t</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+        "<li><img src=\"//img.alicdn.test/bao/d_60x60.jpg\"></li></ul><script>x</script>");
+    QTest::newRow("taobao picture named like a 1688 size")
+        << "item.taobao.test" << encodeAnsi(taobaoNamedLikeASize, 936) << QStringLiteral("当前采集页面：t")
+        << QList<ImageRow>{shopRow(1, "http://img.alicdn.test/bao/d_60x60.jpg", "淘宝")};
 
     QTest::newRow("markers missing") << "item.taobao.test" << encodeAnsi(QStringLiteral("<title>x</title>"), 936)
         << QStringLiteral("当前采集页面：x") << QList<ImageRow>{};
