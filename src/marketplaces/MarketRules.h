@@ -63,7 +63,7 @@ enum class DescriptionSource {
     None,         // no description stage
     ScriptLines,  // address = prefix + the last line of the split script cut holding the needle
     Attribute,    // address = the cut itself
-    Lianjie,      // address = the first piece lianjie finds with the description prefix
+    LinkPieces,   // address = the first link piece (linkPiecesContaining) with the description prefix
     PageCut,      // no address: the pictures are cut from the product page itself
 };
 
@@ -81,11 +81,11 @@ struct DescriptionRule {
     bool isFetched() const
     {
         return source == DescriptionSource::ScriptLines || source == DescriptionSource::Attribute
-            || source == DescriptionSource::Lianjie;
+            || source == DescriptionSource::LinkPieces;
     }
 };
 
-enum class PageFetch { UrlGetStr, GetWebPage };
+enum class PageFetch { Plain, BrowserLike };   // as pageTextRequest and webPageRequest fetch
 
 // The part of a product address that names the marketplace: its own default, which the
 // settings' [marketplaces] section may override under `setting`.
@@ -114,7 +114,7 @@ struct MarketRules {
     int place = 0;              // its place in every list of marketplaces (the function tree, korvane-cli's)
     MarketDomain domain;
     bool slashAddresses = false;   // its pages write addresses from "//" on: the link finder splits them there
-    PageFetch fetch = PageFetch::UrlGetStr;
+    PageFetch fetch = PageFetch::Plain;
     bool clearsImageList = false;
     QStringList mainFolders;    // created with a new product folder when the main box is checked
     PictureList main;

@@ -182,7 +182,7 @@ void ProductCollection::askForPages()
             continue;
         }
         const TransferRequest request =
-            m_request.rules->fetch == PageFetch::GetWebPage ? webPageRequest(p.address) : pageTextRequest(p.address);
+            m_request.rules->fetch == PageFetch::BrowserLike ? webPageRequest(p.address) : pageTextRequest(p.address);
         ++m_pagesOnTheirWay;
         net().start(request, [this, i](TransferResult result) {
             --m_pagesOnTheirWay;
@@ -216,7 +216,7 @@ bool ProductCollection::plan(Product& p)
     QString html;
     if (isBlank(p.address)) {
         p.noProduct = true;
-    } else if (rules.fetch == PageFetch::GetWebPage) {
+    } else if (rules.fetch == PageFetch::BrowserLike) {
         const PageText page = webPageOf(*p.page);
         if (page.error.isError()) {
             if (m_request.pageFailureEndsRun)
@@ -298,7 +298,7 @@ bool ProductCollection::plan(Product& p)
     case DescriptionSource::Attribute:
         p.descAddress = textBetween(html, desc.addressCut.left, desc.addressCut.right);
         break;
-    case DescriptionSource::Lianjie: {
+    case DescriptionSource::LinkPieces: {
         // Several pieces may carry the prefix: the first names the description.
         QStringList slashDomains;
         for (const MarketRules& market : allMarketRules())

@@ -23,13 +23,13 @@ inline PictureList fetchedDescriptionPictures()
     return p;
 }
 
-// The GetWebPage shops: absolute "http://" addresses split out at double quotes.
+// The shops whose pages are fetched like a browser: absolute "http://" addresses split out at double quotes.
 inline MarketRules webPageShop(const char* key, int place, const QStringList& mainFolders)
 {
     MarketRules r;
     r.key = key;
     r.place = place;
-    r.fetch = PageFetch::GetWebPage;
+    r.fetch = PageFetch::BrowserLike;
     r.mainFolders = mainFolders;
     r.main.split = {{"\"", "\r\n\""}, {"http://", "\r\nhttp://"}};
     r.main.keep = containing({"http://"});

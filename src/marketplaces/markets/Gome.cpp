@@ -13,7 +13,7 @@ MarketRules Gome()
     r.colour.cut = {"<div class=\"prdcol prd-img-item\">", "</li>"};
     r.colour.split << Replacement{"_60.jpg", "_800.jpg"};
     r.colour.folder = kColour;
-    r.description.source = DescriptionSource::Lianjie;
+    r.description.source = DescriptionSource::LinkPieces;
     r.description.fetchedEarly = true;
     PictureList& p = r.description.pictures;
     p.split = {{"http://", "\r\nhttp://"}, {"'", "\r\n'"}};
