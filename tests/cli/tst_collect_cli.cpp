@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "UnwritableRoots.h"
 #include "MarketPages.h"
 #include "ProgramRun.h"
 #include "Terminal.h"
@@ -184,22 +185,12 @@ private slots:
 
     // A save root that cannot take the pictures ends the run before it asks for anything,
     // with one line that names it.
-    void unwritableSaveRoot_data()
-    {
-        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
-        QTest::newRow("a file") << "%1";
-        QTest::newRow("beneath a file") << "%1/pictures";
-        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
-    }
+    void unwritableSaveRoot_data() { addUnwritableRootRows(); }
     void unwritableSaveRoot()
     {
         QFETCH(QString, root);
         QTemporaryDir dir;
-        const QString file = dir.filePath("taken");
-        QFile taken(file);
-        QVERIFY(taken.open(QIODevice::WriteOnly));
-        taken.close();
-        root.replace("%1", file);
+        root = unwritableRootIn(dir, root);
         const QString address = suningPage(m_server, "unwritable", "无处", picturePaths("nowhere", 2));
         m_server.clearRequests();
         const ProgramRun result = cli({"suning", "--save-root", root, address});

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FailingPages.h"
 #include "FileContents.h"
 #include "MarketPages.h"
 #include "run/Manifest.h"
@@ -415,37 +416,16 @@ private slots:
 
     // A description page that failed is a page failure: the text file of an earlier run
     // stays as it was, and no picture is taken from what arrived.
-    void failedDescriptionPageReplacesNothing_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("word");
-        QTest::newRow("answering 404") << "404" << "http_404";
-        QTest::newRow("cut off") << "cut" << "connection_lost";
-        QTest::newRow("too slow") << "slow" << "timeout";
-        QTest::newRow("past the page cap") << "large" << "too_large";
-    }
+    void failedDescriptionPageReplacesNothing_data() { addFailingPageRows(); }
     void failedDescriptionPageReplacesNothing()
     {
         QFETCH(QString, kind);
         QFETCH(QString, word);
         // Its picture comes first, then padding: any part of the text names it.
         const QByteArray text = gbk(fill("var desc='<img src=\"http://{H}/p/from-failed.jpg\">")) + QByteArray(20000, ' ') + "';";
-        LoopbackServer::Answer answer;
-        answer.body = text;
-        NetworkLimits limits;
-        limits.retries = 0;
-        if (kind == "404") answer.status = 404;
-        if (kind == "cut") answer.cutAfter = 10000;
-        if (kind == "slow") {
-            answer.bytesPerSecond = 2000;
-            limits.stallSeconds = 1;
-            limits.minRate = 8000;
-        }
-        if (kind == "large") {
-            answer.chunked = true;   // no length to refuse it by: it is cut at the cap
-            limits.maxPageBytes = 1000;
-        }
-        m_server.answer("/dsc-fail/" + kind + ".js", answer);
+        const FailingPage failing = failingPage(kind, text);
+        const NetworkLimits& limits = failing.limits;
+        m_server.answer("/dsc-fail/" + kind + ".js", failing.answer);
         m_server.setGbkPage("/dfail.html", fill(taobaoPage("Lamp", {}, "/dsc-fail/" + kind + ".js")));
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Lamp/描述"));

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "FailingPages.h"
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
@@ -116,36 +117,14 @@ private slots:
 
     // A page that failed yields no text, only why: an error page, a body cut short, one too
     // slow or past the page cap holds nothing a run could take for the page.
-    void failedPageYieldsNothing_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("word");
-        QTest::newRow("404") << "404" << "http_404";
-        QTest::newRow("cut off") << "cut" << "connection_lost";
-        QTest::newRow("too slow") << "slow" << "timeout";
-        QTest::newRow("past the page cap") << "large" << "too_large";
-    }
+    void failedPageYieldsNothing_data() { addFailingPageRows(); }
     void failedPageYieldsNothing()
     {
         QFETCH(QString, kind);
         QFETCH(QString, word);
-        LoopbackServer::Answer answer;
-        answer.body = "<title>" + kGbkTitle + "</title>" + QByteArray(20000, 'a');
-        NetworkLimits limits;
-        limits.retries = 0;
-        if (kind == "404") answer.status = 404;
-        if (kind == "cut") answer.cutAfter = 10000;
-        if (kind == "slow") {
-            answer.bytesPerSecond = 2000;
-            limits.stallSeconds = 1;
-            limits.minRate = 8000;
-        }
-        if (kind == "large") {
-            answer.chunked = true;
-            limits.maxPageBytes = 1000;
-        }
-        m_server.answer("/failing/" + kind + ".html", answer);
-        TransferSession net(limits);
+        const FailingPage failing = failingPage(kind, "<title>" + kGbkTitle + "</title>" + QByteArray(20000, 'a'));
+        m_server.answer("/failing/" + kind + ".html", failing.answer);
+        TransferSession net(failing.limits);
         const PageText page = pageTextOf(fetch(net, pageTextRequest(m_server.url("/failing/" + kind + ".html"))), 936);
         QCOMPARE(page.text, QString());
         QCOMPARE(wordOf(page.error), word);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "UnwritableRoots.h"
 #include "FileContents.h"
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
@@ -197,27 +198,20 @@ private slots:
     // one error, no folder to open.
     void rootThatCannotBeWritten_data()
     {
-        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
-        QTest::newRow("a file in its place") << "%1";
-        QTest::newRow("beneath a file") << "%1/pictures";
-        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
+        addUnwritableRootRows();
         QTest::newRow("a read-only folder") << "read-only";
     }
     void rootThatCannotBeWritten()
     {
         QFETCH(QString, root);
         QTemporaryDir dir;
-        const QString file = dir.filePath("taken");
-        QFile taken(file);
-        QVERIFY(taken.open(QIODevice::WriteOnly));
-        taken.close();
+        root = unwritableRootIn(dir, root);
         if (root == "read-only") {
             if (::geteuid() == 0) QSKIP("root writes into a read-only folder");
             root = dir.filePath("locked");
             QVERIFY(QDir().mkpath(root + "/网站采集"));
             QVERIFY(QFile::setPermissions(root + "/网站采集", QFile::ReadOwner | QFile::ExeOwner));
         }
-        root.replace("%1", file);
         const QList<ImageRow> rows = rowsOf({"/a.jpg", "/b.jpg"});
         m_server.clearRequests();
         Recording<RunObserver> surface;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "UnwritableRoots.h"
 #include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
@@ -274,22 +275,12 @@ private slots:
 
     // A save root that cannot be written is told in one box before any picture is asked
     // for; no folder is opened.
-    void saveIntoARootThatCannotBeWritten_data()
-    {
-        QTest::addColumn<QString>("root");   // %1: a file in a scratch folder
-        QTest::newRow("a file in its place") << "%1";
-        QTest::newRow("beneath a file") << "%1/pictures";
-        QTest::newRow("a place nothing is written to") << "/proc/korvane-pictures";
-    }
+    void saveIntoARootThatCannotBeWritten_data() { addUnwritableRootRows(); }
     void saveIntoARootThatCannotBeWritten()
     {
         QFETCH(QString, root);
         QTemporaryDir dir;
-        const QString file = dir.filePath("taken");
-        QFile taken(file);
-        QVERIFY(taken.open(QIODevice::WriteOnly));
-        taken.close();
-        root.replace("%1", file);
+        root = unwritableRootIn(dir, root);
         m_frmsave->edtdir->setText(root);
         addPictures(2);
         m_server.clearRequests();
