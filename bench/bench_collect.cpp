@@ -2,9 +2,9 @@
 // collect against curl fetching the same addresses (see bench_collect.sh).
 //
 //   bench_collect --site DIR
-//       writes the same product pages and pictures as files under DIR for the HTTPS
-//       server of bench_h2.sh (tests/support/h2/server.js): "{origin}" stands for its
-//       address in the pages, every picture is a link to one JPEG.
+//       writes the same product pages and pictures as files under DIR, for a file server
+//       such as tests/support/h2/server.js: "{origin}" stands for its address in the
+//       pages, every picture is a link to one JPEG (bench_pipeline.sh takes that JPEG).
 //   bench_collect DIR [LATENCY_MS [fresh]]
 //       writes DIR/urls.txt (the product pages), DIR/curl.cfg (every page and picture,
 //       one output file each), DIR/pictures.txt and DIR/curl-pictures.cfg (the first 200
