@@ -250,7 +250,7 @@ private slots:
     void blankMemoLineIsCounted()
     {
         QFETCH(QString, market);
-        const MarketWindowPage& names = marketRules(market)->window;
+        const MarketWindowPage names = marketWindowPage(market);
         const FixtureProduct product = fixtureProduct(market);
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
