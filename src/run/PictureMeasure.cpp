@@ -21,11 +21,13 @@ PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cac
         OrderedTransfers::Step step;
         if (!job.cached) step.request = pictureRequest(job);
         step.commit = [&cache, address, i, failures, measured](TransferResult* result) {
-            if (result) {
-                if (const Error failed = cache.keep(address, *result); failed.isError() && failures)
-                    failures->failed(failureOf(FailureKind::Picture, address, failed));
-            }
             MeasuredPicture picture;
+            if (result) {
+                if (const Error failed = cache.keep(address, *result); failed.isError()) {
+                    picture.failure = failureOf(FailureKind::Picture, address, failed);
+                    if (failures) failures->failed(*picture.failure);
+                }
+            }
             const QString file = cache.fileFor(address);
             const QFileInfo info(file);
             if (info.isFile()) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "net/OrderedTransfers.h"
 #include "run/Job.h"
@@ -17,13 +18,15 @@ struct MeasuredPicture {
     QString file;        // the cached copy; empty when there is none
     qint64 bytes = -1;   // -1: the download failed
     QSize pixels;        // invalid when the bytes are no picture Qt can read
+    std::optional<Failure> failure;   // why the download could not be kept
 };
 
 // Downloads each address into `cache` on the session's parallel transfers and hands each
 // measurement to `measured` in index order. An address fetched before in the session is
 // asked for again, conditionally where the server gave validators, so a picture that
 // changed is measured as it is now; one `cache` fetched in this run already is not. A
-// failed download is counted in `failures` (none: not counted). Driven by its owner: it
+// failed download is counted in `failures` (none: the owner counts it from the
+// measurement, or not). Driven by its owner: it
 // calls `changed` when something arrived, and the owner calls advance().
 class PictureMeasuring {
 public:

@@ -292,9 +292,13 @@ void PageParse::advance()
 void PageParse::measure()
 {
     d->measuring = std::make_unique<PictureMeasuring>(
-        net(), *d->cache, *d->addresses, &m_outcome,
+        net(), *d->cache, *d->addresses, nullptr,
         [this](int i, const MeasuredPicture& picture) {
             const QString& address = d->addresses->at(i);
+            // A guessed place whose bytes are no picture was only a wrong guess: no row, no failure.
+            if (picture.failure
+                && (d->sources.at(i) == PictureSource::Element || picture.failure->word != QLatin1String("not_a_picture")))
+                m_outcome.failed(*picture.failure);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
             const QString sizeText = ok ? fileSizeText(picture.file) : QString();

@@ -151,7 +151,7 @@ private slots:
     {
         LoopbackServer::Answer slow;
         slow.contentType = "image/jpeg";
-        slow.body = QByteArray(500 * 1024, 'p');
+        slow.body = pictureOfSize(500 * 1024, 'p');
         slow.bytesPerSecond = 250 * 1024;
         m_server.answer(QStringLiteral("/big.jpg"), slow);
         const QString received = saveOnATerminal("NO.1\t" + m_server.url("/big.jpg").toUtf8() + '\n', "C",

@@ -78,7 +78,7 @@ private slots:
         const ProgramRun run = runCli(QStringList{"save", "--folder", "f", "--save-root", root.path()} + options,
                                       "NO.1\t" + url("/a.jpg") + "\nNO.2\t" + url("/missing.gif") + "\n");
         QCOMPARE(run.exitCode, 3);
-        QCOMPARE(run.err, QString::fromUtf8("failed: " + url("/missing.gif") + ": HTTP 404 Not Found\n"));
+        QCOMPARE(run.err, QString::fromUtf8("failed: " + url("/missing.gif") + ": 服务器回答 404（找不到文件）\n"));
         if (out.isEmpty()) QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("failed").toInt(), 1);
         else QCOMPARE(run.out, out);
     }

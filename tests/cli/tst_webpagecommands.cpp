@@ -181,7 +181,7 @@ void TestWebpageCommands::staticPageThatCannotBeFetched()
     const ProgramRun text = cli({"static", address});
     QCOMPARE(text.exitCode, 3);
     QVERIFY2(text.err.contains("failed: " + address + ": 无法打开网页（" + reason + "）\n"), qPrintable(text.err));
-    QVERIFY2(text.err.contains(QString::fromUtf8("其中 1 个网页无法打开")), qPrintable(text.err));
+    QVERIFY2(text.out.isEmpty(), qPrintable(text.out));   // no rows
 
     const ProgramRun run = cli({"static", address, "--json"});
     QCOMPARE(run.exitCode, 3);
@@ -334,7 +334,7 @@ void TestWebpageCommands::saysWhatItDidOnce_data()
     QTest::newRow("static --measure, one missing")
         << QStringList{"static", m_server.url("/"), "--formats", "png,gif,jpg", "--measure", "--json"}
         << "picture 1 of 4\npicture 2 of 4\npicture 3 of 4\npicture 4 of 4\n"
-           "failed: " + m_server.url("/px/gone-one.jpg") + ": HTTP 404 Not Found\n"
+           "failed: " + m_server.url("/px/gone-one.jpg") + ": 服务器回答 404（找不到文件）\n"
            "4 rows from the 4 pieces of the page\n";
     QTest::newRow("page") << QStringList{"page", m_server.url("/index.html"), "--period", "100"}
                           << "picture 1 of 3\npicture 2 of 3\npicture 3 of 3\n"
