@@ -231,7 +231,7 @@ private slots:
         if (json) args << "--json";
         const ProgramRun result = cli(args);
         QCOMPARE(result.exitCode, 3);
-        QCOMPARE(result.err, "failed: http://" + m_server.host() + "/404/q1_800x800.jpg: HTTP 404 Not Found\n");
+        QCOMPARE(result.err, "failed: http://" + m_server.host() + "/404/q1_800x800.jpg: 服务器回答 404（找不到文件）\n");
         if (json) QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).object().value("failed").toInt(), 1);
         else QCOMPARE(result.out, QStringLiteral("采集完毕！\n其中 1 张图片下载失败\n"));
     }

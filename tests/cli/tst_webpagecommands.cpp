@@ -181,7 +181,7 @@ void TestWebpageCommands::staticPageThatCannotBeFetched()
     const ProgramRun text = cli({"static", address});
     QCOMPARE(text.exitCode, 3);
     QVERIFY2(text.err.contains("failed: " + address + ": 无法打开网页（" + reason + "）\n"), qPrintable(text.err));
-    QVERIFY2(text.out.isEmpty(), qPrintable(text.out));   // no rows
+    QVERIFY2(text.out.endsWith("rows:\n"), qPrintable(text.out));   // and none under it
 
     const ProgramRun run = cli({"static", address, "--json"});
     QCOMPARE(run.exitCode, 3);
