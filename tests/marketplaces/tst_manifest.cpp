@@ -270,7 +270,8 @@ private slots:
         const QString page = taobaoPage("Small", {"/size/60000/a.jpg", "/size/20000/b.jpg"});
         QTemporaryDir dir;
         collect("taobao", {page}, dir.path());
-        const ManifestEntry* passed = Manifest::read(dir.filePath("Small")).find("主图", 1);
+        const Manifest first = Manifest::read(dir.filePath("Small"));
+        const ManifestEntry* passed = first.find("主图", 1);
         QVERIFY(passed);
         QCOMPARE(passed->bytes, qint64(20000));
         QVERIFY(passed->freshUntil.isValid());

@@ -79,6 +79,10 @@ int runOnOwnDisplay(int argc, char** argv)
                                       .arg(qRound(1280 * factor))
                                       .arg(qRound(800 * factor))
                                       .toLatin1();
+        // Under the sanitizers: the X and D-Bus libraries keep no frame pointers, so only a
+        // full unwind gives their allocations the stacks the leak suppressions name.
+        if (!qEnvironmentVariableIsEmpty("ASAN_OPTIONS"))
+            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
         runSelfUnder({"xvfb-run", "-a", "-s", screen}, argc, argv);
     }
     return runWindowTest<TestClass>(argc, argv);

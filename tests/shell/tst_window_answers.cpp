@@ -40,8 +40,10 @@ class TestWindowAnswers : public QObject, WindowFixture {
         QVERIFY2(during >= 10, qPrintable(QStringLiteral("only %1 questions asked during the run").arg(during)));
         qInfo("%d questions, the longest wait %lld ms, %lld ms of it the window's own", during,
               m_probe.longestMs(), m_probe.longestOwnMs());
+#ifndef __SANITIZE_ADDRESS__   // a checked build is several times slower: the bound is the plain build's
         QVERIFY2(m_probe.longestOwnMs() <= kLongestWaitMs,
                  qPrintable(QStringLiteral("a screen reader waited %1 ms").arg(m_probe.longestOwnMs())));
+#endif
     }
 
 private slots:
