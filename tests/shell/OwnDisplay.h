@@ -79,10 +79,12 @@ int runOnOwnDisplay(int argc, char** argv)
                                       .arg(qRound(1280 * factor))
                                       .arg(qRound(800 * factor))
                                       .toLatin1();
-        // Under the sanitizers: the X and D-Bus libraries keep no frame pointers, so only a
-        // full unwind gives their allocations the stacks the leak suppressions name.
+        // Under the sanitizers: the X and D-Bus libraries keep no frame pointers, so their
+        // allocations' stacks end in the sanitizer's runtime and no suppression can name
+        // them (a full unwind would, at many times the run's length). Leaks are looked for
+        // in the same window's offscreen tests; here memory errors only.
         if (!qEnvironmentVariableIsEmpty("ASAN_OPTIONS"))
-            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":detect_leaks=0");
         runSelfUnder({"xvfb-run", "-a", "-s", screen}, argc, argv);
     }
     return runWindowTest<TestClass>(argc, argv);
