@@ -7,7 +7,7 @@
 #include "run/PictureCache.h"
 
 PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
-                                   RunOutcome* failures, std::function<void(int, const MeasuredPicture&)> measured,
+                                   std::function<void(int, const MeasuredPicture&)> measured,
                                    std::function<void()> changed)
     : m_queue(net, OrderedTransfers::lookaheadFor(net.limits()), std::move(changed))
 {
@@ -20,13 +20,11 @@ PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cac
         if (!job.cached) job.conditions = cache.conditions(address);   // fetched before: only if it changed
         OrderedTransfers::Step step;
         if (!job.cached) step.request = pictureRequest(job);
-        step.commit = [&cache, address, i, failures, measured](TransferResult* result) {
+        step.commit = [&cache, address, i, measured](TransferResult* result) {
             MeasuredPicture picture;
             if (result) {
-                if (const Error failed = cache.keep(address, *result); failed.isError()) {
+                if (const Error failed = cache.keep(address, *result); failed.isError())
                     picture.failure = failureOf(FailureKind::Picture, address, failed);
-                    if (failures) failures->failed(*picture.failure);
-                }
             }
             const QString file = cache.fileFor(address);
             const QFileInfo info(file);
@@ -56,8 +54,9 @@ void MeasuringRun::begin()
     setGaugePosition(0);
     setGaugeMaximum(int(m_addresses.size()));
     m_measuring = std::make_unique<PictureMeasuring>(
-        net(), *m_cache, m_addresses, &m_outcome,
+        net(), *m_cache, m_addresses,
         [this](int i, const MeasuredPicture& picture) {
+            if (picture.failure) m_outcome.failed(*picture.failure);
             m_measured(i, picture);
             stepGauge();
         },

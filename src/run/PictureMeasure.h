@@ -25,12 +25,12 @@ struct MeasuredPicture {
 // measurement to `measured` in index order. An address fetched before in the session is
 // asked for again, conditionally where the server gave validators, so a picture that
 // changed is measured as it is now; one `cache` fetched in this run already is not. A
-// failed download is counted in `failures` (none: the owner counts it from the
-// measurement, or not). Driven by its owner: it
+// failed download comes with its measurement: the owner decides whether it counts. Driven
+// by its owner: it
 // calls `changed` when something arrived, and the owner calls advance().
 class PictureMeasuring {
 public:
-    PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses, RunOutcome* failures,
+    PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
                      std::function<void(int index, const MeasuredPicture&)> measured, std::function<void()> changed);
 
     void advance() { m_queue.advance(); }

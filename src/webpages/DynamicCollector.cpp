@@ -292,7 +292,7 @@ void PageParse::advance()
 void PageParse::measure()
 {
     d->measuring = std::make_unique<PictureMeasuring>(
-        net(), *d->cache, *d->addresses, nullptr,
+        net(), *d->cache, *d->addresses,
         [this](int i, const MeasuredPicture& picture) {
             const QString& address = d->addresses->at(i);
             // A guessed place whose bytes are no picture was only a wrong guess: no row, no failure.

@@ -17,7 +17,7 @@ OriginalChoosing::OriginalChoosing(TransferSession& net, const PictureCache& cac
     }
     // An original that fails falls back to its thumbnail: no failure of the run.
     m_measuring = std::make_unique<PictureMeasuring>(
-        net, cache, m_wanted, nullptr,
+        net, cache, m_wanted,
         [this, progress = std::move(progress)](int i, const MeasuredPicture& picture) {
             if (!picture.file.isEmpty() && picture.pixels.isValid()) m_fetched.insert(m_wanted.at(i), picture);
             if (progress) progress(i + 1, int(m_wanted.size()));
