@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "RunHarness.h"
-#include "run/BuildSettings.h"
+#include "net/NetworkSettings.h"
 #include "webpages/DynamicCollector.h"
 
 namespace {
@@ -47,9 +47,9 @@ int main(int argc, char** argv)
     ParseRequest request;
     request.threshold = QStringLiteral("0");
     request.currentPath = scratch.path();
-    request.settings = BuildSettings::load(BuildSettings::filePath());
+    SettingsFile settings(SettingsFile::defaultPath());
     RunStart start;
-    start.limits = request.settings.networkLimits();
+    start.limits = NetworkSettings::table().read(settings).limits();
     PageParse run(request, browser, start, &surface);
     surface.finish(run);
     std::cout << surface.rows.size() << " rows\n";

@@ -8,7 +8,7 @@
 #include "cli/TerminalRun.h"
 #include "marketplaces/ProductCollection.h"
 #include "cli/StopSignals.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/CollectorSettings.h"
 #include "text/Errors.h"
 #include "text/TextRules.h"
 
@@ -28,7 +28,7 @@ struct CollectRun {
     bool main = true;
     bool desc = false;
     BatchOptions batch;
-    BuildSettings settings;
+    CollectorSettings settings;
 };
 
 int collect(const CollectRun& run)
@@ -44,12 +44,11 @@ int collect(const CollectRun& run)
     request.mainBox = run.main;
     request.descBox = run.desc;
     request.saveRoot = run.batch.saveRoot;
-    request.settings = run.settings;
+    request.marketplaces = run.settings.marketplaces;
     // A product page that cannot be fetched is that product's failure: a batch goes on.
     request.pageFailureEndsRun = false;
-    RunStart start;
-    start.limits = run.batch.network.appliedTo(run.settings.networkLimits());
-    start.codePage = run.settings.codePage;
+    RunStart start = run.settings.runStart();
+    start.limits = run.batch.network.appliedTo(start.limits);
     const TerminalOptions options = terminalOptions(run.batch);
     ProgressLine progress;
     progress.quiet = options.quiet;

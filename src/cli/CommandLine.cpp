@@ -276,12 +276,14 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
     return std::nullopt;
 }
 
-BuildSettings commandSettings(const QCommandLineParser& parser)
+CollectorSettings commandSettings(const QCommandLineParser& parser)
 {
     const QString named = parser.value(QStringLiteral("config"));
-    const BuildSettings settings = BuildSettings::load(named.isEmpty() ? BuildSettings::filePath() : named);
+    SettingsFile file(named.isEmpty() ? SettingsFile::defaultPath() : named);
+    CollectorSettings settings;
+    settings.readFrom(file);
     QTextStream err(stderr);
-    for (const SettingsWarning& warning : settings.warningCauses) err << settingsWarningText(warning) << '\n';
+    for (const SettingsWarning& warning : file.warnings()) err << settingsWarningText(warning) << '\n';
     return settings;
 }
 

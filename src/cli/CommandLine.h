@@ -10,7 +10,7 @@
 
 #include "cli/CliTranslation.h"
 #include "net/NetworkLimits.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/CollectorSettings.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and
@@ -54,7 +54,7 @@ std::optional<int> parseArguments(const CommandForm& form, const QStringList& ar
 // The settings the command runs with, read once: the --config file, else
 // $KORVANE_CONFIG's or the user's korvane.ini. What could not be used is warned about on
 // stderr.
-BuildSettings commandSettings(const QCommandLineParser& parser);
+CollectorSettings commandSettings(const QCommandLineParser& parser);
 
 // Reports bad arguments of `command` (empty: of the program) with a one-line hint to
 // its --help on stderr; returns 2.

@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "net/CookieJar.h"
-#include "run/BuildSettings.h"
+#include "config/SettingsWarning.h"
 
 // korvane-cli's own words, in the user's language, for what the engine reports to the
 // window in Chinese: the settings file's warnings and a refused cookie file.

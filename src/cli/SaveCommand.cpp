@@ -12,7 +12,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
 #include "preview/PreviewActions.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/CollectorSettings.h"
 #include "text/Errors.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct SaveRun {
     QList<ImageRow> rows;
     QString folder;
     BatchOptions batch;
-    BuildSettings settings;
+    CollectorSettings settings;
 };
 
 int save(const SaveRun& run)
@@ -38,9 +38,8 @@ int save(const SaveRun& run)
     // The folder is the root, "/" and its name: the root's own trailing "/" would double it.
     request.saveRoot = run.batch.saveRoot;
     while (request.saveRoot.endsWith(QLatin1Char('/'))) request.saveRoot.chop(1);
-    RunStart start;
-    start.limits = run.batch.network.appliedTo(run.settings.networkLimits());
-    start.codePage = run.settings.codePage;
+    RunStart start = run.settings.runStart();
+    start.limits = run.batch.network.appliedTo(start.limits);
     const TerminalOptions options = terminalOptions(run.batch);
     ProgressLine progress;
     progress.quiet = options.quiet;

@@ -6,7 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/RowOutput.h"
 #include "cli/TerminalRun.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/CollectorSettings.h"
 #include "run/PictureMeasure.h"
 #include "webpages/StaticCollector.h"
 
@@ -88,10 +88,8 @@ int runStatic(const QStringList& args)
     if (!network) return ExitBadArguments;
 
     useCookies(parser);
-    request.settings = commandSettings(parser);
-    RunStart start;
-    start.limits = network->appliedTo(request.settings.networkLimits());
-    start.codePage = request.settings.codePage;
+    RunStart start = commandSettings(parser).runStart();
+    start.limits = network->appliedTo(start.limits);
     TerminalOptions options;
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.messagesToStderr = true;

@@ -39,8 +39,4 @@ const MarketRules* marketRules(const QString& key)
     return nullptr;
 }
 
-QString marketDomain(const MarketRules& rules, const BuildSettings& settings)
-{
-    if (rules.domain.setting.isEmpty()) return rules.domain.fallback;
-    return settings.marketplaces.value(rules.domain.setting, rules.domain.fallback);
-}
+QString marketDomain(const MarketRules& rules, const MarketSettings& settings) { return settings.hostOf(rules.domain); }

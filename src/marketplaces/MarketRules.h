@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "run/BuildSettings.h"
+#include "marketplaces/MarketSettings.h"
 
 // The rule set of one marketplace: everything in which its collector differs from the
 // others, as data. The flow (ProductCollection) reads it; it holds no code of its own.
@@ -73,6 +73,7 @@ struct DescriptionRule {
     Replacements scriptSplit;   // ScriptLines
     QString needle;             // ScriptLines
     QString addressPrefix;      // ScriptLines
+    MarketHost linkHost;        // LinkPieces: the description server; "http://" + host + "/html" is their prefix
     QStringList removed;        // markers removed from the fetched text, in order
     bool writesText = false;    // "[源描述].txt" when the description box is checked
     bool fetchedEarly = false;  // its text comes before the main pictures (its failure is told first)
@@ -86,13 +87,6 @@ struct DescriptionRule {
 };
 
 enum class PageFetch { Plain, BrowserLike };   // as pageTextRequest and webPageRequest fetch
-
-// The part of a product address that names the marketplace: its own default, which the
-// settings' [marketplaces] section may override under `setting`.
-struct MarketDomain {
-    QString fallback;           // "taobao.com"; empty: the marketplace is not told by its address
-    QString setting;            // "taobao_domain"
-};
 
 // What "①打开" of the dynamic-page tab lists from a product page of this marketplace:
 // the collector's main cut, a second cut (the colour cut, but for a marker of its own
@@ -112,7 +106,7 @@ struct OpenRule {
 struct MarketRules {
     QString key;                // the one name: korvane-cli's, the fixtures', the window's
     int place = 0;              // its place in every list of marketplaces (the function tree, korvane-cli's)
-    MarketDomain domain;
+    MarketHost domain;          // the part of a product address that names the marketplace
     bool slashAddresses = false;   // its pages write addresses from "//" on: the link finder splits them there
     PageFetch fetch = PageFetch::Plain;
     bool clearsImageList = false;
@@ -130,4 +124,4 @@ const QList<MarketRules>& allMarketRules();
 const MarketRules* marketRules(const QString& key);
 
 // The marketplace's domain in force: the settings' where they write one, else its own.
-QString marketDomain(const MarketRules& rules, const BuildSettings& settings);
+QString marketDomain(const MarketRules& rules, const MarketSettings& settings);

@@ -210,7 +210,7 @@ void ProductCollection::planProducts()
 bool ProductCollection::plan(Product& p)
 {
     const MarketRules& rules = *m_request.rules;
-    const int codePage = m_request.settings.codePage;
+    const int codePage = startValues().codePage;
     // The page's text; what a page that failed means for the product. A blank line is no
     // address: nothing is asked, nothing made, and its turn counts it.
     QString html;
@@ -300,11 +300,13 @@ bool ProductCollection::plan(Product& p)
         break;
     case DescriptionSource::LinkPieces: {
         // Several pieces may carry the prefix: the first names the description.
+        const QString descriptionPrefix =
+            QStringLiteral("http://") + m_request.marketplaces.hostOf(desc.linkHost) + QStringLiteral("/html");
         QStringList slashDomains;
         for (const MarketRules& market : allMarketRules())
-            if (market.slashAddresses) slashDomains << marketDomain(market, m_request.settings);
+            if (market.slashAddresses) slashDomains << marketDomain(market, m_request.marketplaces);
         const QStringList pieces =
-            splitLines(linkPiecesContaining(html, p.address, m_request.settings.gomeDescPrefix(), slashDomains));
+            splitLines(linkPiecesContaining(html, p.address, descriptionPrefix, slashDomains));
         p.descAddress = pieces.isEmpty() ? QString() : pieces.first();
         break;
     }
@@ -353,7 +355,7 @@ void ProductCollection::fillDescriptions()
         QString text;
         std::optional<Failure> failure;
         if (p.descPage) {
-            const PageText page = pageTextOf(*p.descPage, m_request.settings.codePage);
+            const PageText page = pageTextOf(*p.descPage, startValues().codePage);
             if (page.error.isError()) failure = failureOf(FailureKind::DescriptionPage, p.descAddress, page.error);
             text = page.text;
             p.descPage.reset();
@@ -367,7 +369,7 @@ void ProductCollection::fillDescriptions()
         steps << step([this, &p, failure, lines] {
             if (failure) m_outcome.failed(*failure);
             else if (m_request.rules->description.writesText && m_request.descBox)
-                writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, m_request.settings.codePage));
+                writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, startValues().codePage));
         });
         steps << stageSteps(p, desc.pictures, cleaned(replaced(lines, desc.pictures.split), desc.pictures));
         m_queue->fill(std::exchange(p.descGap, 0), steps);

@@ -6,7 +6,7 @@
 
 #include "marketplaces/MarketRules.h"
 #include "net/OrderedTransfers.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/MarketSettings.h"
 #include "run/Job.h"
 #include "run/Manifest.h"
 
@@ -18,7 +18,7 @@ struct CollectionRequest {
     bool descBox = false;                      // "描述": a new product folder gets "/描述"; "[源描述].txt" is written
     QString threshold = QStringLiteral("50");  // the size threshold as typed, whole kilobytes
     QString saveRoot;                          // product folders are made in it
-    BuildSettings settings;                    // domains, the description server's prefix, the code page
+    MarketSettings marketplaces;               // the domains and description servers in force
     // A product page that cannot be fetched by a rule set that fetches like a browser ends
     // the run (the window's way); otherwise it is that product's failure and the run goes on.
     bool pageFailureEndsRun = true;

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "net/Transfer.h"
-#include "run/BuildSettings.h"
 #include "text/CodePage.h"
 #include "text/Errors.h"
 #include "text/MaskValues.h"
@@ -88,19 +87,19 @@ struct SlistDeleter {
 };
 } // namespace
 
-MailAccount MailAccount::fromSettings(const BuildSettings& settings)
+MailAccount MailAccount::fromSettings(const MailSettings& mail, int codePage, const NetworkLimits& limits)
 {
     MailAccount account;
-    account.host = settings.smtpHost;
-    account.port = settings.smtpPort;
-    account.user = settings.smtpUser;
-    account.password = settings.smtpPassword;
-    account.from = settings.mailFrom.isEmpty() ? settings.smtpUser : settings.mailFrom;
-    account.to = settings.mailTo.isEmpty() ? settings.smtpUser : settings.mailTo;
-    account.tls = settings.smtpTls;
-    account.caFile = settings.smtpCaFile;
-    account.codePage = settings.codePage;
-    account.limits = settings.networkLimits();
+    account.host = mail.host;
+    account.port = mail.port;
+    account.user = mail.user;
+    account.password = mail.password;
+    account.from = mail.from.isEmpty() ? mail.user : mail.from;
+    account.to = mail.to.isEmpty() ? mail.user : mail.to;
+    account.tls = mail.tls;
+    account.caFile = mail.caFile;
+    account.codePage = codePage;
+    account.limits = limits;
     return account;
 }
 

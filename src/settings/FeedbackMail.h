@@ -4,12 +4,12 @@
 #include <QString>
 #include <memory>
 
-#include "run/BuildSettings.h"
+#include "settings/MailSettings.h"
 #include "run/Job.h"
 
 
 // The mail account the problem feedback goes through, with the body's code page and the
-// bounds of the send, taken from the build settings at the moment of sending. The
+// bounds of the send, taken from the settings at the moment of sending. The
 // password is never logged, shown or put into an error text.
 struct MailAccount {
     QString host;
@@ -23,7 +23,7 @@ struct MailAccount {
     int codePage = 936;        // the body's ANSI code page
     NetworkLimits limits;
 
-    static MailAccount fromSettings(const BuildSettings& settings);
+    static MailAccount fromSettings(const MailSettings& mail, int codePage, const NetworkLimits& limits);
 };
 
 // The feedback message as handed to the server: headers and a GB2312 (ANSI code page)

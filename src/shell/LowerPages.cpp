@@ -82,7 +82,7 @@ void Tfrmzurn::createLowerPages()
 {
     // Preview pages are written in the ANSI code page without declaring a charset.
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(
-        QString::fromLatin1(webEncodingName(m_settings.codePage)));
+        QString::fromLatin1(webEncodingName(m_settings.system.codePage)));
 
     pgc2 = make<QTabWidget>("pgc2", centralWidget());
 
@@ -99,7 +99,7 @@ void Tfrmzurn::createAnnouncementPage()
     ts4 = make<QWidget>("ts4");
     pgc2->addTab(ts4, QStringLiteral("首页公告"));
     wb1 = make<QWebEngineView>("wb1");
-    wb1->setPage(new SilentPage(m_settings.networkCaFile, wb1));
+    wb1->setPage(new SilentPage(m_settings.network.caFile, wb1));
     column(ts4)->addWidget(wb1);
     // A login made in this browser is sent by the collectors too, and kept for korvane-cli.
     m_cookies = new BrowserCookies(wb1->page()->profile()->cookieStore(), CookieJar::browserCookieFile(), this);

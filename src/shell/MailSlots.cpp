@@ -12,7 +12,7 @@ void Tfrmzurn::sendFeedback()
         m_prompts->showMessage(QStringLiteral("上一封反馈邮件还在发送，请稍候再试。"));
         return;
     }
-    m_mail = std::make_unique<FeedbackMailSend>(MailAccount::fromSettings(m_settings), mmowenti->toPlainText());
+    m_mail = std::make_unique<FeedbackMailSend>(MailAccount::fromSettings(m_settings.mail, m_settings.system.codePage, m_settings.network.limits()), mmowenti->toPlainText());
     connect(m_mail.get(), &Job::finished, this, [this] {
         Job* sent = m_mail.release();
         sent->deleteLater();

@@ -28,7 +28,7 @@ void Tfrmzurn::collectFromMarketplace(const MarketPage& market)
     request.descBox = market.descBox->isChecked();
     request.threshold = sizeThreshold();
     request.saveRoot = saveRoot();
-    request.settings = m_settings;
+    request.marketplaces = m_settings.marketplaces;
     auto reports = std::make_unique<MarketReports>(this, market.label);
     auto run = std::make_unique<ProductCollection>(request, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Shown, [this](const RunOutcome& outcome) {

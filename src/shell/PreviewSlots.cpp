@@ -22,7 +22,7 @@ void showLocalFile(QWebEngineView* view, const QString& path) { view->load(QUrl:
 void Tfrmzurn::showGridPreview()
 {
     // The gauge counts the tiles even when the height box then ends the handler.
-    const QString page = gridPreview(rows(), edt3->text(), currentPath(), m_settings.codePage, g1->state());
+    const QString page = gridPreview(rows(), edt3->text(), currentPath(), m_settings.system.codePage, g1->state());
     g1->refresh();
     showLocalFile(wb2, page);
     pgc2->setCurrentWidget(ts2);
@@ -30,7 +30,7 @@ void Tfrmzurn::showGridPreview()
 
 void Tfrmzurn::showNaturalPreview()
 {
-    const QString page = naturalPreview(rows(), currentPath(), m_settings.codePage, g1->state());
+    const QString page = naturalPreview(rows(), currentPath(), m_settings.system.codePage, g1->state());
     g1->refresh();
     showLocalFile(wb2, page);
     pgc2->setCurrentWidget(ts2);
@@ -40,7 +40,7 @@ void Tfrmzurn::showClickedPicture()
 {
     const int selected = lv1->selectedRow();
     if (selected < 0) return;
-    showLocalFile(wb3, singlePicturePreview(lv1->rowAt(selected).address, currentPath(), m_settings.codePage));
+    showLocalFile(wb3, singlePicturePreview(lv1->rowAt(selected).address, currentPath(), m_settings.system.codePage));
     lv1->setPictureRow(selected);
 }
 

@@ -3,10 +3,12 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-void showSettingsWarnings(QWidget* statusPanel, const QStringList& warnings)
+void showSettingsWarnings(QWidget* statusPanel, const QList<SettingsWarning>& causes)
 {
     auto* row = qobject_cast<QBoxLayout*>(statusPanel->layout());
-    if (warnings.isEmpty() || !row) return;
+    if (causes.isEmpty() || !row) return;
+    QStringList warnings;
+    for (const SettingsWarning& cause : causes) warnings << cause.text();
     constexpr int kGap = 12;
     constexpr int kWidth = 280;
     const QString text = warnings.join(QLatin1Char('\n'));

@@ -4,11 +4,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "run/BuildSettings.h"
 #include "shell/MessageBoxes.h"
+#include "shell/WindowSettings.h"
 #include "update/UpdateCheck.h"
 
-bool runStartupUpdateCheck(const BuildSettings& settings)
+bool runStartupUpdateCheck(const WindowSettings& settings)
 {
     UpdateCheckHooks hooks;
     hooks.showNewVersion = [](const QString& title, const QString& text) {
@@ -18,5 +18,5 @@ bool runStartupUpdateCheck(const BuildSettings& settings)
     hooks.showError = [](const QString& text) {
         showMessageBox(nullptr, QMessageBox::Critical, QApplication::applicationName(), text);
     };
-    return runUpdateCheck(settings, hooks);
+    return runUpdateCheck(settings.update, settings.addresses.download, hooks);
 }

@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent)
+Tfrmzurn::Tfrmzurn(const WindowSettings& settings, Tfrmsave* save, QWidget* parent)
     : QMainWindow(parent), m_settings(settings), m_frmsave(save), m_prompts(std::make_unique<WindowPrompts>(this))
 {
     setObjectName(QStringLiteral("frmzurn"));
@@ -146,9 +146,7 @@ void Tfrmzurn::runHandler(const std::function<void()>& handler) { Guard::run(thi
 
 RunStart Tfrmzurn::runStart() const
 {
-    RunStart start;
-    start.limits = m_settings.networkLimits();
-    start.codePage = m_settings.codePage;
+    RunStart start = m_settings.runStart();
     start.gauge = g1->state();
     start.counter = lblzhang->text();
     return start;
@@ -286,7 +284,7 @@ void Tfrmzurn::connectHandlers()
 
 void Tfrmzurn::setUpStartState()
 {
-    const QString announcement = m_settings.announcementUrl;
+    const QString announcement = m_settings.addresses.announcement;
     wb1->setUrl(QUrl(announcement.isEmpty() ? kLocalAnnouncement : announcement));
     lbldir->setText(QDir::toNativeSeparators(QDir::currentPath()));
     showSettingsWarnings(pnljindutiao, m_settings.warnings);
@@ -374,9 +372,9 @@ void Tfrmzurn::deleteSelectedRow()
     if (pictureShown) wb3->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
-void Tfrmzurn::openHomePage() { openUrl(m_settings.homeUrl); }
-void Tfrmzurn::openDownloadPage() { openUrl(m_settings.downloadUrl); }
-void Tfrmzurn::openShopPage() { openUrl(m_settings.shopUrl); }
+void Tfrmzurn::openHomePage() { openUrl(m_settings.addresses.home); }
+void Tfrmzurn::openDownloadPage() { openUrl(m_settings.addresses.download); }
+void Tfrmzurn::openShopPage() { openUrl(m_settings.addresses.shop); }
 
 void Tfrmzurn::showSaveLocationWindow()
 {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -53,12 +53,12 @@ class Tfrmzurn : public QMainWindow {
     Q_OBJECT
 public:
     // The window runs with its own copy of `settings`, read by everything in it.
-    Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* parent = nullptr);
+    Tfrmzurn(const WindowSettings& settings, Tfrmsave* save, QWidget* parent = nullptr);
     ~Tfrmzurn() override;
 
     WindowPrompts& prompts();
     Tfrmsave* frmsave() const { return m_frmsave; }
-    const BuildSettings& settings() const { return m_settings; }
+    const WindowSettings& settings() const { return m_settings; }
 
     // Opens a web address with the shell's default action (the user's browser).
     void openUrl(const QString& url);
@@ -173,7 +173,7 @@ private:
     // when the freed place was the last).
     void setLowerTabVisible(int index, bool visible);
 
-    BuildSettings m_settings;
+    WindowSettings m_settings;
     Tfrmsave* m_frmsave = nullptr;
     std::unique_ptr<WindowPrompts> m_prompts;
     BrowserCookies* m_cookies = nullptr;

@@ -49,7 +49,7 @@ private:
 void Tfrmzurn::openDynamicPage()
 {
     auto reports = std::make_unique<DynamicPageReports>(this);
-    auto run = std::make_unique<PageOpening>(edturl->text(), m_settings, *m_browser, runStart(), reports.get());
+    auto run = std::make_unique<PageOpening>(edturl->text(), m_settings.marketplaces, *m_browser, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {
         showClosing(outcome, [this] { pgc2->setCurrentWidget(ts4); });
     });
@@ -78,7 +78,6 @@ void Tfrmzurn::parseDynamicPage()
     request.moreSources = chkdtlaiyuan->isChecked();
     request.currentPath = currentPath();
     request.pictureCacheFolder = pictureCacheFolder();
-    request.settings = m_settings;
     auto reports = std::make_unique<DynamicPageReports>(this);
     auto run = std::make_unique<PageParse>(request, *m_browser, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Shown, [this](const RunOutcome& outcome) {
@@ -98,7 +97,6 @@ void Tfrmzurn::collectStaticPage()
     request.formats = edtgeshi->text();
     request.originals = chkjtyuantu->isChecked();
     request.pictureCacheFolder = pictureCacheFolder();
-    request.settings = m_settings;
     auto reports = std::make_unique<StaticPageReports>(this);
     auto run = std::make_unique<StaticPageCollection>(request, runStart(), reports.get());
     startRun(std::move(run), std::move(reports), StopButton::Hidden, [this](const RunOutcome& outcome) {

@@ -8,7 +8,7 @@
 
 #include "KorvaneVersion.h"
 #include "browser/WebEngineSetup.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "settings/Unitsave.h"
 #include "shell/Icons.h"
 #include "shell/Language.h"
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     applyTheme(app);
 
     // Read once, here; the window keeps its own copy.
-    const BuildSettings settings = BuildSettings::loadForStart(BuildSettings::filePath());
+    const WindowSettings settings = WindowSettings::loadForStart(SettingsFile::defaultPath());
 
     if (!runStartupUpdateCheck(settings)) return 0;
 

@@ -1,6 +1,5 @@
 #include "update/UpdateCheck.h"
 
-#include "run/BuildSettings.h"
 #include "text/Errors.h"
 #include "update/UpdateQuery.h"
 
@@ -9,9 +8,8 @@ QString newVersionMessage(const QString& versionName, const QString& releaseNote
     return QStringLiteral("检测到Korvane新版本:") + versionName + QStringLiteral("即将前往下载！") + releaseNotes;
 }
 
-bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks)
+bool runUpdateCheck(const UpdateDatabase& db, const QString& downloadUrl, const UpdateCheckHooks& hooks)
 {
-    const UpdateDatabase db = UpdateDatabase::fromSettings(settings);
     if (db.server.isEmpty())
         return true;
     try {
@@ -23,7 +21,7 @@ bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks
         const QString versionName = row.field(QStringLiteral("softnum"));
         const QString releaseNotes = row.field(QStringLiteral("softcont"));
         hooks.showNewVersion(QStringLiteral("检测到新版本！"), newVersionMessage(versionName, releaseNotes));
-        hooks.openUrl(settings.downloadUrl);
+        hooks.openUrl(downloadUrl);
         return false;
     } catch (const KorvaneError& e) {
         hooks.showError(e.text());

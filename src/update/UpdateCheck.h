@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-struct BuildSettings;
+struct UpdateDatabase;
 
 // This build's version number: its file version 6.0.0.5 without the points.
 constexpr int kLocalVersion = 6005;
@@ -18,7 +18,7 @@ struct UpdateCheckHooks {
 // The text of the new-version box.
 QString newVersionMessage(const QString& versionName, const QString& releaseNotes);
 
-// Asks the update database of `settings` for the latest version; when it is newer than
-// this build, shows the box, opens the download page and returns false (the program
+// Asks the update database for the latest version; when it is newer than this build,
+// shows the box, opens the download page (`downloadUrl`) and returns false (the program
 // ends). Any error goes to showError and gives true, as does an unconfigured database.
-bool runUpdateCheck(const BuildSettings& settings, const UpdateCheckHooks& hooks);
+bool runUpdateCheck(const UpdateDatabase& db, const QString& downloadUrl, const UpdateCheckHooks& hooks);

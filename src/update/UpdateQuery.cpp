@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <memory>
 
-#include "run/BuildSettings.h"
 #include "text/Errors.h"
 #include "text/MaskValues.h"
 
@@ -89,17 +88,30 @@ QString columnText(DBPROCESS* proc, int column)
 
 } // namespace
 
-UpdateDatabase UpdateDatabase::fromSettings(const BuildSettings& settings)
+const SettingsTable<UpdateDatabase>& UpdateDatabase::table()
 {
-    UpdateDatabase db;
-    db.server = settings.dbServer.trimmed();
-    db.port = settings.dbPort;
-    db.database = settings.dbName;
-    db.user = settings.dbUser;
-    db.password = settings.dbPassword;
-    db.loginTimeoutSeconds = std::max(1, settings.dbLoginTimeoutSeconds);
-    db.queryTimeoutSeconds = std::max(1, settings.dbQueryTimeoutSeconds);
-    return db;
+    using S = UpdateDatabase;
+    static const SettingsTable<S> table{
+        QStringLiteral("update"),
+        {
+            settingKey(QStringLiteral("server"), &S::server,
+                       QStringLiteral("The update database (SQL Server) asked at start-up for the newest version.\n"
+                                      "Without a server the start-up update check is skipped."))
+                .withExample(QStringLiteral("updates.example.com")),
+            settingKey(QStringLiteral("port"), &S::port),
+            settingKey(QStringLiteral("database"), &S::database),
+            settingKey(QStringLiteral("user"), &S::user),
+            settingKey(QStringLiteral("password"), &S::password),
+            settingKey(QStringLiteral("login_timeout_s"), &S::loginTimeoutSeconds,
+                       QStringLiteral("Seconds to wait for the login, and for the answer to the query.")),
+            settingKey(QStringLiteral("query_timeout_s"), &S::queryTimeoutSeconds),
+        },
+        [](SectionReader&, UpdateDatabase& db) {
+            db.server = db.server.trimmed();
+            db.loginTimeoutSeconds = std::max(1, db.loginTimeoutSeconds);
+            db.queryTimeoutSeconds = std::max(1, db.queryTimeoutSeconds);
+        }};
+    return table;
 }
 
 QString ProductRow::field(const QString& column) const

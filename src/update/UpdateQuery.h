@@ -2,12 +2,12 @@
 #include <QMap>
 #include <QString>
 
-struct BuildSettings;
+#include "config/SettingsFile.h"
 
-// Where the update database lives, taken from the build settings. The password is
-// never logged, shown or put into an error text.
+// Where the update database lives: [update] of the settings file. The password is never
+// logged, shown or put into an error text.
 struct UpdateDatabase {
-    QString server;
+    QString server;   // none: no update database, the start-up check is skipped
     int port = 2016;
     QString database;
     QString user;
@@ -17,7 +17,7 @@ struct UpdateDatabase {
     // Bounds the wait for the answer to the query once logged in.
     int queryTimeoutSeconds = 30;
 
-    static UpdateDatabase fromSettings(const BuildSettings& settings);
+    static const SettingsTable<UpdateDatabase>& table();
 };
 
 // The first row the server returns for the product, each column as text.

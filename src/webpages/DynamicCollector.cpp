@@ -8,7 +8,6 @@
 #include "net/Http.h"
 #include "net/Transfer.h"
 #include "preview/PreviewPages.h"
-#include "run/BuildSettings.h"
 #include "run/PictureCache.h"
 #include "run/PictureMeasure.h"
 #include "run/RunFiles.h"
@@ -76,14 +75,14 @@ QString allBelowFloorsText(qsizetype found, const QString& threshold, const QStr
 
 } // namespace
 
-MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings)
+MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const MarketSettings& marketplaces)
 {
     MarketplaceCut cut;
     const QString trimmed = trimText(address);
     // The first marketplace, in the rule list's order, whose domain the address holds.
     for (const MarketRules& market : allMarketRules()) {
         const OpenRule& rule = market.open;
-        const QString domain = marketDomain(market, settings);
+        const QString domain = marketDomain(market, marketplaces);
         if (rule.isNone() || domain.isEmpty() || !trimmed.contains(domain)) continue;
         QString candidates = textBetween(pageText, market.main.cut.left, market.main.cut.right);
         if (!rule.second.isNone())
@@ -104,7 +103,7 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
 
 struct PageOpening::State {
     QString address;
-    BuildSettings settings;
+    MarketSettings marketplaces;
     Browser* browser = nullptr;
     DynamicPageObserver* watcher = nullptr;
     std::optional<PageText> page;
@@ -112,12 +111,12 @@ struct PageOpening::State {
     std::optional<int> textLength;
 };
 
-PageOpening::PageOpening(const QString& address, const BuildSettings& settings, Browser& browser,
+PageOpening::PageOpening(const QString& address, const MarketSettings& marketplaces, Browser& browser,
                          const RunStart& start, DynamicPageObserver* observer, QObject* parent)
     : Job(start, observer, parent), d(std::make_unique<State>())
 {
     d->address = address;
-    d->settings = settings;
+    d->marketplaces = marketplaces;
     d->browser = &browser;
     d->watcher = observer;
 }
@@ -128,7 +127,7 @@ void PageOpening::begin()
 {
     observer().rowsCleared();
     net().start(pageTextRequest(d->address), [this](TransferResult result) {
-        d->page = pageTextOf(result, d->settings.codePage);
+        d->page = pageTextOf(result, startValues().codePage);
         changed();
     });
 }
@@ -140,12 +139,12 @@ void PageOpening::advance()
         d->opened = true;
         const QString& pageText = d->page->text;
         d->browser->setSilent(true);
-        const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->settings);
+        const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->marketplaces);
         QString title = textBetween(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
         // A marketplace that writes UTF-8 (JD): a page that does not say so was read in the
         // ANSI code page.
         if (cut.utf8Title && d->page->charset.isEmpty())
-            title = QString::fromUtf8(encodeAnsi(title, d->settings.codePage));
+            title = QString::fromUtf8(encodeAnsi(title, startValues().codePage));
         observerOrSilent(d->watcher).hintShown(QStringLiteral("当前采集页面：") + trimText(title));
 
         int number = 0;
@@ -377,7 +376,7 @@ void PageParse::list()
         stepGauge();
     }
     const QString previewPath = previewFilePath(request.currentPath);
-    writeRunFile(previewPath, tiledPreviewPage(tiles, request.previewHeight, request.settings.codePage));
+    writeRunFile(previewPath, tiledPreviewPage(tiles, request.previewHeight, startValues().codePage));
     watcher().previewWritten(previewPath);
     m_outcome.closingMessage = QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！");
     finish();

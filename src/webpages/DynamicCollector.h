@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "marketplaces/MarketRules.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/MarketSettings.h"
 #include "run/Job.h"
 #include "webpages/Browser.h"
 #include "webpages/OriginalRules.h"
@@ -27,7 +27,7 @@ public:
 class PageOpening : public Job {
     Q_OBJECT
 public:
-    PageOpening(const QString& address, const BuildSettings& settings, Browser& browser, const RunStart& start,
+    PageOpening(const QString& address, const MarketSettings& marketplaces, Browser& browser, const RunStart& start,
                 DynamicPageObserver* observer, QObject* parent = nullptr);
     ~PageOpening() override;
 
@@ -66,7 +66,6 @@ struct ParseRequest {
     bool moreSources = false;                   // 更多来源: backgrounds, links, metadata, pictures scripts loaded
     QString currentPath;                        // the scratch "1.jpg" and "Preview.html" go here
     QString pictureCacheFolder;                 // where this session's pictures are kept; empty: none
-    BuildSettings settings;
     const OriginalRules* rules = &OriginalRules::standard();
 };
 
@@ -99,7 +98,7 @@ private:
 };
 
 // The marketplace cut of "①打开", exposed for tests: the candidate picture lines of a
-// page text for an address (the marketplace domains of `settings`), which of them are
+// page text for an address (the marketplace domains of `marketplaces`), which of them are
 // rows and the site name ("" for no marketplace).
 struct MarketplaceCut {
     QString siteName;
@@ -108,4 +107,4 @@ struct MarketplaceCut {
     bool utf8Title = false;
     QStringList lines;
 };
-MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const BuildSettings& settings);
+MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const MarketSettings& marketplaces);

@@ -117,7 +117,7 @@ StaticPageObserver& StaticPageCollection::watcher() { return observerOrSilent(d-
 void StaticPageCollection::begin()
 {
     net().start(pageTextRequest(d->request.address), [this](TransferResult result) {
-        const PageText page = pageTextOf(result, d->request.settings.codePage);
+        const PageText page = pageTextOf(result, startValues().codePage);
         d->pageText = page.text;
         d->pageError = page.error;
         d->pageArrived = true;

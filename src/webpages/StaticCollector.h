@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <memory>
 
-#include "run/BuildSettings.h"
 #include "run/Job.h"
 #include "webpages/OriginalRules.h"
 
@@ -14,7 +13,6 @@ struct StaticPageRequest {
     QString formats;               // edtgeshi: ".jpg," …
     bool originals = false;        // 原图: rows carry the originals' addresses
     QString pictureCacheFolder;    // where this session's pictures are kept; empty: none
-    BuildSettings settings;
     const OriginalRules* rules = &OriginalRules::standard();
 };
 

@@ -15,7 +15,6 @@
 #include "ProgramRun.h"
 #include "Terminal.h"
 #include "marketplaces/MarketRules.h"
-#include "run/BuildSettings.h"
 
 #include <csignal>
 

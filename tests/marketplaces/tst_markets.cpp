@@ -37,7 +37,8 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[marketplaces]\ntmall_domain=tmall.test\njd_domain=\n");
         ini.close();
-        const BuildSettings settings = BuildSettings::load(ini.fileName());
+        SettingsFile file(ini.fileName());
+        const MarketSettings settings = MarketSettings::table().read(file);
         const QList<std::pair<const char*, QString>> expected = {
             {"taobao", "taobao.com"}, {"tmall", "tmall.test"}, {"jd", ""}, {"1688", "1688.com"}, {"suning", ""}};
         for (const auto& [key, domain] : expected) QCOMPARE(marketDomain(*marketRules(key), settings), domain);
@@ -68,7 +69,7 @@ private slots:
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
         CollectionRequest request = collectionRequest(market, {address}, dir.path() + QLatin1Char('/'));
-        request.settings = marketSettings(m_server);
+        request.marketplaces = marketSettings(m_server);
         request.mainBox = main;
         request.descBox = desc;
         CollectionRecording shown;
@@ -105,7 +106,7 @@ private slots:
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
         CollectionRequest request = collectionRequest(market, {address, "", address}, dir.path() + QLatin1Char('/'));
-        request.settings = marketSettings(m_server);
+        request.marketplaces = marketSettings(m_server);
         request.descBox = true;
         CollectionRecording shown;
         const RunOutcome outcome = collectRecorded(request, shown);

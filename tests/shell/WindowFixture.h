@@ -13,13 +13,21 @@
 #include <QtTest>
 #include <memory>
 
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "run/Job.h"
 #include "settings/Unitsave.h"
 #include "shell/Guard.h"
 #include "shell/Unitzurn.h"
 #include "shell/UserChoices.h"
 #include "shell/WindowPrompts.h"
+
+// The default settings but for the marketplaces' hosts.
+inline WindowSettings windowSettingsWith(const MarketSettings& marketplaces)
+{
+    WindowSettings settings;
+    settings.marketplaces = marketplaces;
+    return settings;
+}
 
 class WindowFixture {
 protected:
@@ -41,10 +49,10 @@ protected:
 
     // Both windows, new, the collector window built with `settings`; not shown. A first
     // start has no choices kept from an earlier window.
-    void createWindow(const BuildSettings& settings = {}) { buildWindows(settings, true); }
+    void createWindow(const WindowSettings& settings = {}) { buildWindows(settings, true); }
 
     // createWindow(), then shown; false when it never reached the screen.
-    bool showWindow(const BuildSettings& settings = {})
+    bool showWindow(const WindowSettings& settings = {})
     {
         createWindow(settings);
         return exposeWindow();
@@ -101,7 +109,7 @@ protected:
     }
 
 private:
-    void buildWindows(const BuildSettings& settings, bool firstStart)
+    void buildWindows(const WindowSettings& settings, bool firstStart)
     {
         if (firstStart) UserChoices::forget();
         m_settings = settings;
@@ -126,5 +134,5 @@ private:
         return QTest::qWaitForWindowExposed(m_window.get());
     }
 
-    BuildSettings m_settings;   // the last windows' settings, for reopenWindow()
+    WindowSettings m_settings;   // the last windows' settings, for reopenWindow()
 };

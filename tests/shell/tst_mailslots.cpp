@@ -7,7 +7,7 @@
 #include "SmtpTestServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ class TestMailSlots : public QObject, WindowFixture {
     // A new window whose settings name the loopback server's account.
     void useAccount(int port, const SmtpTestServer::Options& options)
     {
-        BuildSettings settings;
-        settings.smtpHost = QStringLiteral("127.0.0.1");
-        settings.smtpPort = port;
-        settings.smtpUser = options.user;
-        settings.smtpPassword = options.password;
-        settings.mailFrom = QStringLiteral("sender@example.test");
-        settings.mailTo = QStringLiteral("maker@example.test");
-        settings.smtpTls = MailTls::Try;   // the loopback server offers no TLS
+        WindowSettings settings;
+        settings.mail.host = QStringLiteral("127.0.0.1");
+        settings.mail.port = port;
+        settings.mail.user = options.user;
+        settings.mail.password = options.password;
+        settings.mail.from = QStringLiteral("sender@example.test");
+        settings.mail.to = QStringLiteral("maker@example.test");
+        settings.mail.tls = MailTls::Try;   // the loopback server offers no TLS
         createWindow(settings);
     }
 

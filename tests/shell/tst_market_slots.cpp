@@ -15,7 +15,7 @@
 #include "WindowTestMain.h"
 #include "marketplaces/MarketRules.h"
 #include "shell/MarketLooks.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "run/Manifest.h"
 #include "shell/Gauge.h"
 
@@ -27,7 +27,7 @@ class TestMarketSlots : public QObject, WindowFixture {
 private slots:
     void init()
     {
-        createWindow(marketSettings(m_server));
+        createWindow(windowSettingsWith(marketSettings(m_server)));
     }
 
     void cleanup()

@@ -20,7 +20,7 @@
 #include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "run/Manifest.h"
 #include "shell/ImageList.h"
 #include "shell/Theme.h"

@@ -3,7 +3,7 @@
 
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 
 class TestSettingsWarning : public QObject, WindowFixture {
     Q_OBJECT
@@ -13,16 +13,21 @@ private slots:
 
     void warningsShowInTheStatusBar_data()
     {
+        using Problem = SettingsWarning::Problem;
+        QTest::addColumn<QList<SettingsWarning>>("causes");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("none") << QStringList{};
-        QTest::newRow("two") << QStringList{QString::fromUtf8("设置 [mail] port 的值“abc”不是整数，已使用默认值 25（设置文件“/x/korvane.ini”）。"),
+        QTest::newRow("none") << QList<SettingsWarning>{} << QStringList{};
+        QTest::newRow("two") << QList<SettingsWarning>{{Problem::NotWholeNumber, "/x/korvane.ini", "mail", "port", "abc", "25"},
+                                                       {Problem::NotWholeNumber, "/x/korvane.ini", "update", "port", "y", "2016"}}
+                             << QStringList{QString::fromUtf8("设置 [mail] port 的值“abc”不是整数，已使用默认值 25（设置文件“/x/korvane.ini”）。"),
                                             QString::fromUtf8("设置 [update] port 的值“y”不是整数，已使用默认值 2016（设置文件“/x/korvane.ini”）。")};
     }
     void warningsShowInTheStatusBar()
     {
+        QFETCH(QList<SettingsWarning>, causes);
         QFETCH(QStringList, warnings);
-        BuildSettings settings;
-        settings.warnings = warnings;
+        WindowSettings settings;
+        settings.warnings = causes;
         createWindow(settings);
 
         auto* label = m_window->findChild<QLabel*>("lblwarning");

@@ -22,7 +22,7 @@
 #include "WindowTestMain.h"
 #include "files/PictureInfo.h"
 #include "net/CookieJar.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "text/CodePage.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
 #include "shell/MarketLooks.h"
-#include "run/BuildSettings.h"
+#include "shell/WindowSettings.h"
 #include "shell/Gauge.h"
 #include "shell/Guard.h"
 #include "shell/ImageList.h"
@@ -562,13 +562,13 @@ private slots:
 
     void menuOpensTheConfiguredAddresses()
     {
-        BuildSettings settings;
-        settings.homeUrl = QStringLiteral("http://127.0.0.1/home");
-        settings.downloadUrl = QStringLiteral("http://127.0.0.1/download");
-        settings.shopUrl = QStringLiteral("http://127.0.0.1/search.htm");
+        WindowSettings settings;
+        settings.addresses.home = QStringLiteral("http://127.0.0.1/home");
+        settings.addresses.download = QStringLiteral("http://127.0.0.1/download");
+        settings.addresses.shop = QStringLiteral("http://127.0.0.1/search.htm");
         createWindow(settings);
         for (const char* name : {"N2", "N4", "N6"}) find<QAction>(name)->trigger();
-        QCOMPARE(m_urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
+        QCOMPARE(m_urls, QStringList({settings.addresses.home, settings.addresses.download, settings.addresses.shop}));
         QCOMPARE(find<QMenuBar>("mm1")->actions().size(), 4);
     }
 

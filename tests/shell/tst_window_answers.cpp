@@ -74,7 +74,7 @@ private slots:
         removeOwnRuntimeFolder();
     }
 
-    void init() { QVERIFY(enterTempFolder() && showWindow(marketSettings(m_market))); }
+    void init() { QVERIFY(enterTempFolder() && showWindow(windowSettingsWith(marketSettings(m_market)))); }
     void cleanup()
     {
         m_probe.stop();

@@ -45,10 +45,10 @@ inline QString serveProduct(MarketServer& server, const FixtureProduct& product)
 }
 
 // The settings the fixtures are collected with: the description server is `server`.
-inline BuildSettings marketSettings(const MarketServer& server)
+inline MarketSettings marketSettings(const MarketServer& server)
 {
-    BuildSettings settings;
-    settings.gomeDescHost = server.host();
+    MarketSettings settings;
+    settings.hosts.insert(QStringLiteral("gome_desc_host"), server.host());
     return settings;
 }
 
@@ -82,18 +82,17 @@ inline RunOutcome collectRecorded(const CollectionRequest& request, CollectionRe
 {
     RunStart start;
     start.limits = limits;
-    start.codePage = request.settings.codePage;
     ProductCollection run(request, start, &shown);
     return shown.finish(run);
 }
 
 // What the window and korvane-cli are held to: `market`'s flow with `settings`, saving under
 // `root` (ending in "/"). Returns the title it gave the page.
-inline QString collectForReference(const QString& market, const BuildSettings& settings, const QStringList& lines,
+inline QString collectForReference(const QString& market, const MarketSettings& settings, const QStringList& lines,
                                    bool main, bool desc, const QString& root)
 {
     CollectionRequest request = collectionRequest(market, lines, root);
-    request.settings = settings;
+    request.marketplaces = settings;
     request.mainBox = main;
     request.descBox = desc;
     CollectionRecording shown;

@@ -3,8 +3,8 @@
 
 #include "Ports.h"
 #include "TdsResponder.h"
-#include "run/BuildSettings.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateQuery.h"
 
 namespace {
 
@@ -12,16 +12,15 @@ const QString kNull = QStringLiteral("<NULL>");
 const QString kDownload = QStringLiteral("http://127.0.0.1:9/download/");
 const QString kPassword = QStringLiteral("Upd@te-Pw 7");
 
-BuildSettings settingsFor(int port)
+UpdateDatabase databaseAt(int port)
 {
-    BuildSettings settings;
-    settings.dbServer = QStringLiteral("127.0.0.1");
-    settings.dbPort = port;
-    settings.dbName = QStringLiteral("softdb");
-    settings.dbUser = QStringLiteral("checker");
-    settings.dbPassword = kPassword;
-    settings.downloadUrl = kDownload;
-    return settings;
+    UpdateDatabase db;
+    db.server = QStringLiteral("127.0.0.1");
+    db.port = port;
+    db.database = QStringLiteral("softdb");
+    db.user = QStringLiteral("checker");
+    db.password = kPassword;
+    return db;
 }
 
 // What the check did, in order: "box:<title>|<text>", "open:<url>", "error:<text>".
@@ -109,7 +108,7 @@ private slots:
         TdsResponder server(options);
         Recorder recorder;
 
-        QCOMPARE(runUpdateCheck(settingsFor(server.port()), recorder.hooks()), goesOn);
+        QCOMPARE(runUpdateCheck(databaseAt(server.port()), kDownload, recorder.hooks()), goesOn);
         QCOMPARE(recorder.events, events);
         QCOMPARE(server.queries().filter(QStringLiteral("banben")),
                  QStringList{QStringLiteral("SELECT * FROM banben WHERE softname = 'Korvane'")});
@@ -125,7 +124,7 @@ private slots:
         options.rows << row({"Korvane", "6006"});
         TdsResponder server(options);
         Recorder recorder;
-        QVERIFY(runUpdateCheck(settingsFor(server.port()), recorder.hooks()));
+        QVERIFY(runUpdateCheck(databaseAt(server.port()), kDownload, recorder.hooks()));
         QCOMPARE(recorder.events.size(), 1);
         QVERIFY2(recorder.events.first().startsWith(QLatin1String("error:")), qPrintable(recorder.events.first()));
         QVERIFY2(recorder.events.first().contains(QLatin1String("softnum")), qPrintable(recorder.events.first()));
@@ -148,7 +147,7 @@ private slots:
         TdsResponder server(options);
         Recorder recorder;
 
-        const bool goesOn = runUpdateCheck(settingsFor(refuseLogin ? server.port() : closedPort()),
+        const bool goesOn = runUpdateCheck(databaseAt(refuseLogin ? server.port() : closedPort()), kDownload,
                                            recorder.hooks());
 
         QVERIFY(goesOn);
@@ -163,10 +162,10 @@ private slots:
     void skippedWithoutADatabase()
     {
         TdsResponder server({});
-        BuildSettings settings = settingsFor(server.port());
-        settings.dbServer.clear();
+        UpdateDatabase db = databaseAt(server.port());
+        db.server.clear();
         Recorder recorder;
-        QVERIFY(runUpdateCheck(settings, recorder.hooks()));
+        QVERIFY(runUpdateCheck(db, kDownload, recorder.hooks()));
         QVERIFY(recorder.events.isEmpty());
         QVERIFY(server.queries().isEmpty());
     }

@@ -6,7 +6,7 @@
 #include "RunHarness.h"
 #include "net/Transfer.h"
 #include "preview/PreviewActions.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/MarketSettings.h"
 #include "text/CodePage.h"
 #include "text/Errors.h"
 #include "webpages/DynamicCollector.h"
@@ -60,7 +60,7 @@ struct FakeTimer : ScrollTimer {
 struct TestSurface : Recording<DynamicPageObserver> {
     TestSurface()
     {
-        settings.marketplaces = {{"taobao_domain", "item.taobao.test"},
+        marketplaces.hosts = {{"taobao_domain", "item.taobao.test"},
                                  {"jd_domain", "item.jd.test"},
                                  {"alibaba_domain", "detail.1688.test"}};
     }
@@ -77,7 +77,7 @@ struct TestSurface : Recording<DynamicPageObserver> {
     // ①打开 of `address`.
     const RunOutcome& open(const QString& address, Browser& browser)
     {
-        m_run = std::make_unique<PageOpening>(address, settings, browser, start(), this);
+        m_run = std::make_unique<PageOpening>(address, marketplaces, browser, start(), this);
         return finish(*m_run);
     }
     // ②解析 with the boxes of `boxes`, its scratch in `path`, its cache in `cache`.
@@ -85,7 +85,6 @@ struct TestSurface : Recording<DynamicPageObserver> {
     {
         boxes.currentPath = path;
         boxes.pictureCacheFolder = cache;
-        boxes.settings = settings;
         boxes.rules = &rules;
         m_run = std::make_unique<PageParse>(boxes, browser, start(), this);
         return finish(*m_run);
@@ -98,7 +97,7 @@ struct TestSurface : Recording<DynamicPageObserver> {
     }
     Job& run() { return *m_run; }
 
-    BuildSettings settings;
+    MarketSettings marketplaces;
     QString path;
     QString cache;
     QString root;

@@ -14,7 +14,7 @@
 #include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/CollectorSettings.h"
 #include "text/Errors.h"
 #include "webpages/DynamicCollector.h"
 
@@ -154,11 +154,9 @@ int collectPage(const QCommandLineParser& parser)
     const QString command = QStringLiteral("page");
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
     if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
-    const BuildSettings settings = commandSettings(parser);
+    const CollectorSettings settings = commandSettings(parser);
     const QString address = parser.positionalArguments().first();
-    RunStart start;
-    start.limits = settings.networkLimits();
-    start.codePage = settings.codePage;
+    RunStart start = settings.runStart();
     TerminalOptions options;
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.messagesToStderr = true;
@@ -169,13 +167,13 @@ int collectPage(const QCommandLineParser& parser)
     PageReports reports(progress, options);
 
     QWebEngineView view;
-    auto* page = new SilentPage(settings.networkCaFile, &view);
+    auto* page = new SilentPage(settings.network.caFile, &view);
     view.setPage(page);
     view.resize(1280, 900);
     view.show();
     WebEngineBrowser browser(page, 10000);
 
-    PageOpening opening(address, settings, browser, start, &reports);
+    PageOpening opening(address, settings.marketplaces, browser, start, &reports);
     runToEnd(opening, progress);
     if (const int status = reportEnd(command, opening.outcome(), progress, options); status != ExitDone) return status;
     if (!answerOf<bool>([&browser](auto loaded) { browser.whenLoaded(kLoadWaitMs, loaded); }))
@@ -193,7 +191,6 @@ int collectPage(const QCommandLineParser& parser)
     request.originals = parser.isSet(QStringLiteral("originals"));
     request.moreSources = parser.isSet(QStringLiteral("more-sources"));
     request.currentPath = scratch.path();
-    request.settings = settings;
     start.gauge = GaugeState();
     reports.parsing();
     PageParse parse(request, browser, start, &reports);

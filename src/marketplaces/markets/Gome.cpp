@@ -14,6 +14,7 @@ MarketRules Gome()
     r.colour.split << Replacement{"_60.jpg", "_800.jpg"};
     r.colour.folder = kColour;
     r.description.source = DescriptionSource::LinkPieces;
+    r.description.linkHost = {"desc.gome.com.cn", "gome_desc_host"};
     r.description.fetchedEarly = true;
     PictureList& p = r.description.pictures;
     p.split = {{"http://", "\r\nhttp://"}, {"'", "\r\n'"}};

@@ -5,12 +5,26 @@
 
 #include "H2TestServer.h"
 #include "net/Transfer.h"
-#include "run/BuildSettings.h"
+#include "marketplaces/MarketRules.h"
+#include "shell/WindowSettings.h"
 #include "text/CodePage.h"
 
 Q_DECLARE_METATYPE(MailTls)
 
-class TestBuildSettings : public QObject {
+namespace {
+
+QStringList texts(const QList<SettingsWarning>& warnings)
+{
+    QStringList lines;
+    for (const SettingsWarning& warning : warnings) lines << warning.text();
+    return lines;
+}
+
+QString gomeDescHost(const WindowSettings& s) { return s.marketplaces.hostOf(marketRules("gome")->description.linkHost); }
+
+} // namespace
+
+class TestSettingsFile : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -27,15 +41,15 @@ class TestBuildSettings : public QObject {
 private slots:
     void missingFileGivesDefaults()
     {
-        const BuildSettings s = BuildSettings::load(m_dir.filePath(QStringLiteral("none.ini")));
-        QVERIFY(s.announcementUrl.isEmpty());
-        QVERIFY(!s.homeUrl.isEmpty());
-        QCOMPARE(s.codePage, 936);
-        QVERIFY(s.marketplaces.isEmpty());   // each marketplace's own domain stands
-        QCOMPARE(s.gomeDescPrefix(), QString("http://desc.gome.com.cn/html"));
-        QCOMPARE(s.smtpPort, 25);
-        QVERIFY(s.dbServer.isEmpty());
-        QCOMPARE(s.dbPort, 2016);
+        const WindowSettings s = WindowSettings::load(m_dir.filePath(QStringLiteral("none.ini")));
+        QVERIFY(s.addresses.announcement.isEmpty());
+        QVERIFY(!s.addresses.home.isEmpty());
+        QCOMPARE(s.system.codePage, 936);
+        QVERIFY(s.marketplaces.hosts.isEmpty());   // each marketplace's own domain stands
+        QCOMPARE(gomeDescHost(s), QString("desc.gome.com.cn"));
+        QCOMPARE(s.mail.port, 25);
+        QVERIFY(s.update.server.isEmpty());
+        QCOMPARE(s.update.port, 2016);
     }
 
     void readsEverySection()
@@ -47,30 +61,30 @@ private slots:
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\ntls=none\nca_file=/etc/korvane/mail-ca.pem\n"
             "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
-        const BuildSettings s = BuildSettings::load(path);
-        QCOMPARE(s.announcementUrl, QString("http://a.test/notice.html"));
-        QCOMPARE(s.homeUrl, QString("http://h.test/"));
-        QCOMPARE(s.downloadUrl, BuildSettings().downloadUrl);
-        QCOMPARE(s.codePage, 1252);
-        QCOMPARE(s.networkUserAgent, QString("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"));
-        const NetworkLimits limits = s.networkLimits();
+        const WindowSettings s = WindowSettings::load(path);
+        QCOMPARE(s.addresses.announcement, QString("http://a.test/notice.html"));
+        QCOMPARE(s.addresses.home, QString("http://h.test/"));
+        QCOMPARE(s.addresses.download, WindowSettings().addresses.download);
+        QCOMPARE(s.system.codePage, 1252);
+        QCOMPARE(s.network.userAgent, QString("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"));
+        const NetworkLimits limits = s.network.limits();
         QCOMPARE(limits.minRate, 2048);
         QCOMPARE(limits.maxTransferSeconds, 90);
         QCOMPARE(limits.stallSeconds, 30);
-        QCOMPARE(s.marketplaces.value("tmall_domain"), QString("tmall.test"));
-        QVERIFY(!s.marketplaces.contains("taobao_domain"));
-        QCOMPARE(s.gomeDescPrefix(), QString("http://d.gome.test/html"));
-        QCOMPARE(s.smtpHost, QString("smtp.test"));
-        QCOMPARE(s.smtpPort, 587);
-        QCOMPARE(s.smtpPassword, QString("a,b;c"));
-        QCOMPARE(s.mailFrom, QString("me@test"));   // from and to default to the user
-        QCOMPARE(s.mailTo, QString("me@test"));
-        QCOMPARE(s.smtpTls, MailTls::None);
-        QCOMPARE(s.smtpCaFile, QString("/etc/korvane/mail-ca.pem"));
-        QCOMPARE(s.dbServer, QString("db.test"));
-        QCOMPARE(s.dbPort, 1433);
-        QCOMPARE(s.dbName, QString("ver"));
-        QCOMPARE(s.dbPassword, QString("p,q"));
+        QCOMPARE(s.marketplaces.hosts.value("tmall_domain"), QString("tmall.test"));
+        QVERIFY(!s.marketplaces.hosts.contains("taobao_domain"));
+        QCOMPARE(gomeDescHost(s), QString("d.gome.test"));
+        QCOMPARE(s.mail.host, QString("smtp.test"));
+        QCOMPARE(s.mail.port, 587);
+        QCOMPARE(s.mail.password, QString("a,b;c"));
+        QCOMPARE(s.mail.from, QString("me@test"));   // from and to default to the user
+        QCOMPARE(s.mail.to, QString("me@test"));
+        QCOMPARE(s.mail.tls, MailTls::None);
+        QCOMPARE(s.mail.caFile, QString("/etc/korvane/mail-ca.pem"));
+        QCOMPARE(s.update.server, QString("db.test"));
+        QCOMPARE(s.update.port, 1433);
+        QCOMPARE(s.update.database, QString("ver"));
+        QCOMPARE(s.update.password, QString("p,q"));
     }
 
     // The mail login goes over TLS unless the file says otherwise; the older flag maps
@@ -91,21 +105,36 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(MailTls, tls);
-        const BuildSettings s = BuildSettings::load(writeIni(text));
-        QCOMPARE(s.smtpTls, tls);
+        const WindowSettings s = WindowSettings::load(writeIni(text));
+        QCOMPARE(s.mail.tls, tls);
         QVERIFY(s.warnings.isEmpty());
+    }
+
+    // The sample file is what the sections' tables write: a key, a default or a comment
+    // changed in a table shows here until the sample is written again.
+    void theSampleFileIsTheTables()
+    {
+        QFile sample(QStringLiteral(KORVANE_SOURCE_DIR "/korvane.sample.ini"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QString fromTables = WindowSettings::sampleFile();
+        if (QString::fromUtf8(sample.readAll()) == fromTables) return;
+        QFile fresh(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane.sample.ini"));
+        QVERIFY(fresh.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fresh.write(fromTables.toUtf8());
+        QFAIL(qPrintable(QStringLiteral("korvane.sample.ini is not what the settings tables write; theirs is %1")
+                             .arg(fresh.fileName())));
     }
 
     void theSampleFileLoads()
     {
-        const BuildSettings s = BuildSettings::load(QStringLiteral(KORVANE_SOURCE_DIR "/korvane.sample.ini"));
-        const BuildSettings defaults;
-        QCOMPARE(s.homeUrl, defaults.homeUrl);
-        QCOMPARE(s.codePage, 936);
-        QCOMPARE(s.gomeDescHost, defaults.gomeDescHost);
-        QCOMPARE(s.smtpPort, 25);
-        QCOMPARE(s.dbPort, 2016);
-        QVERIFY(s.dbServer.isEmpty());
+        const WindowSettings s = WindowSettings::load(QStringLiteral(KORVANE_SOURCE_DIR "/korvane.sample.ini"));
+        const WindowSettings defaults;
+        QCOMPARE(s.addresses.home, defaults.addresses.home);
+        QCOMPARE(s.system.codePage, 936);
+        QCOMPARE(gomeDescHost(s), gomeDescHost(defaults));
+        QCOMPARE(s.mail.port, 25);
+        QCOMPARE(s.update.port, 2016);
+        QVERIFY(s.update.server.isEmpty());
     }
 
     // The HTTP/2 streams and an extra CA that is a PEM file of certificates.
@@ -114,26 +143,26 @@ private slots:
         TestCa ca;
         if (const QString why = TestCa::unavailableReason(); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY2(ca.create(), qPrintable(ca.error()));
-        const BuildSettings s = BuildSettings::load(
+        const WindowSettings s = WindowSettings::load(
             writeIni("[network]\nh2_streams=64\nca_file=" + ca.certificateFile().toUtf8() + "\n"));
-        QCOMPARE(s.warnings, QStringList());
-        QCOMPARE(s.networkH2Streams, 64);
-        QCOMPARE(s.networkCaFile, ca.certificateFile());
-        QCOMPARE(BuildSettings().networkCaFile, QString());
+        QCOMPARE(texts(s.warnings), QStringList());
+        QCOMPARE(s.network.h2Streams, 64);
+        QCOMPARE(s.network.caFile, ca.certificateFile());
+        QCOMPARE(WindowSettings().network.caFile, QString());
     }
 
     void blankSenderIsTheUser()
     {
-        const BuildSettings s = BuildSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));
-        QCOMPARE(s.mailFrom, QString("me@test"));
-        QCOMPARE(s.mailTo, QString("me@test"));
+        const WindowSettings s = WindowSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));
+        QCOMPARE(s.mail.from, QString("me@test"));
+        QCOMPARE(s.mail.to, QString("me@test"));
     }
 
     void badNumbersKeepDefaults()
     {
-        const BuildSettings s = BuildSettings::load(writeIni("[mail]\nport=abc\n[update]\nport=\n"));
-        QCOMPARE(s.smtpPort, 25);
-        QCOMPARE(s.dbPort, 2016);
+        const WindowSettings s = WindowSettings::load(writeIni("[mail]\nport=abc\n[update]\nport=\n"));
+        QCOMPARE(s.mail.port, 25);
+        QCOMPARE(s.update.port, 2016);
     }
 
     // A path that is no regular readable file, or a value that does not parse: a warning
@@ -190,32 +219,32 @@ private slots:
             QVERIFY(QFile::link(dir.filePath("gone.ini"), path));
         }
 
-        const BuildSettings s = BuildSettings::load(path);
+        const WindowSettings s = WindowSettings::load(path);
         QCOMPARE(s.warnings.size(), warnings.size());
         for (int i = 0; i < warnings.size(); ++i) {
-            QVERIFY2(s.warnings[i].contains(warnings[i]), qPrintable(s.warnings[i]));
-            QVERIFY2(s.warnings[i].contains(QString::fromUtf8("设置文件“") + path + QString::fromUtf8("”")),
-                     qPrintable(s.warnings[i]));
+            QVERIFY2(s.warnings[i].text().contains(warnings[i]), qPrintable(s.warnings[i].text()));
+            QVERIFY2(s.warnings[i].text().contains(QString::fromUtf8("设置文件“") + path + QString::fromUtf8("”")),
+                     qPrintable(s.warnings[i].text()));
         }
-        const BuildSettings defaults;
-        QCOMPARE(s.smtpPort, defaults.smtpPort);
-        QCOMPARE(s.dbPort, defaults.dbPort);
-        QCOMPARE(s.codePage, defaults.codePage);
-        QCOMPARE(s.smtpTls, defaults.smtpTls);
-        QCOMPARE(s.networkUserAgent, defaults.networkUserAgent);
-        QCOMPARE(s.networkCaFile, defaults.networkCaFile);
+        const WindowSettings defaults;
+        QCOMPARE(s.mail.port, defaults.mail.port);
+        QCOMPARE(s.update.port, defaults.update.port);
+        QCOMPARE(s.system.codePage, defaults.system.codePage);
+        QCOMPARE(s.mail.tls, defaults.mail.tls);
+        QCOMPARE(s.network.userAgent, defaults.network.userAgent);
+        QCOMPARE(s.network.caFile, defaults.network.caFile);
     }
 
     void environmentNamesTheFile()
     {
         qputenv("KORVANE_CONFIG", writeIni("[system]\ncode_page=1252\n[mail]\nuser=x\nto=y\n").toLocal8Bit());
-        QCOMPARE(BuildSettings::filePath(), m_dir.filePath(QStringLiteral("korvane.ini")));
-        const BuildSettings s = BuildSettings::load(BuildSettings::filePath());
-        QCOMPARE(s.codePage, 1252);
-        QCOMPARE(s.mailFrom, QString("x"));
-        QCOMPARE(s.mailTo, QString("y"));
+        QCOMPARE(SettingsFile::defaultPath(), m_dir.filePath(QStringLiteral("korvane.ini")));
+        const WindowSettings s = WindowSettings::load(SettingsFile::defaultPath());
+        QCOMPARE(s.system.codePage, 1252);
+        QCOMPARE(s.mail.from, QString("x"));
+        QCOMPARE(s.mail.to, QString("y"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuildSettings)
-#include "tst_buildsettings.moc"
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
