@@ -68,7 +68,7 @@ private slots:
         const QString address = suningPage("stop", 40);
         m_server.setLatency(100);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         auto* stop = find<QPushButton>("btnStop");
         QVERIFY(stop->isHidden());
@@ -115,7 +115,7 @@ private slots:
     {
         const QString address = suningPage("late", 2);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer watch;
         actOnceSaved(watch, dir.filePath("late/主图/1.jpg"), [&] { find<QPushButton>("btnStop")->click(); });
@@ -132,7 +132,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("taobao"));
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmotaobao")->setPlainText("\n" + address);
         QString details;
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
@@ -153,7 +153,7 @@ private slots:
         const QString inner = suningPage("inner", 2);
         m_server.setLatency(50);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(outer);
         QList<bool> stopShownAtBox;
         m_window->prompts().answerBox = [&](const QString& text, bool) {
@@ -185,7 +185,7 @@ private slots:
         const QString address = suningPage("close", 40);
         m_server.setLatency(100);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer::singleShot(500, m_window.get(), [&] { m_window->close(); });
         QElapsedTimer clock;
@@ -204,7 +204,7 @@ private slots:
     {
         const QString address = suningPage("fail", 3, 1);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QString details;
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
@@ -231,7 +231,7 @@ private slots:
         const QString title = collectForReference(market, marketSettings(m_server), {address}, false, true, flowDir.path() + "/");
 
         QTemporaryDir windowDir;
-        m_frmsave->edtdir->setText(windowDir.path() + "/");
+        m_frmsave->setSaveRoot(windowDir.path() + "/");
         find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n");
         find<QCheckBox>(names.mainBox)->setChecked(false);
         find<QCheckBox>(names.descBox)->setChecked(true);
@@ -254,7 +254,7 @@ private slots:
         const FixtureProduct product = fixtureProduct(market);
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n\n" + address + "\n");
         find<QCheckBox>(names.mainBox)->setChecked(true);
         find<QCheckBox>(names.descBox)->setChecked(true);
@@ -269,7 +269,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("vip"));
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmovip")->setPlainText(address + "\nhttp://" + m_server.host() + "/404/gone.html\n"
                                                      + address);
         clickAndWait(find<QToolButton>("btn21"));
@@ -311,7 +311,7 @@ private slots:
             return text.join('\n');
         };
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         auto* memo = find<QPlainTextEdit>("mmovip");
         memo->setPlainText(memoText(before));
         QTimer::singleShot(0, memo, [&] { memo->setPlainText(memoText(during)); });

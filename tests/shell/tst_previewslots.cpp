@@ -255,7 +255,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, folder);
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         const QList<QByteArray> served = addPictures(2);
 
         answerInputBox(answer);
@@ -281,7 +281,7 @@ private slots:
         QFETCH(QString, root);
         QTemporaryDir dir;
         root = unwritableRootIn(dir, root);
-        m_frmsave->edtdir->setText(root);
+        m_frmsave->setSaveRoot(root);
         addPictures(2);
         m_server.clearRequests();
         answerInputBox(QStringLiteral("店铺图"));
@@ -306,7 +306,7 @@ private slots:
     {
         QFETCH(bool, closing);
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         addPictures(12);
         m_server.setLatency(100);
         const QString target = root.path() + "/停";
@@ -340,7 +340,7 @@ private slots:
     void saveTakesTheListAtTheClick()
     {
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         addPictures(4);
         m_server.setLatency(100);
         answerInputBox(QStringLiteral("全部"));
