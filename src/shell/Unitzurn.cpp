@@ -72,7 +72,6 @@ Tfrmzurn::Tfrmzurn(const BuildSettings& settings, Tfrmsave* save, QWidget* paren
 {
     setObjectName(QStringLiteral("frmzurn"));
     setWindowTitle(kCaption);
-    endProgram = [] { QCoreApplication::quit(); };
 
     setCentralWidget(new QWidget(this));
 
@@ -350,7 +349,7 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
     if (m_mail) m_mail->stop();
     runHandler(&Tfrmzurn::cleanUpOnClose);
     event->accept();
-    if (endProgram) endProgram();
+    emit windowClosed();
 }
 
 void Tfrmzurn::cleanUpOnClose()

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"已停止采集"});
         QVERIFY(gaugeAtStop > 0);
         QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
-        QCOMPARE(m_opened, QStringList{});
+        QCOMPARE(m_desktop->folders, QStringList{});
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-partial").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!watch.isActive());   // the stop was asked for during the run
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
-        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
     }
 
     // A blank memo line is reported on a line of its own, and leaves no manifest in the
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
         QCOMPARE(find<QLabel>(names.label)->text(), title);
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
-        QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{windowDir.path() + "/"});
     }
 
     // A blank memo line is no address: every marketplace collects the lines after it and
@@ -262,7 +262,7 @@ private slots:
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{closingMessage(product, 2) + "\n其中 1 行网址为空"});
-        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
     }
 
     void errorEndsTheClickInTheErrorBox()
@@ -276,7 +276,7 @@ private slots:
 
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(m_boxes, QStringList{});
-        QCOMPARE(m_opened, QStringList{});
+        QCOMPARE(m_desktop->folders, QStringList{});
         QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
     }
 

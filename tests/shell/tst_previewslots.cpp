@@ -270,7 +270,7 @@ private slots:
             QCOMPARE(saved.readAll(), served.at(i));
         }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
-        QCOMPARE(m_opened, QStringList{target});
+        QCOMPARE(m_desktop->folders, QStringList{target});
     }
 
     // A save root that cannot be written is told in one box before any picture is asked
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith(QStringLiteral("无法保存到")), qPrintable(m_errors.first()));
         QCOMPARE(m_boxes, QStringList());
-        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_desktop->folders, QStringList());
         QCOMPARE(m_server.requests().size(), 0);
     }
 
@@ -325,7 +325,7 @@ private slots:
         m_server.setLatency(0);
 
         QCOMPARE(m_errors, QStringList());
-        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_desktop->folders, QStringList());
         const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         QVERIFY2(files.contains(".korvane.json"), qPrintable(files.join(" | ")));
         QVERIFY2(files.size() < 13, qPrintable(files.join(" | ")));

@@ -555,7 +555,7 @@ private slots:
         QFile scratch(QDir(m_folder->path()).filePath(QStringLiteral("1.jpg")));
         QVERIFY(scratch.open(QIODevice::WriteOnly));
         scratch.close();
-        m_window->prompts().urlOpener = [&](const QString&) { m_window->close(); };
+        m_desktop->then = [&](const QUrl&) { m_window->close(); };
         find<QAction>("N2")->trigger();
         QVERIFY(!m_window->isVisible());
         QVERIFY(!scratch.exists());
@@ -570,7 +570,7 @@ private slots:
         settings.shopUrl = QStringLiteral("http://127.0.0.1/search.htm");
         createWindow(settings);
         for (const char* name : {"N2", "N4", "N6"}) find<QAction>(name)->trigger();
-        QCOMPARE(m_urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
+        QCOMPARE(m_desktop->urls, QStringList({settings.homeUrl, settings.downloadUrl, settings.shopUrl}));
         QCOMPARE(find<QMenuBar>("mm1")->actions().size(), 4);
     }
 
