@@ -57,7 +57,6 @@ public:
     ~Tfrmzurn() override;
 
     WindowPrompts& prompts();
-    Tfrmsave* frmsave() const { return m_frmsave; }
     const BuildSettings& settings() const { return m_settings; }
 
     // Opens a web address with the shell's default action (the user's browser).
