@@ -14,6 +14,7 @@
 #include "net/PictureJob.h"
 #include "run/ErrorWords.h"
 #include "run/Manifest.h"
+#include "run/PictureCommit.h"
 #include "run/RunFiles.h"
 #include "text/Errors.h"
 #include "text/FolderNames.h"
@@ -481,11 +482,7 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
 {
     const PictureJob& job = picture.job;
     const std::optional<ManifestEntry>& earlier = picture.earlier;
-    ManifestEntry entry;
-    entry.index = picture.index;
-    entry.stage = picture.stage;
-    entry.source = job.address;
-    entry.time = QDateTime::currentDateTimeUtc();
+    PictureCommit commit(m_outcome, picture.index, picture.stage, job.address, job.target);
     bool wanted = true;
     if (picture.sizeTest) {
         // The picture's answer stands in for a size query: none at all, or an error status,
@@ -503,45 +500,27 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         wanted = passesSizeTest(size, wholeNumberOf(m_request.threshold));
     }
     if (!wanted && picture.declined) {
-        entry = *picture.declined;
-        m_outcome.passedOver();
-    } else if (!wanted || job.target.isEmpty()) {
-        entry.reason = wanted ? QStringLiteral("地址中没有图片扩展名") : QStringLiteral("没有超过大小阈值");
-        if (!wanted && result && result->contentLength >= 0 && result->freshSeconds > 0) {
+        commit.passOverAs(*picture.declined);
+    } else if (!wanted) {
+        commit.passOver(QStringLiteral("没有超过大小阈值"));
+        if (result && result->contentLength >= 0 && result->freshSeconds > 0) {
             // Its size, and how long its answer stays fresh: a re-run need not ask again.
-            entry.bytes = result->contentLength;
-            entry.takeValidators(*result);
+            commit.entry().bytes = result->contentLength;
+            commit.entry().takeValidators(*result);
         }
-        m_outcome.passedOver();
+    } else if (job.target.isEmpty()) {
+        commit.passOverNoExtension();
     } else if (earlier && (job.cached || (result && unchangedBy(*result, *earlier)))) {
         // The file stands as this run would have left it, untouched.
-        entry = *earlier;
-        if (!job.cached) entry.takeValidators(*result);
-        m_outcome.saved();
-    } else {
-        const Error failed = result ? commitDownload(*result) : Error{Error::Code::CannotWrite, 0, job.target};
-        if (!failed.isError()) {
-            m_outcome.saved();
-            entry = savedEntry(entry.index, entry.stage, job.address, job.target, result);
-        } else if (!QFileInfo(job.target).absoluteDir().exists()) {
-            // No subfolder: the boxes did not ask for it, or the product folder was refused.
-            if (p.folderFailure.isError()) {
-                const Failure failure = failureOf(FailureKind::Picture, job.address, p.folderFailure);
-                entry.reason = failure.reason;
-                m_outcome.failed(failure);
-            } else {
-                entry.reason = QStringLiteral("没有这个文件夹");
-                m_outcome.passedOver();
-            }
-        } else {
-            const Failure failure = failureOf(FailureKind::Picture, job.address, failed);
-            entry.reason = failure.reason;
-            m_outcome.failed(failure);
-        }
+        commit.keep(*earlier);
+        if (!job.cached) commit.entry().takeValidators(*result);
+    } else if (const Error failed = commit.store(result); failed.isError()) {
+        if (QFileInfo(job.target).absoluteDir().exists()) commit.fail(failed);
+        // No subfolder: the boxes did not ask for it, or the product folder was refused.
+        else if (p.folderFailure.isError()) commit.fail(p.folderFailure);
+        else commit.passOver(QStringLiteral("没有这个文件夹"));
     }
-    if (!entry.file.isEmpty()) entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
-    p.manifest.set(entry);
-    observer().pictureSettled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
+    commit.settle(p.manifest, observer());
     setCounter(QString::number(picture.index));
     stepGauge();
     setGaugeMaximum(picture.count);

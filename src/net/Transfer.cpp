@@ -1,9 +1,10 @@
 // One transfer on its curl easy handle: its set-up, its answers' headers, its body's sink
-// (memory or a temporary file beside the target), its retries, and what it ended with.
+// (memory or a temporary file beside the target), and what it ended with.
 #include "net/TransferCore.h"
 
 #include "files/PictureFormat.h"
 #include "files/ReplacingFile.h"
+#include "net/RetryPolicy.h"
 #include "net/TlsSessions.h"
 
 #include <QDateTime>
@@ -24,50 +25,6 @@ constexpr qint64 kDrainBytes = 64 * 1024;
 constexpr qsizetype kFirstBytes = kPictureHeadBytes;
 // Slack when telling a transfer stopped at its ceiling from one stopped by the stall rule.
 constexpr qint64 kCeilingSlackMs = 30;
-
-// What a libcurl code means for the run: its error code and whether another try may help.
-// The answer's own status (CURLE_OK, CURLE_HTTP_RETURNED_ERROR) and a write error are read
-// apart.
-struct CodeMeaning {
-    CURLcode curl;
-    Error::Code code;
-    bool retry;
-};
-constexpr CodeMeaning kCodeMeanings[] = {
-    {CURLE_URL_MALFORMAT, Error::Code::BadAddress, false},
-    {CURLE_UNSUPPORTED_PROTOCOL, Error::Code::BadAddress, false},
-    {CURLE_COULDNT_RESOLVE_HOST, Error::Code::UnknownHost, false},
-    {CURLE_COULDNT_RESOLVE_PROXY, Error::Code::UnknownProxy, false},
-    {CURLE_COULDNT_CONNECT, Error::Code::Refused, false},
-    {CURLE_OPERATION_TIMEDOUT, Error::Code::Timeout, true},
-    {CURLE_TOO_MANY_REDIRECTS, Error::Code::TooManyRedirects, false},
-    {CURLE_PARTIAL_FILE, Error::Code::ConnectionLost, true},
-    {CURLE_RECV_ERROR, Error::Code::ConnectionLost, true},
-    {CURLE_SEND_ERROR, Error::Code::ConnectionLost, true},
-    {CURLE_GOT_NOTHING, Error::Code::ConnectionLost, true},
-    {CURLE_HTTP2, Error::Code::StreamReset, true},
-    {CURLE_HTTP2_STREAM, Error::Code::StreamReset, true},
-    {CURLE_PEER_FAILED_VERIFICATION, Error::Code::TlsUntrusted, false},
-    {CURLE_SSL_CONNECT_ERROR, Error::Code::TlsFailed, false},
-    {CURLE_SSL_CACERT_BADFILE, Error::Code::TlsFailed, false},
-    {CURLE_FILESIZE_EXCEEDED, Error::Code::TooLarge, false},
-};
-constexpr CodeMeaning kUnknownCode{CURLE_OK, Error::Code::NetworkError, false};
-
-const CodeMeaning& meaningOf(int code)
-{
-    for (const CodeMeaning& m : kCodeMeanings)
-        if (m.curl == code) return m;
-    return kUnknownCode;
-}
-
-bool answerDecides(int code) { return code == CURLE_OK || code == CURLE_HTTP_RETURNED_ERROR; }
-
-bool retryable(const TransferResult& r)
-{
-    if (answerDecides(r.curlCode)) return r.status >= 500 || r.status == 429;
-    return meaningOf(r.curlCode).retry && !r.tooLarge && !r.stopped;
-}
 
 // The time bounds of every transfer: a connect time-out, the stall rule (fewer than
 // minRate bytes a second over stallSeconds) and a ceiling on the whole.
@@ -125,7 +82,7 @@ Error TransferResult::error() const
         const QList<QByteArray> parts = statusLine.split(' ');
         return {Code::HttpStatus, int(status), QString::fromLatin1(parts.mid(2).join(' ')).trimmed()};
     }
-    return {meaningOf(curlCode).code, 0, clientError};
+    return {errorCodeOfCurl(curlCode), 0, clientError};
 }
 
 Error commitDownload(TransferResult& result)
@@ -338,19 +295,9 @@ void Transfer::finish(CURLcode code)
     }
 }
 
-bool Transfer::wantsRetry() const
-{
-    return retryable(m_result) && m_result.timeLimit != TransferResult::TimeLimit::Ceiling
-        && m_attempts <= m_limits.retries;
-}
+bool Transfer::wantsRetry() const { return worthRetrying(m_result, m_attempts, m_limits); }
 
-qint64 Transfer::retryDelay() const
-{
-    qint64 delay = qint64(m_limits.retryDelayMs) << std::min(m_attempts - 1, 10);
-    const qint64 asked = m_answer.retryAfterMs();
-    if (asked >= 0) delay = std::min<qint64>(asked, m_limits.maxRetryAfterMs);
-    return delay;
-}
+qint64 Transfer::retryDelay() const { return retryDelayMs(m_attempts, m_answer.retryAfterMs(), m_limits); }
 
 TransferResult Transfer::takeResult()
 {

@@ -14,6 +14,7 @@
 #include "run/ErrorWords.h"
 #include "run/Manifest.h"
 #include "run/PictureCache.h"
+#include "run/PictureCommit.h"
 #include "run/RunFiles.h"
 #include "text/Errors.h"
 #include "text/FolderNames.h"
@@ -119,27 +120,12 @@ void ImageListSave::begin()
         OrderedTransfers::Step step;
         if (job.fetches()) step.request = pictureRequest(job);
         step.commit = [this, job, i](TransferResult* result) {
-            ManifestEntry entry;
-            entry.index = i;
-            entry.source = job.address;
-            entry.time = QDateTime::currentDateTimeUtc();
-            const Error failed = job.target.isEmpty() ? Error()
-                               : job.cached            ? d->cache->copyTo(job.address, job.target)
-                                                       : commitDownload(*result);
-            if (job.target.isEmpty()) {
-                entry.reason = QStringLiteral("地址中没有图片扩展名");
-                m_outcome.passedOver();
-            } else if (!failed.isError()) {
-                entry = savedEntry(i, QString(), job.address, job.target, job.cached ? nullptr : result);
-                entry.duplicateOf = m_outcome.firstWithSameBytes(entry.sha256, job.target);
-                m_outcome.saved();
-            } else {
-                const Failure failure = failureOf(FailureKind::Picture, job.address, failed);
-                entry.reason = failure.reason;
-                m_outcome.failed(failure);
-            }
-            d->manifest.set(entry);
-            observer().pictureSettled(job.address, entry.file.isEmpty() ? QString() : job.target, entry.reason);
+            PictureCommit commit(m_outcome, i, QString(), job.address, job.target);
+            if (job.target.isEmpty())
+                commit.passOverNoExtension();
+            else if (const Error failed = commit.store(result, job.cached ? d->cache.get() : nullptr); failed.isError())
+                commit.fail(failed);
+            commit.settle(d->manifest, observer());
             stepGauge();
             setGaugeMaximum(int(d->request.rows.size()));
         };

@@ -60,15 +60,19 @@ Tfrmsave::Tfrmsave(QWidget* parent) : QDialog(parent)
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->move(edtdaxiao->geometry().right() + 9, 36);
 
-    chooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"), chooserStartFolder(),
-                                                 QFileDialog::ShowDirsOnly);
-    };
+    connect(edtdir, &QLineEdit::textChanged, this, &Tfrmsave::saveRootChanged);
 }
+
+QString Tfrmsave::saveRoot() const { return edtdir->text(); }
+
+QString Tfrmsave::sizeThreshold() const { return edtdaxiao->text(); }
+
+void Tfrmsave::setSaveRoot(const QString& root) { edtdir->setText(root); }
 
 void Tfrmsave::chooseSaveRoot()
 {
-    const QString path = chooseFolder ? chooseFolder() : QString();
+    const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择要保存的位置！"),
+                                                           chooserStartFolder(), QFileDialog::ShowDirsOnly);
     if (path.isEmpty()) return;   // cancelled: the save root stays as it was
     edtdir->setText(path + QLatin1Char('/'));
 }

@@ -72,7 +72,6 @@ Tfrmzurn::Tfrmzurn(const WindowSettings& settings, Tfrmsave* save, QWidget* pare
 {
     setObjectName(QStringLiteral("frmzurn"));
     setWindowTitle(kCaption);
-    endProgram = [] { QCoreApplication::quit(); };
 
     setCentralWidget(new QWidget(this));
 
@@ -94,7 +93,7 @@ Tfrmzurn::Tfrmzurn(const WindowSettings& settings, Tfrmsave* save, QWidget* pare
     resize(Regions::clientWidth, Regions::clientHeight + mm1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    UserChoices::restore(*this, m_frmsave->edtdir, chkdtyuantu, chkjtyuantu, chkdtlaiyuan);
+    UserChoices::restore(*this, *m_frmsave, chkdtyuantu, chkjtyuantu, chkdtlaiyuan);
 
     runHandler(&Tfrmzurn::setUpStartState);
 }
@@ -111,8 +110,8 @@ WindowPrompts& Tfrmzurn::prompts() { return *m_prompts; }
 
 void Tfrmzurn::openUrl(const QString& url) { m_prompts->openUrl(url); }
 
-QString Tfrmzurn::saveRoot() const { return m_frmsave->edtdir->text(); }
-QString Tfrmzurn::sizeThreshold() const { return m_frmsave->edtdaxiao->text(); }
+QString Tfrmzurn::saveRoot() const { return m_frmsave->saveRoot(); }
+QString Tfrmzurn::sizeThreshold() const { return m_frmsave->sizeThreshold(); }
 QString Tfrmzurn::currentPath() const { return lbldir->text(); }
 
 QList<ImageRow> Tfrmzurn::rows() const
@@ -348,7 +347,7 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
     if (m_mail) m_mail->stop();
     runHandler(&Tfrmzurn::cleanUpOnClose);
     event->accept();
-    if (endProgram) endProgram();
+    emit windowClosed();
 }
 
 void Tfrmzurn::cleanUpOnClose()

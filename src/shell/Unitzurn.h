@@ -57,14 +57,10 @@ public:
     ~Tfrmzurn() override;
 
     WindowPrompts& prompts();
-    Tfrmsave* frmsave() const { return m_frmsave; }
     const WindowSettings& settings() const { return m_settings; }
 
     // Opens a web address with the shell's default action (the user's browser).
     void openUrl(const QString& url);
-
-    // Ends the program once the window has closed (quits the application; tests replace it).
-    std::function<void()> endProgram;
 
     // Whether a run is under way; whether anything is (a run, or the feedback mail).
     bool isRunning() const;
@@ -77,6 +73,8 @@ public:
 signals:
     // A run has ended and its outcome has been handed to the boxes.
     void runFinished();
+    // The window has closed, its scratch files gone: the program ends.
+    void windowClosed();
 
 public slots:
     // Each slot is named for what it does; the comment names the control that fires it.

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "settings/Unitsave.h"
+
 namespace {
 
 // The user's config folder + "Korvane/window.ini", beside the build settings file.
@@ -60,12 +62,12 @@ private:
 
 namespace UserChoices {
 
-void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals,
+void restore(QWidget& window, Tfrmsave& saveLocation, QCheckBox* dynamicOriginals, QCheckBox* staticOriginals,
              QCheckBox* dynamicMoreSources)
 {
     {
         const QSettings settings = store();
-        if (settings.contains(kSaveRoot)) saveRoot->setText(settings.value(kSaveRoot).toString());
+        if (settings.contains(kSaveRoot)) saveLocation.setSaveRoot(settings.value(kSaveRoot).toString());
         // Geometry kept on another screen setup is fitted to the screens there are now.
         if (settings.contains(kGeometry) && window.restoreGeometry(settings.value(kGeometry).toByteArray())
             && window.isMaximized()) {
@@ -76,7 +78,7 @@ void restore(QWidget& window, QLineEdit* saveRoot, QCheckBox* dynamicOriginals, 
         keepBox(staticOriginals, QStringLiteral("staticOriginals"), settings);
         keepBox(dynamicMoreSources, QStringLiteral("dynamicMoreSources"), settings);
     }
-    QObject::connect(saveRoot, &QLineEdit::textChanged, &window,
+    QObject::connect(&saveLocation, &Tfrmsave::saveRootChanged, &window,
                      [](const QString& root) { store().setValue(kSaveRoot, root); });
 }
 

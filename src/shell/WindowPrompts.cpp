@@ -56,14 +56,6 @@ void WindowPrompts::closed(const Box& box, bool ok)
     if (box.then) box.then(ok);
 }
 
-void WindowPrompts::openFolder(const QString& path)
-{
-    if (folderOpener) folderOpener(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+void WindowPrompts::openFolder(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void WindowPrompts::openUrl(const QString& url)
-{
-    if (urlOpener) urlOpener(url);
-    else QDesktopServices::openUrl(QUrl(url));
-}
+void WindowPrompts::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }

@@ -22,17 +22,15 @@ public:
     // Whether a box is open or waiting.
     bool busy() const { return m_showing || !m_waiting.isEmpty(); }
 
-    // The shell's default action on a folder (the file manager opens it) or a web address
-    // (the user's browser); the shell's answer is ignored.
+    // The desktop's default action on a folder (the file manager opens it) or a web address
+    // (the user's browser); the desktop's answer is ignored.
     void openFolder(const QString& path);
     void openUrl(const QString& url);
 
-    // When set, they act instead of the real box, file manager or browser. answerBox gets
-    // the text and whether the box has a Cancel button; it returns true for OK.
+    // When set, they act instead of the real box. answerBox gets the text and whether the
+    // box has a Cancel button; it returns true for OK.
     std::function<bool(const QString& text, bool withCancel)> answerBox;
     std::function<void(const QString& details)> boxDetails;   // the details of each box
-    std::function<void(const QString& path)> folderOpener;
-    std::function<void(const QString& url)> urlOpener;
 
 private:
     struct Box {

@@ -82,6 +82,8 @@ int main(int argc, char** argv)
 
     Tfrmsave frmsave;
     Tfrmzurn frmzurn(settings, &frmsave);
+    // The save-location window may still be open: closing the collector window ends all.
+    QObject::connect(&frmzurn, &Tfrmzurn::windowClosed, &app, &QCoreApplication::quit);
     watchStartup(&frmzurn, sinceMain);
     frmzurn.show();
     return app.exec();

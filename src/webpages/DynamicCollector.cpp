@@ -73,7 +73,16 @@ QString allBelowFloorsText(qsizetype found, const QString& threshold, const QStr
     return text + QStringLiteral("大小/尺寸（%1 KB，%2）").arg(threshold, pixelFloor);
 }
 
-} // namespace
+// The marketplace cut of "①打开": the candidate picture lines of a page text for an
+// address (the marketplace domains of `marketplaces`), which of them are rows and the site
+// name ("" for no marketplace).
+struct MarketplaceCut {
+    QString siteName;
+    KeepRule keep;            // the lines listed
+    Replacements rows;        // on each listed address
+    bool utf8Title = false;
+    QStringList lines;
+};
 
 MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const MarketSettings& marketplaces)
 {
@@ -98,6 +107,8 @@ MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& ad
     }
     return cut;
 }
+
+} // namespace
 
 // ------------------------------------------------------------------ ①打开
 

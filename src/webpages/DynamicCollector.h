@@ -96,15 +96,3 @@ private:
     struct State;
     std::unique_ptr<State> d;
 };
-
-// The marketplace cut of "①打开", exposed for tests: the candidate picture lines of a
-// page text for an address (the marketplace domains of `marketplaces`), which of them are
-// rows and the site name ("" for no marketplace).
-struct MarketplaceCut {
-    QString siteName;
-    KeepRule keep;            // the lines listed
-    Replacements rows;        // on each listed address
-    bool utf8Title = false;
-    QStringList lines;
-};
-MarketplaceCut cutMarketplacePictures(const QString& pageText, const QString& address, const MarketSettings& marketplaces);

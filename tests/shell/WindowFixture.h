@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "DesktopRecorder.h"
 #include "shell/WindowSettings.h"
 #include "run/Job.h"
 #include "settings/Unitsave.h"
@@ -36,8 +37,7 @@ protected:
     std::unique_ptr<Tfrmzurn> m_window;
     QStringList m_errors;   // error boxes
     QStringList m_boxes;    // message boxes, each answered OK
-    QStringList m_opened;   // folders handed to the file manager
-    QStringList m_urls;     // addresses handed to the browser
+    std::unique_ptr<DesktopRecorder> m_desktop;   // folders and addresses handed to the desktop
     int m_ended = 0;        // times the window asked to end the program
 
     // An empty temporary folder as the current path, until closeWindow().
@@ -73,8 +73,9 @@ protected:
     {
         m_window.reset();
         m_frmsave.reset();
-        // No handler can run without the window, and the hook must not outlive the test.
+        // No handler can run without the window, and the hooks must not outlive the test.
         Guard::setErrorHook({});
+        m_desktop.reset();
         if (m_folder) {
             QDir::setCurrent(QDir::tempPath());
             m_folder.reset();
@@ -115,17 +116,14 @@ private:
         m_settings = settings;
         m_errors.clear();
         m_boxes.clear();
-        m_opened.clear();
-        m_urls.clear();
+        m_desktop.reset();   // the old one gives up the schemes first
+        m_desktop = std::make_unique<DesktopRecorder>();
         m_ended = 0;
         Guard::setErrorHook([this](const QString& text) { m_errors << text; });
         m_frmsave = std::make_unique<Tfrmsave>();
         m_window = std::make_unique<Tfrmzurn>(m_settings, m_frmsave.get());
-        m_window->endProgram = [this] { ++m_ended; };
-        WindowPrompts& prompts = m_window->prompts();
-        prompts.answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
-        prompts.folderOpener = [this](const QString& path) { m_opened << path; };
-        prompts.urlOpener = [this](const QString& url) { m_urls << url; };
+        QObject::connect(m_window.get(), &Tfrmzurn::windowClosed, [this] { ++m_ended; });
+        m_window->prompts().answerBox = [this](const QString& text, bool) { m_boxes << text; return true; };
     }
 
     bool exposeWindow()

@@ -3,6 +3,7 @@
 // user configuration, and a private trash folder, set before the application starts.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -33,6 +34,22 @@ inline void whenModalShows(std::function<void(QWidget*)> act)
         act(modal);
     });
     poll->start();
+}
+
+// Answers the next folder chooser with `folder` (one that exists), or cancels it when
+// `folder` is empty; `shown` hears where the chooser opened.
+inline void answerFolderChooser(const QString& folder, std::function<void(const QString& shown)> shown = {})
+{
+    whenModalShows([folder, shown = std::move(shown)](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (shown) shown(chooser ? chooser->directory().absolutePath() : QString::fromLatin1(modal->metaObject()->className()));
+        if (!chooser || folder.isEmpty()) {
+            modal->close();
+            return;
+        }
+        chooser->setDirectory(folder);
+        static_cast<QDialog*>(chooser)->accept();   // as its Choose button does
+    });
 }
 
 template <typename TestClass>

@@ -51,7 +51,7 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("folder") << "/home/user/图片" << "/home/user/图片/";
+        QTest::newRow("folder") << "{dir}/图片" << "{dir}/图片/";
         QTest::newRow("root keeps its own separator") << "/" << "//";
         QTest::newRow("cancel leaves the box") << "" << "/kept/";
     }
@@ -60,14 +60,18 @@ private slots:
     {
         QFETCH(QString, chosen);
         QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("图片")));
+        const auto place = [&](QString text) { return text.replace(QStringLiteral("{dir}"), dir.path()); };
         Tfrmsave frmsave;
         frmsave.show();
-        frmsave.edtdir->setText(QStringLiteral("/kept/"));
+        frmsave.setSaveRoot(QStringLiteral("/kept/"));
         int asked = 0;
-        frmsave.chooseFolder = [&] { ++asked; return chosen; };
+        answerFolderChooser(place(chosen), [&](const QString&) { ++asked; });
         QTest::mouseClick(frmsave.findChild<QLabel*>("lbl3"), Qt::LeftButton);   // "更改"
         QCOMPARE(asked, 1);
-        QCOMPARE(frmsave.edtdir->text(), expected);
+        QCOMPARE(frmsave.findChild<QLineEdit*>("edtdir")->text(), place(expected));
+        QCOMPARE(frmsave.saveRoot(), place(expected));
     }
 
     // "更改" opens the chooser at the save root, or at the nearest folder above it that
@@ -93,16 +97,12 @@ private slots:
         };
         Tfrmsave frmsave;
         frmsave.show();
-        frmsave.edtdir->setText(place(root));
+        frmsave.setSaveRoot(place(root));
         QString shown;
-        whenModalShows([&](QWidget* modal) {
-            auto* chooser = qobject_cast<QFileDialog*>(modal);
-            shown = chooser ? chooser->directory().absolutePath() : QString::fromLatin1(modal->metaObject()->className());
-            modal->close();   // cancelled
-        });
+        answerFolderChooser(QString(), [&](const QString& at) { shown = at; });   // cancelled
         QTest::mouseClick(frmsave.findChild<QLabel*>("lbl3"), Qt::LeftButton);
         QCOMPARE(shown, place(opensAt));
-        QCOMPARE(frmsave.edtdir->text(), place(root));
+        QCOMPARE(frmsave.saveRoot(), place(root));
     }
 };
 

@@ -68,7 +68,7 @@ private slots:
         const QString address = suningPage("stop", 40);
         m_server.setLatency(100);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         auto* stop = find<QPushButton>("btnStop");
         QVERIFY(stop->isHidden());
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"已停止采集"});
         QVERIFY(gaugeAtStop > 0);
         QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
-        QCOMPARE(m_opened, QStringList{});
+        QCOMPARE(m_desktop->folders, QStringList{});
         const QStringList tree = treeOf(dir.path());
         QVERIFY2(tree.filter(".korvane-partial").isEmpty() && tree.filter("damaged").isEmpty(), qPrintable(tree.join(" | ")));
         QVERIFY(tree.size() < 40);
@@ -115,7 +115,7 @@ private slots:
     {
         const QString address = suningPage("late", 2);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer watch;
         actOnceSaved(watch, dir.filePath("late/主图/1.jpg"), [&] { find<QPushButton>("btnStop")->click(); });
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!watch.isActive());   // the stop was asked for during the run
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
-        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
     }
 
     // A blank memo line is reported on a line of its own, and leaves no manifest in the
@@ -132,7 +132,7 @@ private slots:
     {
         const QString address = serveProduct(m_server, fixtureProduct("taobao"));
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmotaobao")->setPlainText("\n" + address);
         QString details;
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
@@ -153,7 +153,7 @@ private slots:
         const QString inner = suningPage("inner", 2);
         m_server.setLatency(50);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(outer);
         QList<bool> stopShownAtBox;
         m_window->prompts().answerBox = [&](const QString& text, bool) {
@@ -185,7 +185,7 @@ private slots:
         const QString address = suningPage("close", 40);
         m_server.setLatency(100);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QTimer::singleShot(500, m_window.get(), [&] { m_window->close(); });
         QElapsedTimer clock;
@@ -204,7 +204,7 @@ private slots:
     {
         const QString address = suningPage("fail", 3, 1);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText(address);
         QString details;
         m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
@@ -231,7 +231,7 @@ private slots:
         const QString title = collectForReference(market, marketSettings(m_server), {address}, false, true, flowDir.path() + "/");
 
         QTemporaryDir windowDir;
-        m_frmsave->edtdir->setText(windowDir.path() + "/");
+        m_frmsave->setSaveRoot(windowDir.path() + "/");
         find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n");
         find<QCheckBox>(names.mainBox)->setChecked(false);
         find<QCheckBox>(names.descBox)->setChecked(true);
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
         QCOMPARE(find<QLabel>(names.label)->text(), title);
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
-        QCOMPARE(m_opened, QStringList{windowDir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{windowDir.path() + "/"});
     }
 
     // A blank memo line is no address: every marketplace collects the lines after it and
@@ -254,7 +254,7 @@ private slots:
         const FixtureProduct product = fixtureProduct(market);
         const QString address = serveProduct(m_server, product);
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>(names.memo)->setPlainText(address + "\n\n" + address + "\n");
         find<QCheckBox>(names.mainBox)->setChecked(true);
         find<QCheckBox>(names.descBox)->setChecked(true);
@@ -262,21 +262,21 @@ private slots:
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{closingMessage(product, 2) + "\n其中 1 行网址为空"});
-        QCOMPARE(m_opened, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
     }
 
     void errorEndsTheClickInTheErrorBox()
     {
         const QString address = serveProduct(m_server, fixtureProduct("vip"));
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         find<QPlainTextEdit>("mmovip")->setPlainText(address + "\nhttp://" + m_server.host() + "/404/gone.html\n"
                                                      + address);
         clickAndWait(find<QToolButton>("btn21"));
 
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(m_boxes, QStringList{});
-        QCOMPARE(m_opened, QStringList{});
+        QCOMPARE(m_desktop->folders, QStringList{});
         QVERIFY(QFile::exists(dir.filePath("唯品会 鞋/主图/0.jpg")));
     }
 
@@ -311,7 +311,7 @@ private slots:
             return text.join('\n');
         };
         QTemporaryDir dir;
-        m_frmsave->edtdir->setText(dir.path() + "/");
+        m_frmsave->setSaveRoot(dir.path() + "/");
         auto* memo = find<QPlainTextEdit>("mmovip");
         memo->setPlainText(memoText(before));
         QTimer::singleShot(0, memo, [&] { memo->setPlainText(memoText(during)); });

@@ -255,7 +255,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, folder);
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         const QList<QByteArray> served = addPictures(2);
 
         answerInputBox(answer);
@@ -270,7 +270,7 @@ private slots:
             QCOMPARE(saved.readAll(), served.at(i));
         }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
-        QCOMPARE(m_opened, QStringList{target});
+        QCOMPARE(m_desktop->folders, QStringList{target});
     }
 
     // A save root that cannot be written is told in one box before any picture is asked
@@ -281,7 +281,7 @@ private slots:
         QFETCH(QString, root);
         QTemporaryDir dir;
         root = unwritableRootIn(dir, root);
-        m_frmsave->edtdir->setText(root);
+        m_frmsave->setSaveRoot(root);
         addPictures(2);
         m_server.clearRequests();
         answerInputBox(QStringLiteral("店铺图"));
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith(QStringLiteral("无法保存到")), qPrintable(m_errors.first()));
         QCOMPARE(m_boxes, QStringList());
-        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_desktop->folders, QStringList());
         QCOMPARE(m_server.requests().size(), 0);
     }
 
@@ -306,7 +306,7 @@ private slots:
     {
         QFETCH(bool, closing);
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         addPictures(12);
         m_server.setLatency(100);
         const QString target = root.path() + "/停";
@@ -325,7 +325,7 @@ private slots:
         m_server.setLatency(0);
 
         QCOMPARE(m_errors, QStringList());
-        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_desktop->folders, QStringList());
         const QStringList files = QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         QVERIFY2(files.contains(".korvane.json"), qPrintable(files.join(" | ")));
         QVERIFY2(files.size() < 13, qPrintable(files.join(" | ")));
@@ -340,7 +340,7 @@ private slots:
     void saveTakesTheListAtTheClick()
     {
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         addPictures(4);
         m_server.setLatency(100);
         answerInputBox(QStringLiteral("全部"));

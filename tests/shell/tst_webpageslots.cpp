@@ -278,7 +278,7 @@ private slots:
                                       "/more/bg.png 背景图）"}));
 
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path());
+        m_frmsave->setSaveRoot(root.path());
         QTimer::singleShot(0, this, [] {
             if (auto* name = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) name->accept();
         });

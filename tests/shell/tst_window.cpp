@@ -177,15 +177,17 @@ private slots:
     {
         QFETCH(bool, chosen);
         QFETCH(bool, maximised);
-        QCOMPARE(m_frmsave->edtdir->text(), defaultSaveRoot());   // a first start
+        QCOMPARE(m_frmsave->saveRoot(), defaultSaveRoot());   // a first start
+        QTemporaryDir pictures;
         if (chosen) {
-            m_frmsave->chooseFolder = [] { return QStringLiteral("/tmp/图片"); };
+            answerFolderChooser(pictures.path());
             m_frmsave->chooseSaveRoot();
         } else {
-            m_frmsave->edtdir->clear();
-            QTest::keyClicks(m_frmsave->edtdir, QStringLiteral("/tmp/pics/"));
+            auto* box = m_frmsave->findChild<QLineEdit*>(QStringLiteral("edtdir"));
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("/tmp/pics/"));
         }
-        const QString root = m_frmsave->edtdir->text();
+        const QString root = m_frmsave->saveRoot();
         const QRect normal(5, 40, 790, 520);
         m_window->setGeometry(normal);
         if (maximised) m_window->showMaximized();
@@ -193,7 +195,7 @@ private slots:
         m_window->close();
 
         QVERIFY(reopenWindow());
-        QCOMPARE(m_frmsave->edtdir->text(), root);
+        QCOMPARE(m_frmsave->saveRoot(), root);
         QTRY_COMPARE(m_window->isMaximized(), maximised);
         if (maximised) m_window->showNormal();
         QTRY_COMPARE(m_window->geometry(), normal);
@@ -553,7 +555,7 @@ private slots:
         QFile scratch(QDir(m_folder->path()).filePath(QStringLiteral("1.jpg")));
         QVERIFY(scratch.open(QIODevice::WriteOnly));
         scratch.close();
-        m_window->prompts().urlOpener = [&](const QString&) { m_window->close(); };
+        m_desktop->then = [&](const QUrl&) { m_window->close(); };
         find<QAction>("N2")->trigger();
         QVERIFY(!m_window->isVisible());
         QVERIFY(!scratch.exists());
@@ -568,7 +570,7 @@ private slots:
         settings.addresses.shop = QStringLiteral("http://127.0.0.1/search.htm");
         createWindow(settings);
         for (const char* name : {"N2", "N4", "N6"}) find<QAction>(name)->trigger();
-        QCOMPARE(m_urls, QStringList({settings.addresses.home, settings.addresses.download, settings.addresses.shop}));
+        QCOMPARE(m_desktop->urls, QStringList({settings.addresses.home, settings.addresses.download, settings.addresses.shop}));
         QCOMPARE(find<QMenuBar>("mm1")->actions().size(), 4);
     }
 
@@ -578,10 +580,10 @@ private slots:
         n3->trigger();
         QVERIFY(m_frmsave->isVisible());
         QVERIFY(!m_frmsave->isModal());
-        m_frmsave->edtdir->setText(QStringLiteral("/tmp/pics/"));
+        m_frmsave->setSaveRoot(QStringLiteral("/tmp/pics/"));
         n3->trigger();   // already open: only brought forward
         QVERIFY(m_frmsave->isVisible());
-        QCOMPARE(m_frmsave->edtdir->text(), QStringLiteral("/tmp/pics/"));
+        QCOMPARE(m_frmsave->saveRoot(), QStringLiteral("/tmp/pics/"));
     }
 
     void doubleClickEmptiesTheBox_data()

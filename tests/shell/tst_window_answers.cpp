@@ -85,7 +85,7 @@ private slots:
 
     void duringAMarketplaceRun()
     {
-        m_frmsave->edtdir->setText(QDir::currentPath() + "/");
+        m_frmsave->setSaveRoot(QDir::currentPath() + "/");
         find<QPlainTextEdit>("mmosuning")->setPlainText("http://" + m_market.host() + "/item/answers.html");
         m_market.setLatency(150);
         answeredThroughout([&] { clickAndWait(find<QToolButton>("btn5")); });

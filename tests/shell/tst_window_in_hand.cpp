@@ -183,19 +183,21 @@ private slots:
         shootBox(find("grp1"), QStringLiteral("numbers-%1px").arg(pixels));
 
         // The save-location window's threshold, its group (never shown) brought into view.
-        m_frmsave->grp3->move(20, 90);
-        m_frmsave->grp3->show();
+        auto* thresholdGroup = m_frmsave->findChild<QGroupBox*>(QStringLiteral("grp3"));
+        auto* threshold = m_frmsave->findChild<QLineEdit*>(QStringLiteral("edtdaxiao"));
+        thresholdGroup->move(20, 90);
+        thresholdGroup->show();
         m_frmsave->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frmsave.get()));
-        QVERIFY(showsWhole(m_frmsave->edtdaxiao, QStringLiteral("20000")));
-        QVERIFY(m_frmsave->lbl1->x() > m_frmsave->edtdaxiao->geometry().right());
+        QVERIFY(showsWhole(threshold, QStringLiteral("20000")));
+        QVERIFY(m_frmsave->findChild<QLabel*>(QStringLiteral("lbl1"))->x() > threshold->geometry().right());
     }
 
     // ③保存 asks for the folder name in a box wide enough for its whole title.
     void folderNameBoxShowsItsTitle()
     {
         QTemporaryDir root;
-        m_frmsave->edtdir->setText(root.path() + QLatin1Char('/'));
+        m_frmsave->setSaveRoot(root.path() + QLatin1Char('/'));
         QString title, prompt, offered;
         int width = 0;
         whenModalShows([&](QWidget* modal) {
