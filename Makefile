@@ -21,6 +21,9 @@ ifdef FUZZ
 PACKAGES += $(FUZZ_PACKAGES)
 endif
 
+# WERROR=1 (as CI runs it) makes the compiler's warnings on our own code errors.
+WERROR ?= OFF
+
 # Checked builds, each in its own folder.
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
@@ -59,7 +62,7 @@ node-deps:
 	  cd tests/settings/smtp && npm ci --no-audit --no-fund --silent; fi
 
 build: deps
-	@cmake -S . -B $(BUILD) -Wno-dev >/dev/null
+	@cmake -S . -B $(BUILD) -DKORVANE_WERROR=$(WERROR) -Wno-dev >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
@@ -67,14 +70,14 @@ test: build
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DKORVANE_SANITIZE=ON -Wno-dev >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=$(WERROR) -Wno-dev >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && $(HEADLESS) $(SANITIZERS) ctest --output-on-failure -j$(JOBS)
 
 # The libFuzzer targets, FUZZ_SECONDS each (clang installed when missing).
 fuzz:
 	@$(MAKE) --no-print-directory deps FUZZ=1
-	@cmake -S . -B $(FUZZ_BUILD) -DKORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) -DKORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_WERROR=$(WERROR) -Wno-dev >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
 	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 

@@ -35,7 +35,7 @@ struct Error {
 
     Code code = Code::None;
     int number = 0;
-    QString detail;
+    QString detail{};
 
     bool isError() const { return code != Code::None; }
     bool operator==(const Error&) const = default;

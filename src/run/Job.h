@@ -20,9 +20,9 @@ struct ImageRow {
     QString address;
     QString info;
     QString site;
-    QSize pixels;
-    std::optional<bool> original;
-    QString source;   // where the page showed the picture, a stable word, when that was asked; else empty
+    QSize pixels{};
+    std::optional<bool> original{};
+    QString source{};   // where the page showed the picture, a stable word, when that was asked; else empty
     bool operator==(const ImageRow&) const = default;
 };
 
@@ -76,7 +76,7 @@ struct RunStart {
     NetworkLimits limits;
     int codePage = 936;
     // The status bar as it stands when the run starts: the run moves on from there.
-    GaugeState gauge;
+    GaugeState gauge{};
     QString counter = QStringLiteral("0");
 };
 

@@ -8,7 +8,7 @@ struct MarketWindowPage {
     QString node;               // its child node in the function tree
     QString page;               // the page in the upper page control
     QString tab;                // the page's tab caption (never shown)
-    QString pageBefore;         // key of the marketplace whose page this one's precedes; empty: list order
+    QString pageBefore{};       // key of the marketplace whose page this one's precedes; empty: list order
     QString button;             // the start button
     QString caption;
     QString mark;               // the character on the button's picture
@@ -19,7 +19,7 @@ struct MarketWindowPage {
     QString label;              // the title label
     QString labelText;          // its starting text
     QString memo;               // the address memo
-    QString sample;             // its starting content
+    QString sample{};           // its starting content
 };
 
 // The page of the marketplace whose rule key is `key`: its row of the table, or, for a

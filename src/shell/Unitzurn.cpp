@@ -353,7 +353,7 @@ void Tfrmzurn::closeEvent(QCloseEvent* event)
 void Tfrmzurn::cleanUpOnClose()
 {
     const QString folder = lbldir->text();
-    for (const QString name : {QStringLiteral("/Preview.html"), QStringLiteral("/1.jpg")}) {
+    for (const QString& name : {QStringLiteral("/Preview.html"), QStringLiteral("/1.jpg")}) {
         const QString scratch = folder + name;
         if (QFileInfo(scratch).isFile()) moveToTrash(scratch);
     }

@@ -23,14 +23,14 @@ enum class PictureSource {
 struct PageImage {
     QString name;
     QString src;
-    QStringList lazy;         // the lazy attributes it has, in the order of lazyAttributes()
-    QStringList srcsets;      // the srcset of each <source> of its <picture>, then its own
-    QString base;             // what the attributes' relative addresses resolve against
-    QString current;          // the address loaded now (currentSrc)
-    QSize natural;            // the pixel size of what is loaded; invalid when nothing is
+    QStringList lazy{};       // the lazy attributes it has, in the order of lazyAttributes()
+    QStringList srcsets{};    // the srcset of each <source> of its <picture>, then its own
+    QString base{};           // what the attributes' relative addresses resolve against
+    QString current{};        // the address loaded now (currentSrc)
+    QSize natural{};          // the pixel size of what is loaded; invalid when nothing is
     QSize declared{-1, -1};   // its width and height attributes; -1 where absent
     PictureSource source = PictureSource::Element;
-    QString initiator;        // ScriptLoad: what asked for it ("img", "css", "fetch", …)
+    QString initiator{};      // ScriptLoad: what asked for it ("img", "css", "fetch", …)
     bool operator==(const PageImage&) const = default;
 };
 

@@ -17,8 +17,8 @@ class TransferSession;
 struct OriginalChoice {
     int index = 0;                  // its first address among those asked about
     QString address;                // the original's where it could be used, else the address as found
-    std::optional<bool> original;   // where a rule rewrote the address: whether its original is used
-    MeasuredPicture picture;        // the original's, where it is used; empty otherwise
+    std::optional<bool> original{}; // where a rule rewrote the address: whether its original is used
+    MeasuredPicture picture{};      // the original's, where it is used; empty otherwise
 };
 
 // For each address, the original that `rules` name, fetched into `cache` (each original

@@ -76,7 +76,8 @@ private slots:
     // The cookie file by either option: the window's, or the same file named.
     QStringList cookieOption(const QString& option) const
     {
-        return option == QLatin1String("--cookies") ? QStringList{option, cookieFile()} : QStringList{option};
+        if (option == QLatin1String("--cookies")) return {option, cookieFile()};
+        return {option};
     }
 
     void cookieSentOnlyWhenAsked_data()

@@ -195,7 +195,7 @@ private slots:
         expected.sort();
         QCOMPARE(treeOf(dir.path()).join(" | "), expected.join(" | "));
         const QStringList made = m_server.requests();
-        for (const QString& request : requests) QVERIFY2(made.contains(request), qPrintable(request));
+        for (const QString& expectedRequest : requests) QVERIFY2(made.contains(expectedRequest), qPrintable(expectedRequest));
         // The size test is decided on the picture's own GET: one request per picture.
         QVERIFY2(made.filter(QRegularExpression("^HEAD ")).isEmpty(), qPrintable(made.join(", ")));
         if (lines.isEmpty()) QVERIFY(made.isEmpty());

@@ -31,8 +31,8 @@ struct FixtureProduct {
     QString market;
     bool gbkPages = false;   // page and description in the code page
     QString page;
-    QString descPath;        // where the description text is served, if apart
-    QString desc;
+    QString descPath{};      // where the description text is served, if apart
+    QString desc{};
     int unfetchable = 0;     // description pictures named without a scheme: they fail
     QString folder;          // the product folder: the page's title, cleaned
     bool clearsList = false; // the run empties the image list first

@@ -65,7 +65,7 @@ struct TestSurface : Recording<DynamicPageObserver> {
                                  {"alibaba_domain", "detail.1688.test"}};
     }
     void hintShown(const QString& text) override { hint = text; }
-    void previewWritten(const QString& path) override { previewShown = path; }
+    void previewWritten(const QString& previewFile) override { previewShown = previewFile; }
 
     RunStart start() const
     {
@@ -372,7 +372,7 @@ void TestDynamicCollector::parsePixelMinimum()
     TestSurface surface;
     surface.path = m_scratch.path();
     FakeBrowser browser;
-    for (const QString& name : {"wide.png", "tall.jpg", "small.gif", "photo.webp", "broken.jpg"})
+    for (const char* name : {"wide.png", "tall.jpg", "small.gif", "photo.webp", "broken.jpg"})
         browser.pictures.append({"", pictures[name].first});
     surface.parse(browser, boxes(threshold, minWidth, minHeight));
 
