@@ -15,6 +15,7 @@
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
 #include "net/CookieJar.h"
+#include "net/NetworkSettings.h"
 #include "net/Transfer.h"
 #include "text/Errors.h"
 
@@ -379,9 +380,7 @@ std::optional<NetworkOverrides> networkOverrides(const QString& command, const Q
         overrides.receiveRate = *rate;
     }
     if (const auto text = valueOf("user-agent")) {
-        // It goes into a request header: a line break would start another one.
-        static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-        if (text->trimmed().isEmpty() || text->contains(control))
+        if (text->trimmed().isEmpty() || hasControlCharacter(*text))
             return bad(Cli::tr("--user-agent takes a text on one line"));
         overrides.userAgent = text->trimmed().toUtf8();
     }

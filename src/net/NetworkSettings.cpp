@@ -18,17 +18,9 @@ Problem caFileProblem(ExtraCa::Problem problem)
     }
 }
 
-bool hasControlCharacter(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-    return false;
-}
-
 // Values that parse yet cannot serve: the defaults (none) stand in.
 void checkNetwork(SectionReader& reader, NetworkSettings& s)
 {
-    // It goes into a request header as it stands: a line break would start another header.
     if (hasControlCharacter(s.userAgent)) {
         reader.warn(QStringLiteral("user_agent"), s.userAgent.simplified(), Problem::ControlCharacter);
         s.userAgent.clear();
@@ -43,6 +35,13 @@ void checkNetwork(SectionReader& reader, NetworkSettings& s)
 }
 
 } // namespace
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
 
 NetworkLimits NetworkSettings::limits() const
 {

@@ -23,3 +23,7 @@ struct NetworkSettings {
 
     static const SettingsTable<NetworkSettings>& table();
 };
+
+// Whether `text` holds a control character: as a request header's value (a user agent) a
+// line break would start another header.
+bool hasControlCharacter(const QString& text);

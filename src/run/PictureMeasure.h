@@ -26,8 +26,7 @@ struct MeasuredPicture {
 // asked for again, conditionally where the server gave validators, so a picture that
 // changed is measured as it is now; one `cache` fetched in this run already is not. A
 // failed download comes with its measurement: the owner decides whether it counts. Driven
-// by its owner: it
-// calls `changed` when something arrived, and the owner calls advance().
+// by its owner: it calls `changed` when something arrived, and the owner calls advance().
 class PictureMeasuring {
 public:
     PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses,

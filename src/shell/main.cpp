@@ -8,7 +8,6 @@
 
 #include "KorvaneVersion.h"
 #include "browser/WebEngineSetup.h"
-#include "shell/WindowSettings.h"
 #include "settings/Unitsave.h"
 #include "shell/Icons.h"
 #include "shell/Language.h"
