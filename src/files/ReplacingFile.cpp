@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/SystemErrors.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool ReplacingFile::failed(const QString& why, int errnoValue)
 bool ReplacingFile::failedWithErrno()
 {
     const int err = errno;
-    return failed(QString::fromLocal8Bit(std::strerror(err)), err);
+    return failed(systemReason(err), err);
 }
 
 bool ReplacingFile::open()
@@ -60,19 +61,19 @@ bool ReplacingFile::open()
     // QTemporaryFile makes it 0600 before a byte is written.
     errno = 0;
     if (m_file.open()) return true;
-    return errno ? failedWithErrno() : failed(m_file.errorString(), 0);
+    return errno ? failedWithErrno() : failed(QStringLiteral("无法创建临时文件"), 0);
 }
 
 bool ReplacingFile::write(const char* data, qint64 size)
 {
     if (!m_ok) return false;
-    if (!m_file.isOpen()) return failed(QStringLiteral("not open"), EBADF);
+    if (!m_file.isOpen()) return failed(systemReason(EBADF), EBADF);
     // Straight to the descriptor, so a full disk is told by its own errno.
     for (qint64 done = 0; done < size;) {
         const ssize_t n = ::write(m_file.handle(), data + done, size_t(size - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failedWithErrno();
-        if (n == 0) return failed(QString::fromLocal8Bit(std::strerror(EIO)), EIO);
+        if (n == 0) return failed(systemReason(EIO), EIO);
         done += n;
     }
     return true;

@@ -34,7 +34,7 @@ public:
     bool commit(Durability durability = Durability::Cached);
 
     const QString& target() const { return m_target; }
-    // Why the last step failed, in the system's words.
+    // Why the last step failed, in the user's words (files/SystemErrors.h).
     QString errorString() const { return m_error; }
     // The same as a value, with the system's errno: the file could not be made, or written.
     Error error() const

@@ -140,6 +140,9 @@ CollectionObserver& ProductCollection::watcher() { return observerOrSilent(m_wat
 
 void ProductCollection::begin()
 {
+    // A save root nothing can be saved in ends the run before any page is asked for. The
+    // product folders are the root followed by a title: they are made where "<root>x" is.
+    requireSaveFolder(QFileInfo(m_request.saveRoot + QLatin1Char('x')).absolutePath());
     if (m_request.rules->clearsImageList) observer().rowsCleared();
     m_queue = std::make_unique<OrderedTransfers>(net(), OrderedTransfers::lookaheadFor(net().limits()),
                                                  [this] { changed(); });

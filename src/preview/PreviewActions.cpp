@@ -1,17 +1,12 @@
 #include "preview/PreviewActions.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
-#include <cstring>
-
-#include "files/FileHelpers.h"
 #include "files/TextFile.h"
 #include "net/OrderedTransfers.h"
 #include "net/PictureJob.h"
 #include "preview/PreviewPages.h"
-#include "run/ErrorWords.h"
 #include "run/Manifest.h"
 #include "run/PictureCache.h"
 #include "run/PictureCommit.h"
@@ -96,12 +91,7 @@ void ImageListSave::begin()
     refuseNamesLeavingSaveRoot(rows, d->request.folderName);
     d->target = d->request.saveRoot + QStringLiteral("/") + d->request.folderName;
     // A folder nothing can be saved in ends the save before any picture is asked for.
-    if (const Error refused = makeWritableFolder(d->target); refused.isError()) {
-        const QString where = QDir::toNativeSeparators(QDir::cleanPath(d->target));
-        const QString why = refused.number ? QString::fromLocal8Bit(std::strerror(refused.number))
-                                           : QStringLiteral("无法创建文件夹");
-        throw FileError(QStringLiteral("无法保存到“%1”：%2。没有保存任何图片。").arg(where, why), wordOf(refused));
-    }
+    requireSaveFolder(d->target);
     setGaugePosition(0);
 
     if (!d->request.pictureCacheFolder.isEmpty()) d->cache = std::make_unique<PictureCache>(d->request.pictureCacheFolder);

@@ -2,13 +2,13 @@
 
 #include <QDir>
 
-#include <cstring>
+#include "files/SystemErrors.h"
 
 namespace {
 
 using Code = Error::Code;
 
-// A code's reason (%1: the error's detail, %2: the system's words for its errno) and word.
+// A code's reason (%1: the error's detail, %2: the errno in the user's words) and word.
 struct Words {
     Code code;
     const char16_t* reason;
@@ -92,10 +92,10 @@ QString reasonOf(const Error& error)
     if (error.code == Code::HttpStatus) return statusReason(error.number);
     if (error.code == Code::BadAnswer) return text.arg(error.number);
     if (isFileCode(error.code)) {
-        // The path as the system writes it, and the system's words when it gave an errno.
+        // The path as the system writes it, and why in the user's words when it gave an errno.
         text = text.arg(QDir::toNativeSeparators(error.detail));
         if (error.number == 0) return text.left(text.indexOf(u'（'));
-        return text.arg(QString::fromLocal8Bit(std::strerror(error.number)));
+        return text.arg(systemReason(error.number));
     }
     return text.contains(u"%1") ? text.arg(error.detail) : text;
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 
 #include "files/PictureInfo.h"
 #include "files/ReplacingFile.h"
+#include "files/SystemErrors.h"
 #include "net/Transfer.h"
 
 namespace {
@@ -116,7 +116,7 @@ std::optional<ManifestEntry> fromJson(const QJsonValue& value)
     return e;
 }
 
-QString unreadable() { return QStringLiteral("无法读取（%1）").arg(QString::fromLocal8Bit(std::strerror(errno))); }
+QString unreadable() { return QStringLiteral("无法读取（%1）").arg(systemReason(errno)); }
 
 // The bytes of the manifest at `path`; nothing when there is none, or, with `why` set,
 // when what is there is not a regular file (it is not opened through a symbolic link,

@@ -77,11 +77,18 @@ private slots:
             QTest::addRow("status %d", status) << Error{Error::Code::HttpStatus, status, "Some English Phrase"}
                                                << QString("服务器回答 %1（%2）").arg(status).arg(meaning);
         QTest::newRow("status without a phrase") << Error{Error::Code::HttpStatus, 503, ""} << "服务器回答 503（服务暂时不可用）";
-        QTest::newRow("disk full") << Error::ofWrite(ENOSPC, "/x/0.jpg")
-                                   << "无法写入文件 /x/0.jpg（" + qt_error_string(ENOSPC) + "）";
+        // The system's reason in the user's words, never the C library's English.
+        QTest::newRow("disk full") << Error::ofWrite(ENOSPC, "/x/0.jpg") << "无法写入文件 /x/0.jpg（磁盘已满）";
+        QTest::newRow("quota") << Error::ofWrite(EDQUOT, "/x/0.jpg") << "无法写入文件 /x/0.jpg（超出磁盘配额）";
         QTest::newRow("no errno") << Error{Error::Code::CannotWrite, 0, "/nonexistent/0.jpg"} << "无法写入文件 /nonexistent/0.jpg";
         QTest::newRow("folder") << Error::ofWrite(EEXIST, "/x/A:B", Error::Code::CannotCreateFolder)
-                                << "无法创建文件夹 /x/A:B（" + qt_error_string(EEXIST) + "）";
+                                << "无法创建文件夹 /x/A:B（已有同名的文件）";
+        QTest::newRow("read-only") << Error::ofWrite(EROFS, "/mnt/只读测试", Error::Code::CannotCreateFolder)
+                                   << "无法创建文件夹 /mnt/只读测试（只读文件系统）";
+        QTest::newRow("not allowed") << Error::ofWrite(EACCES, "/x/0.jpg", Error::Code::CannotCreate)
+                                     << "无法创建文件 /x/0.jpg（没有权限）";
+        QTest::newRow("an errno without words") << Error::ofWrite(EHOSTDOWN, "/x/0.jpg")
+                                                << QString("无法写入文件 /x/0.jpg（系统错误（错误号 %1））").arg(EHOSTDOWN);
         QTest::newRow("client's own text") << Error{Error::Code::NetworkError, 0, "Weird"} << "网络错误（Weird）";
         QTest::newRow("304 to no condition") << Error{Error::Code::BadAnswer, 304, ""} << "服务器的回答无效（HTTP 304）";
     }
