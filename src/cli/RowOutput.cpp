@@ -79,7 +79,7 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                            {"folder", product.folder},
                            {"saved", product.saved},
                            {"passedOver", product.passedOver},
-                           {"failed", failuresJson(product, {FailureKind::Picture})},
+                           {"failed", failuresJson(product, {FailureKind::Picture, FailureKind::MissingFolder})},
                            {"pages", failuresJson(product, {FailureKind::ProductPage, FailureKind::DescriptionPage,
                                                             FailureKind::BlankLine})}};
         const QList<Failure> manifest = product.failures(FailureKind::Manifest);
@@ -89,7 +89,7 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
     const auto count = [&](FailureKind kind) { return int(outcome.failures(kind).size()); };
     return QJsonObject{{"saved", outcome.savedCount()},
                        {"passedOver", outcome.passedOverCount()},
-                       {"failed", count(FailureKind::Picture)},
+                       {"failed", count(FailureKind::Picture) + count(FailureKind::MissingFolder)},
                        {"pagesFailed", count(FailureKind::ProductPage) + count(FailureKind::DescriptionPage)},
                        {"blankLines", count(FailureKind::BlankLine)},
                        {"manifestsFailed", count(FailureKind::Manifest)},

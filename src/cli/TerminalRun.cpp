@@ -106,7 +106,8 @@ int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& p
     if (options.summary && !outcome.products().isEmpty() && !options.quiet) {
         QTextStream err(stderr);
         err << Cli::tr("%1 saved, %2 passed over, %3 failed")
-                   .arg(outcome.savedCount()).arg(outcome.passedOverCount()).arg(outcome.failures(FailureKind::Picture).size())
+                   .arg(outcome.savedCount()).arg(outcome.passedOverCount())
+                   .arg(outcome.failures(FailureKind::Picture).size() + outcome.failures(FailureKind::MissingFolder).size())
             << '\n';
         if (outcome.duplicateCount() > 0)
             err << Cli::tr("duplicate pictures (the same bytes as an earlier one): %1").arg(outcome.duplicateCount()) << '\n';

@@ -275,10 +275,7 @@ bool ProductCollection::plan(Product& p)
     if (!QFileInfo(p.folder).isDir()) {
         p.folderFailure = makeFolder(p.folder);
         if (!p.folderFailure.isError()) p.madeAhead << p.folder;
-        QStringList subfolders;
-        if (m_request.mainBox) subfolders << rules.mainFolders;
-        if (m_request.descBox) subfolders << QStringLiteral("/描述");
-        for (const QString& sub : subfolders)
+        for (const QString& sub : tickedSubfolders())
             if (!makeFolder(p.folder + sub).isError()) p.madeAhead << p.folder + sub;
     }
     // Without a title the product folder is the save root itself, which holds no manifest.
@@ -518,15 +515,32 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         commit.keep(*earlier);
         if (!job.cached) commit.entry().takeValidators(*result);
     } else if (const Error failed = commit.store(result); failed.isError()) {
-        if (QFileInfo(job.target).absoluteDir().exists()) commit.fail(failed);
-        // No subfolder: the boxes did not ask for it, or the product folder was refused.
+        const QString subfolder = QFileInfo(job.target).absolutePath();
+        if (QFileInfo(subfolder).isDir()) commit.fail(failed);
+        // No subfolder: the product folder was refused, or it was there before this run
+        // without the subfolder a ticked box asks for (only a new one gets them), or the
+        // boxes did not ask for it. A page without a title has no folder of its own.
         else if (p.folderFailure.isError()) commit.fail(p.folderFailure);
+        else if (p.ownFolder && tickedSubfolders().contains(QLatin1Char('/') + picture.stage))
+            commit.fail(Failure{FailureKind::MissingFolder, job.address,
+                                QStringLiteral("文件夹 %1 不存在（商品文件夹早已存在，不再新建子文件夹）")
+                                    .arg(QDir::toNativeSeparators(subfolder)),
+                                QStringLiteral("no_folder"), 0});
         else commit.passOver(QStringLiteral("没有这个文件夹"));
     }
     commit.settle(p.manifest, observer());
     setCounter(QString::number(picture.index));
     stepGauge();
     setGaugeMaximum(picture.count);
+}
+
+// The subfolders the boxes ask a new product folder to get.
+QStringList ProductCollection::tickedSubfolders() const
+{
+    QStringList subfolders;
+    if (m_request.mainBox) subfolders << m_request.rules->mainFolders;
+    if (m_request.descBox) subfolders << QStringLiteral("/描述");
+    return subfolders;
 }
 
 // After each stage and when the run ends early, for a product with a folder of its own.

@@ -76,6 +76,7 @@ private:
     void writeManifest(Product& product);
 
     CollectionObserver& watcher();
+    QStringList tickedSubfolders() const;
 
     CollectionRequest m_request;
     CollectionObserver* m_watcher;

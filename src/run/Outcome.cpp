@@ -23,6 +23,8 @@ const ClosingLine kClosingLines[] = {
     {isPage, u"其中 %1 个网页无法打开"},
     {[](FailureKind k) { return k == FailureKind::BlankLine; }, u"其中 %1 行网址为空"},
     {[](FailureKind k) { return k == FailureKind::Manifest; }, u"其中 %1 个记录文件（.korvane.json）无法写入"},
+    {[](FailureKind k) { return k == FailureKind::MissingFolder; },
+     u"其中 %1 张图片没有保存：商品文件夹早已存在，其中没有勾选的子文件夹"},
 };
 
 } // namespace
@@ -131,6 +133,13 @@ QString RunOutcome::closingText(const QString& message) const
 {
     const QString lines = failureLines();
     return lines.isEmpty() ? message : message + QLatin1Char('\n') + lines;
+}
+
+QString RunOutcome::stoppedText() const
+{
+    const int kept = savedCount();
+    return kept > 0 ? QStringLiteral("已停止采集，已保存的 %1 张图片都保留着。").arg(kept)
+                    : QStringLiteral("已停止采集，没有保存任何图片。");
 }
 
 QString RunOutcome::failureDetails() const

@@ -21,6 +21,7 @@ enum class FailureKind {
     WebPage,           // the page a web page collector lists pictures from, that could not be opened
     BlankLine,         // a memo line without an address
     Manifest,          // a product's ".korvane.json" that could not be written
+    MissingFolder,     // a picture a ticked box asks for, whose subfolder an existing product folder lacks
 };
 
 struct Failure {
@@ -100,6 +101,8 @@ public:
     QString failureLines() const;
     // A closing message followed by the failure lines.
     QString closingText(const QString& message) const;
+    // What a stopped run says: that it stopped, and how many saved pictures it kept.
+    QString stoppedText() const;
     // One entry per failure: the address, then the reason; then the warnings.
     QString failureDetails() const;
 

@@ -48,9 +48,10 @@ Error PictureCommit::store(TransferResult* result, const PictureCache* cache)
     return Error();
 }
 
-void PictureCommit::fail(const Error& error)
+void PictureCommit::fail(const Error& error) { fail(failureOf(FailureKind::Picture, m_entry.source, error)); }
+
+void PictureCommit::fail(const Failure& failure)
 {
-    const Failure failure = failureOf(FailureKind::Picture, m_entry.source, error);
     m_entry.reason = failure.reason;
     m_outcome.failed(failure);
 }

@@ -7,6 +7,7 @@
 class PictureCache;
 class RunObserver;
 class RunOutcome;
+struct Failure;
 struct TransferResult;
 
 // One picture of a run in its turn, as a collection and a save settle it alike: its
@@ -38,6 +39,8 @@ public:
     Error store(TransferResult* result, const PictureCache* cache = nullptr);
     // Failed for `error`.
     void fail(const Error& error);
+    // Failed as `failure` says, a failure the run names itself.
+    void fail(const Failure& failure);
 
     // Records the entry in `manifest` (a saved picture with the bytes of an earlier one as
     // its duplicate) and tells `observer`.

@@ -7,6 +7,7 @@
 #include "FailingPages.h"
 #include "FileContents.h"
 #include "MarketPages.h"
+#include "UnwritableRoots.h"
 #include "run/Manifest.h"
 
 Q_DECLARE_METATYPE(QList<Failure>)
@@ -29,6 +30,9 @@ QString taobaoPage(const QString& title, const QStringList& thumbs, const QStrin
 }
 
 const QString kColour = "Shoe/颜色图/0.jpg=/p/colour.jpg";
+// The closing line of pictures a ticked box asks for, in a product folder made earlier
+// without their subfolder.
+const QString kMissingFolders = QString::fromUtf8("其中 %1 张图片没有保存：商品文件夹早已存在，其中没有勾选的子文件夹");
 
 } // namespace
 
@@ -60,7 +64,7 @@ private slots:
         QTest::addColumn<QStringList>("tree");      // below {T}
         QTest::addColumn<QString>("error");         // the word of the error that ends the run, or empty
         QTest::addColumn<QStringList>("requests");  // requests the run must have made
-        QTest::addColumn<int>("failed");            // pictures the closing message reports as failed
+        QTest::addColumn<QString>("closingLines");  // the closing message's lines after "采集完毕！"
 
         const QString T = "{T}/";
         const QStringList shoe = {"Shoe/", "Shoe/主图/", "Shoe/颜色图/"};
@@ -69,83 +73,84 @@ private slots:
         };
 
         row("empty memo", {}, {}) << T << true << false << "50" << QStringList{} << QStringList{} << ""
-            << QStringList{} << 0;
+            << QStringList{} << "";
         row("same address twice", {}, {"/e/shoe.html", "/e/shoe.html"}) << T << true << false << "50"
             << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour} << ""
-            << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"} << 0;
+            << QStringList{"GET /e/shoe.html", "GET /e/shoe.html"} << "";
         row("existing folder with only 主图", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg"}, "/dsc/e.js")},
             {"/a.html"}) << T << true << true << "50" << QStringList{"Shoe/主图"}
             << QStringList{"Shoe/", "Shoe/主图/", "Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/[源描述].txt"} << ""
-            << QStringList{"GET /dsc/e.js"} << 0;
+            << QStringList{"GET /dsc/e.js"} << "\n" + kMissingFolders.arg(2);
         row("main box unchecked", {}, {"/e/shoe.html"}) << T << false << false << "50" << QStringList{}
-            << QStringList{"Shoe/"} << "" << QStringList{"GET /size/60000/a.jpg"} << 0;
+            << QStringList{"Shoe/"} << "" << QStringList{"GET /size/60000/a.jpg"} << "";
         row("51,200 bytes is not above 50 KB, 52,224 is",
             {"/a.html|" + taobaoPage("Shoe", {"/size/51200/a.jpg", "/size/52224/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/52224/b.jpg", kColour}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("size unknown without Content-Length",
             {"/a.html|" + taobaoPage("Shoe", {"/nolen/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"GET /nolen/a.jpg"} << 0;
+            << "" << QStringList{"GET /nolen/a.jpg"} << "";
         row("duplicate main address leaves no gap",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/a.jpg", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("address without extension uses up its index",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.webp", "/size/60000/b.jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/1.jpg=/size/60000/b.jpg", kColour}
-            << "" << QStringList{"GET /size/60000/a.webp"} << 0;
+            << "" << QStringList{"GET /size/60000/a.webp"} << "";
         row("jpg only in the query", {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.png?fmt=jpg"})}, {"/a.html"})
             << T << true << false << "50" << QStringList{} << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.png", kColour}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("title A/B*C", {"/a.html|" + taobaoPage("A/B*C", {})}, {"/a.html"}) << T << true << false << "50"
             << QStringList{} << QStringList{"A-B-C/", "A-B-C/主图/", "A-B-C/颜色图/", "A-B-C/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("save root without separator", {}, {"/e/shoe.html"}) << "{T}/pics" << true << false << "50"
             << QStringList{} << QStringList{"picsShoe/", "picsShoe/主图/", "picsShoe/主图/0.jpg=/size/60000/a.jpg",
                                             "picsShoe/颜色图/", "picsShoe/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("title of dots names no parent", {"/a.html|" + taobaoPage(" .. ", {})}, {"/a.html"})
             << "{T}/root/" << false << false << "50" << QStringList{} << QStringList{"root/", "root/--/"} << ""
-            << QStringList{} << 0;
+            << QStringList{} << "";
         row("description address not carried over",
             {"/a.html|" + taobaoPage("First", {}, "/dsc/e.js"), "/b.html|" + taobaoPage("Second", {})},
             {"/a.html", "/b.html"}) << T << false << true << "50" << QStringList{}
             << QStringList{"First/", "First/描述/", "First/描述/0.jpg=/p/d.jpg", "First/[源描述].txt",
                            "Second/", "Second/描述/", "Second/[源描述].txt"}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
         row("folder refused, description unchecked", {"/a.html|" + taobaoPage("Taken", {})},
             {"/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{"file:Taken"}
-            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Taken"} << "" << QStringList{} << 1;
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Taken"} << "" << QStringList{}
+            << "\n其中 1 张图片下载失败";
         const QString longName(85, QChar(0x957F));   // 255 bytes in UTF-8
         row("long title cut to 255 bytes", {"/a.html|" + taobaoPage(QString(100, QChar(0x957F)), {})}, {"/a.html"})
             << T << true << false << "50" << QStringList{}
             << QStringList{longName + "/", longName + "/主图/", longName + "/颜色图/", longName + "/颜色图/0.jpg=/p/colour.jpg"}
-            << "" << QStringList{} << 0;
+            << "" << QStringList{} << "";
 
         // Errors that end the run: what came before stays, the closing message is not shown.
         row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
             {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
-            << "refused" << QStringList{} << 0;
+            << "refused" << QStringList{} << "";
         row("size query fails at the third picture: what came before stays, nothing after",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
             {"/a.html"}) << T << true << false << "50" << QStringList{}
             << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
-            << "http_404" << QStringList{"GET /404/c.jpg"} << 0;
+            << "http_404" << QStringList{"GET /404/c.jpg"} << "";
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
-            << "bad_number" << QStringList{"GET /size/60000/a.jpg"} << 0;
+            << "bad_number" << QStringList{"GET /size/60000/a.jpg"} << "";
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
-            << "cannot_write" << QStringList{} << 0;
+            << "cannot_write" << QStringList{} << "";
         row("empty product folder path", {"/a.html|<html><body>no title</body></html>"}, {"/a.html"}) << "" << true
-            << false << "50" << QStringList{} << QStringList{} << "cannot_write" << QStringList{} << 0;
+            << false << "50" << QStringList{} << QStringList{} << "cannot_write" << QStringList{} << "";
         QTest::newRow("page that cannot be fetched ends a browser-like fetching run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"
             << QStringList{} << QStringList{"苏宁 电视/", "苏宁 电视/主图/", "苏宁 电视/主图/0.jpg=/p/s1_800x800.jpg",
                                             "苏宁 电视/主图/1.jpg=/p/s4_800x800.jpg"}
-            << "http_404" << QStringList{} << 0;
+            << "http_404" << QStringList{} << "";
     }
 
     void edgeCases()
@@ -161,7 +166,7 @@ private slots:
         QFETCH(QStringList, tree);
         QFETCH(QString, error);
         QFETCH(QStringList, requests);
-        QFETCH(int, failed);
+        QFETCH(QString, closingLines);
 
         const bool webPage = market != QLatin1String("taobao");
         if (webPage) serveProduct(m_server, fixtureProduct(market));
@@ -201,8 +206,7 @@ private slots:
         if (lines.isEmpty()) QVERIFY(made.isEmpty());
         if (lines.contains("/e/shoe.html") && error.isEmpty())
             QCOMPARE(made.count("GET /e/shoe.html"), lines.count("/e/shoe.html"));
-        const QString closing = failed ? QString("采集完毕！\n其中 %1 张图片下载失败").arg(failed) : QString("采集完毕！");
-        QCOMPARE(shown.messages, error.isEmpty() ? QStringList{closing} : QStringList{});
+        QCOMPARE(shown.messages, error.isEmpty() ? QStringList{"采集完毕！" + closingLines} : QStringList{});
         QCOMPARE(shown.openedFolders, error.isEmpty() ? QStringList{request.saveRoot} : QStringList{});
     }
 
@@ -384,6 +388,49 @@ private slots:
         QCOMPARE(outcome.products().first().folder, dir.path() + "/F");
     }
 
+    // A product collected again with 描述 ticked: its folder was there, so no "/描述" is
+    // made, and the pictures it would hold are named as not saved, with a word of their own.
+    void tickedBoxOnARerun()
+    {
+        m_server.setGbkPage("/r.html", fill(taobaoPage("Rerun", {"/size/60000/a.jpg"}, "/dsc/e.js")));
+        QTemporaryDir dir;
+        CollectionRequest request = collectionRequest("taobao", {"http://" + m_server.host() + "/r.html"}, dir.path() + "/");
+        CollectionRecording first;
+        QCOMPARE(collectRecorded(request, first).failures(), QList<Failure>{});
+
+        request.descBox = true;
+        CollectionRecording again;
+        const RunOutcome outcome = collectRecorded(request, again);
+        QCOMPARE(again.messages, QStringList{"采集完毕！\n" + kMissingFolders.arg(1)});
+        QCOMPARE(outcome.failures(),
+                 (QList<Failure>{{FailureKind::MissingFolder, "http://" + m_server.host() + "/p/d.jpg",
+                                  "文件夹 " + dir.filePath("Rerun/描述") + " 不存在（商品文件夹早已存在，不再新建子文件夹）",
+                                  "no_folder", 0}}));
+        QVERIFY(!QFileInfo::exists(dir.filePath("Rerun/描述")));
+        QVERIFY(QFileInfo::exists(dir.filePath("Rerun/[源描述].txt")));
+        QCOMPARE(Manifest::read(dir.filePath("Rerun")).find("描述", 0)->reason, outcome.failures().first().reason);
+    }
+
+    // A save root nothing can be saved in ends the run before any page is asked for.
+    void unwritableSaveRoot_data() { addUnwritableRootRows(); }
+    void unwritableSaveRoot()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        root = unwritableRootIn(dir, root);
+        m_server.clearRequests();
+        CollectionRecording shown;
+        const RunOutcome outcome =
+            collectRecorded(collectionRequest("taobao", {"http://" + m_server.host() + "/e/shoe.html"}, root + "/"), shown);
+        QVERIFY(outcome.error);
+        QVERIFY2(outcome.error->text.startsWith(QString::fromUtf8("无法保存到“")), qPrintable(outcome.error->text));
+        QVERIFY2(outcome.error->text.endsWith(QString::fromUtf8("。没有保存任何图片。")), qPrintable(outcome.error->text));
+        QCOMPARE(outcome.error->word, QStringLiteral("cannot_write"));
+        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(shown.messages, QStringList{});
+        QCOMPARE(shown.openedFolders, QStringList{});
+    }
+
     // A picture that passed the size test on its headers and then turns out past the size
     // cap is that picture's failure: the pictures after it, the next product and the
     // manifest all follow.
@@ -435,6 +482,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
         }
         CollectionRequest request = collectionRequest("taobao", {"http://" + m_server.host() + "/dfail.html"}, dir.path() + "/");
+        request.mainBox = false;   // the folder holds no colour pictures, and is not asked to
         request.descBox = true;
         m_server.clearRequests();
         CollectionRecording shown;
