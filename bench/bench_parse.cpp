@@ -20,6 +20,8 @@ namespace {
 struct ListBrowser : Browser {
     QList<PageImage> pictures;
     void navigate(const QString&) override {}
+    void whenOpened(std::function<void(const Error&)> answer) override { answer(Error()); }
+    void showNotOpened(const QString&, const QString&) override {}
     void setSilent(bool) override {}
     void rootTextLength(std::function<void(int)> answer) override { answer(0); }
     void images(bool, std::function<void(QList<PageImage>)> answer) override { answer(pictures); }

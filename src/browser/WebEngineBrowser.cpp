@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "browser/SilentPage.h"
+#include "text/TextRules.h"
 #include "webpages/PageImages.h"
 
 static_assert(WebEngineBrowser::kOwnWorld == QWebEngineScript::ApplicationWorld);
@@ -114,6 +116,55 @@ QSize sizeOf(const QVariant& value)
     return pair.size() == 2 ? QSize(pair.at(0).toInt(), pair.at(1).toInt()) : QSize();
 }
 
+// The engine's own numbers for a load that failed on the way (its network error list), in
+// the codes every failure is told by; any other keeps the engine's text.
+struct EngineError {
+    int number;
+    Error::Code code;
+};
+constexpr EngineError kEngineErrors[] = {
+    {-7, Error::Code::Timeout},             {-118, Error::Code::Timeout},
+    {-100, Error::Code::ConnectionLost},    {-101, Error::Code::ConnectionLost},
+    {-103, Error::Code::ConnectionLost},    {-324, Error::Code::ConnectionLost},
+    {-102, Error::Code::Refused},           {-104, Error::Code::Refused},
+    {-106, Error::Code::Refused},           {-109, Error::Code::Refused},
+    {-105, Error::Code::UnknownHost},       {-137, Error::Code::UnknownHost},
+    {-107, Error::Code::TlsFailed},         {-113, Error::Code::TlsFailed},
+    {-300, Error::Code::BadAddress},        {-301, Error::Code::BadAddress},
+    {-302, Error::Code::BadAddress},        {-312, Error::Code::BadAddress},
+    {-310, Error::Code::TooManyRedirects},
+};
+constexpr int kAborted = -3;   // another navigation took the load's place
+
+// Why a load failed; none for one that was only replaced by another.
+Error loadFailure(const QWebEngineLoadingInfo& info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return info.errorCode() >= 400 ? Error{Error::Code::HttpStatus, info.errorCode()} : Error();
+    if (info.errorCode() == kAborted) return {};
+    if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain)
+        return Error{Error::Code::TlsUntrusted, 0, info.errorString()};
+    for (const EngineError& e : kEngineErrors)
+        if (e.number == info.errorCode()) return Error{e.code};
+    return Error{Error::Code::NetworkError, info.errorCode(), info.errorString()};
+}
+
+// The address a load reports for the page asked for: the engine adds a path "/" to a bare
+// host and resolves "..".
+QUrl comparable(const QUrl& url)
+{
+    return url.adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash | QUrl::RemoveFragment);
+}
+
+// Our page in place of the engine's error page.
+QString notOpenedPage(const QString& address, const QString& reason)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法打开网页</title></head>"
+                          "<body style=\"font-family:sans-serif;margin:2em;color:#333\"><h3>无法打开网页</h3>"
+                          "<p style=\"word-break:break-all\">%1</p><p>%2</p></body></html>")
+        .arg(htmlEscape(address), htmlEscape(reason));
+}
+
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs) : m_page(page), m_waitMs(waitMs)
@@ -133,13 +184,55 @@ WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, int waitMs) : m_page(pa
         m_loading = false;
         m_loadOk = ok;
     });
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, &m_context,
+                     [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
 }
 
 void WebEngineBrowser::navigate(const QString& url)
 {
     if (!m_page) return;
+    const QUrl address = QUrl::fromUserInput(url);
+    m_opening = false;
+    m_asked.clear();
+    m_openFailure = Error();
+    // The engine starts no load for an address that is none.
+    if (!address.isValid() || address.isEmpty()) m_openFailure = Error{Error::Code::BadAddress};
+    else m_asked = address;
     m_loading = true;
-    m_page->setUrl(QUrl::fromUserInput(url));
+    m_page->setUrl(address);
+}
+
+void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        // Only the load of the page asked for: one it replaced may still be ending.
+        if (!m_asked.isEmpty() && comparable(info.url()) == comparable(m_asked)) {
+            m_asked.clear();
+            m_opening = true;
+        }
+        return;
+    }
+    if (!m_opening) return;
+    m_opening = false;
+    m_openFailure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus ? loadFailure(info) : Error();
+    for (const auto& waiter : std::exchange(m_openWaiters, {})) waiter(m_openFailure);
+}
+
+void WebEngineBrowser::whenOpened(std::function<void(const Error&)> answer)
+{
+    auto once = std::make_shared<AnswerOnce<Error>>(std::move(answer));
+    if (!m_page || (m_asked.isEmpty() && !m_opening)) {
+        QTimer::singleShot(0, &m_context, [once, failure = m_openFailure] { once->give(failure); });
+        return;
+    }
+    m_openWaiters << [once](const Error& failure) { once->give(failure); };
+    // Still loading when the wait is over: it shows what it has, as an opened page does.
+    QTimer::singleShot(m_waitMs, &m_context, [once] { once->give(Error()); });
+}
+
+void WebEngineBrowser::showNotOpened(const QString& address, const QString& reason)
+{
+    if (m_page) m_page->setHtml(notOpenedPage(address, reason));
 }
 
 void WebEngineBrowser::setSilent(bool on)

@@ -1,12 +1,15 @@
 #pragma once
 #include <QObject>
+#include <QList>
 #include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
 #include <utility>
 
 #include "webpages/Browser.h"
 
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 
 // The Browser over a Qt WebEngine page. WebEngine answers scripts asynchronously: each
@@ -18,6 +21,9 @@ public:
     explicit WebEngineBrowser(QWebEnginePage* page, int waitMs = 5000);
 
     void navigate(const QString& url) override;
+    // Waits as long as a script's answer: a page still loading then counts as opened.
+    void whenOpened(std::function<void(const Error&)> answer) override;
+    void showNotOpened(const QString& address, const QString& reason) override;
     // Switches a SilentPage; other pages have no silent mode.
     void setSilent(bool on) override;
     void rootTextLength(std::function<void(int)> answer) override;
@@ -42,9 +48,17 @@ public:
     static constexpr quint32 kOwnWorld = 1;   // QWebEngineScript::ApplicationWorld
 
 private:
+    // What the engine tells of its loads: that of the page navigate() asked for decides
+    // whenOpened().
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+
     QPointer<QWebEnginePage> m_page;
     int m_waitMs;
     bool m_loading = false;
     bool m_loadOk = true;
+    QUrl m_asked;                 // the page navigate() asked for, until its load has begun
+    bool m_opening = false;       // that page's load has begun and not ended
+    Error m_openFailure;          // why that page could not be opened
+    QList<std::function<void(const Error&)>> m_openWaiters;
     QObject m_context;   // ends the page connections and timers with this object
 };

@@ -27,7 +27,7 @@ QString naturalLine(const ImageRow& row)
 
 QString previewStyleHeader(const QString& heightText)
 {
-    const QString tileHeight = QString::number(qint64(wholeNumberOf(heightText)) + 35);
+    const QString tileHeight = QString::number(qint64(wholeNumberOf(heightText, QStringLiteral("预览图高度（px）"))) + 35);
     return QStringLiteral("<style type=\"text/css\">body {background-color: #f1f1f1;text-align:center;}img{height:")
         + heightText + QStringLiteral("px;}")
         + QStringLiteral("div{px;float:left;margin:5px;font-family:\"微软雅黑\";font-size:14px;height:")

@@ -2,10 +2,11 @@
 
 #include <limits>
 
-int wholeNumberOf(const QString& text)
+int wholeNumberOf(const QString& text, const QString& box)
 {
-    const auto invalid = [&text] {
-        return ConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));
+    const auto invalid = [&text, &box] {
+        const QString why = QStringLiteral("“%1”不是有效的整数").arg(text);
+        return ConvertError(box.isEmpty() ? why : box + QStringLiteral("：") + why);
     };
     qsizetype i = 0;
     const qsizetype n = text.size();

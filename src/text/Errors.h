@@ -38,5 +38,6 @@ public:
 
 // Whole-number conversion of a box text, as the handlers read their boxes:
 // optional blanks in front, optional sign, decimal digits, 32-bit range.
-// Anything else throws ConvertError("“<text>”不是有效的整数").
-int wholeNumberOf(const QString& text);
+// Anything else throws ConvertError("“<text>”不是有效的整数"), the box named in front
+// when given ("滚屏范围：“abc”不是有效的整数"), so the user knows which one to mend.
+int wholeNumberOf(const QString& text, const QString& box = QString());

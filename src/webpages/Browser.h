@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "files/Error.h"
+
 // Where the document shows a picture. Picture elements are always asked for; the others
 // only when more sources are (更多来源).
 enum class PictureSource {
@@ -44,6 +46,13 @@ public:
 
     // Starts loading the address; returns at once.
     virtual void navigate(const QString& url) = 0;
+    // Whether the page navigate() last asked for could be opened, told once the browser
+    // knows, or after a bounded wait: no error when it opened (or is still loading), else
+    // why not (no answer from its server, an error status).
+    virtual void whenOpened(std::function<void(const Error& failure)> answer) = 0;
+    // Shows, in place of the document, a page of our own saying that `address` could not
+    // be opened and why: never the engine's own error page, as if it were the page.
+    virtual void showNotOpened(const QString& address, const QString& reason) = 0;
     // On: the page's own dialogs, script errors and certificate prompts are not shown.
     virtual void setSilent(bool on) = 0;
     // Characters of the text of the document's root element; -1 when there is no document.

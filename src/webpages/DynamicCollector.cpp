@@ -8,6 +8,7 @@
 #include "net/Http.h"
 #include "net/Transfer.h"
 #include "preview/PreviewPages.h"
+#include "run/ErrorWords.h"
 #include "run/PictureCache.h"
 #include "run/PictureMeasure.h"
 #include "run/RunFiles.h"
@@ -118,7 +119,9 @@ struct PageOpening::State {
     Browser* browser = nullptr;
     DynamicPageObserver* watcher = nullptr;
     std::optional<PageText> page;
-    bool opened = false;
+    bool navigated = false;
+    std::optional<Error> notOpened;   // once the browser has told: why the page could not be opened
+    bool measuring = false;
     std::optional<int> textLength;
 };
 
@@ -146,8 +149,8 @@ void PageOpening::begin()
 void PageOpening::advance()
 {
     if (!d->page) return;
-    if (!d->opened) {
-        d->opened = true;
+    if (!d->navigated) {
+        d->navigated = true;
         const QString& pageText = d->page->text;
         d->browser->setSilent(true);
         const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->marketplaces);
@@ -166,6 +169,28 @@ void PageOpening::advance()
                                  cut.siteName});
         }
         d->browser->navigate(d->address);
+        const QPointer<PageOpening> self(this);
+        d->browser->whenOpened([self](const Error& failure) {
+            if (!self) return;
+            self->d->notOpened = failure;
+            self->changed();
+        });
+        return;
+    }
+    if (!d->notOpened) return;
+    if (d->notOpened->isError()) {
+        // Told as the static page tells it, the page's own fetch naming the reason where it
+        // failed too; the browser shows why in place of the engine's error page.
+        const Error why = d->page->error.isError() ? d->page->error : *d->notOpened;
+        m_outcome.failed(failureOf(FailureKind::WebPage, d->address, why));
+        observerOrSilent(d->watcher).hintShown(QStringLiteral("当前采集页面：无法打开网页"));
+        d->browser->showNotOpened(d->address, reasonOf(why));
+        m_outcome.closingMessage = QStringLiteral("打开失败：") + reasonOf(why);
+        finish();
+        return;
+    }
+    if (!d->measuring) {
+        d->measuring = true;
         setGaugePosition(0);
         const QPointer<PageOpening> self(this);
         d->browser->rootTextLength([self](int length) {
@@ -192,10 +217,10 @@ void PageOpening::advance()
 void scrollStep(ScrollTimer& timer, const QString& distanceText, const QString& periodText, Browser& browser)
 {
     timer.setEnabled(true);
-    timer.setPeriod(wholeNumberOf(periodText));
+    timer.setPeriod(wholeNumberOf(periodText, QStringLiteral("滚屏速度")));
     int distance = 0;
     try {
-        distance = wholeNumberOf(distanceText);
+        distance = wholeNumberOf(distanceText, QStringLiteral("滚屏范围"));
     } catch (const ConvertError&) {
         // A bad distance would fail again at every tick, one error box after another.
         timer.setEnabled(false);
@@ -260,7 +285,7 @@ void PageParse::advance()
 {
     if (!d->addresses) return;
     if (d->addresses->isEmpty()) {
-        finish();   // nothing on the page: nothing to say
+        list();   // nothing on the page: said as when nothing is kept
         return;
     }
     if (!d->cache) {
@@ -337,9 +362,9 @@ void PageParse::list()
     int minHeight = 0;
     for (const Measured& m : std::as_const(d->measured)) {
         // Every box is read for every picture, so a bad one fails as soon as it is met.
-        const qint64 above = qint64(wholeNumberOf(request.threshold)) * 1024;
-        minWidth = wholeNumberOf(request.minWidth);
-        minHeight = wholeNumberOf(request.minHeight);
+        const qint64 above = qint64(wholeNumberOf(request.threshold, QStringLiteral("提取大于（KB）"))) * 1024;
+        minWidth = wholeNumberOf(request.minWidth, QStringLiteral("宽不小于（px）"));
+        minHeight = wholeNumberOf(request.minHeight, QStringLiteral("高不小于（px）"));
         if (!isPictureOfThePage(m)) continue;
         ++found;
         if (m.size <= above || !meetsPixelMinimum(m.pixels, minWidth, minHeight)) continue;
@@ -376,8 +401,8 @@ void PageParse::list()
         return;
     }
     const QString floors = pixelFloor.isEmpty() ? QString() : QStringLiteral(" 且") + pixelFloor;
-    observer().note(QStringLiteral("成功解析大于 ") + request.threshold + QStringLiteral(" KB") + floors
-                    + QStringLiteral(", 的图片为 ") + counter() + QStringLiteral(" 张！"));
+    watcher().countShown(QStringLiteral("成功解析大于 ") + request.threshold + QStringLiteral(" KB") + floors
+                         + QStringLiteral(", 的图片为 ") + counter() + QStringLiteral(" 张！"));
 
     setGaugePosition(0);
     QStringList tiles;

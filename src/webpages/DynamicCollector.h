@@ -19,11 +19,14 @@ class DynamicPageObserver : public RunObserver {
 public:
     virtual void hintShown(const QString& text) { Q_UNUSED(text); }          // lbl7
     virtual void previewWritten(const QString& path) { Q_UNUSED(path); }     // for the preview browser wb2
+    // "成功解析…": a box with OK and Cancel; whichever is pressed, the run goes on.
+    virtual void countShown(const QString& text) { note(text); }
 };
 
 // "①打开": opens the typed address in the browser; a Taobao, Tmall, JD or 1688 product page
 // also fills the image list with its thumbnail and colour pictures. Ends with "打开完毕点击解析！"
-// once the browser's document has text.
+// once the browser has opened the page and its document has text. A page the browser could
+// not open is the run's failure, told with its reason; the browser then shows why.
 class PageOpening : public Job {
     Q_OBJECT
 public:

@@ -163,6 +163,18 @@ private slots:
             QCOMPARE(e.text(), QString::fromUtf8("“%1”不是有效的整数").arg(text));
         }
     }
+
+    // A box read by name says which one holds the bad number.
+    void wholeNumberOfANamedBox()
+    {
+        QCOMPARE(::wholeNumberOf(QStringLiteral("500"), QStringLiteral("滚屏范围")), 500);
+        try {
+            ::wholeNumberOf(QStringLiteral("5OO"), QStringLiteral("滚屏范围"));
+            QFAIL("no error");
+        } catch (const ConvertError& e) {
+            QCOMPARE(e.text(), QString::fromUtf8("滚屏范围：“5OO”不是有效的整数"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextRules)

@@ -12,12 +12,18 @@
 #include "webpages/DynamicCollector.h"
 
 Q_DECLARE_METATYPE(QList<ImageRow>)
+Q_DECLARE_METATYPE(Error)
 
 namespace {
 
 // A browser that holds a fixed document, answering from the event loop as a real one does.
 struct FakeBrowser : Browser {
     void navigate(const QString& url) override { navigated << url; }
+    void whenOpened(std::function<void(const Error&)> answer) override
+    {
+        QTimer::singleShot(0, [answer, f = openFailure] { answer(f); });
+    }
+    void showNotOpened(const QString& address, const QString& reason) override { notOpened << address + ' ' + reason; }
     void setSilent(bool on) override { silent = on; }
     void rootTextLength(std::function<void(int)> answer) override
     {
@@ -35,6 +41,8 @@ struct FakeBrowser : Browser {
     void scrollBy(int dx, int dy) override { scrolls << QPoint(dx, dy); }
 
     QStringList navigated;
+    Error openFailure;
+    QStringList notOpened;
     bool silent = false;
     int textLength = -1;
     QList<PageImage> pictures;
@@ -130,6 +138,8 @@ private slots:
     void openMarketplace_data();
     void openMarketplace();
     void openOtherPage();
+    void openPageThatDidNotOpen_data();
+    void openPageThatDidNotOpen();
     void openingGauge_data();
     void openingGauge();
     void scrolling();
@@ -259,6 +269,40 @@ void TestDynamicCollector::openOtherPage()
     surface.open(QStringLiteral("http://127.0.0.1:1/"), browser);
     QCOMPARE(surface.hint, QStringLiteral("当前采集页面："));
     QCOMPARE(browser.navigated.last(), QStringLiteral("http://127.0.0.1:1/"));
+}
+
+// A page the browser could not open is never announced as opened: the box names the
+// failure with its reason, the page's own fetch naming it where that failed too, and the
+// browser shows why in place of the engine's error page.
+void TestDynamicCollector::openPageThatDidNotOpen_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Error>("browserFailure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("both failed: the fetch's reason") << "/gone" << Error{Error::Code::Refused}
+                                                    << "服务器回答 404（找不到文件）";
+    QTest::newRow("only the browser failed") << "/page" << Error{Error::Code::UnknownHost} << "无法解析主机名";
+}
+
+void TestDynamicCollector::openPageThatDidNotOpen()
+{
+    QFETCH(QString, path);
+    QFETCH(Error, browserFailure);
+    QFETCH(QString, reason);
+    servePage(encodeAnsi(QStringLiteral("<title>页</title>"), 936));
+    TestSurface surface;
+    surface.gauge.setPosition(50);
+    FakeBrowser browser;
+    browser.textLength = 3;
+    browser.openFailure = browserFailure;
+    const QString address = m_server.url(path);
+    const RunOutcome& outcome = surface.open(address, browser);
+    QCOMPARE(surface.messages, QStringList{"打开失败：" + reason + "\n其中 1 个网页无法打开"});
+    QCOMPARE(outcome.failures(FailureKind::WebPage).value(0).reason, "无法打开网页（" + reason + "）");
+    QCOMPARE(outcome.failures(FailureKind::WebPage).value(0).address, address);
+    QCOMPARE(browser.notOpened, QStringList{address + ' ' + reason});
+    QCOMPARE(surface.hint, QStringLiteral("当前采集页面：无法打开网页"));
+    QCOMPARE(surface.gauge.position(), 50);
 }
 
 void TestDynamicCollector::openingGauge_data()
@@ -400,18 +444,18 @@ void TestDynamicCollector::parseNumbering()
     QCOMPARE(surface.gauge.position(), 10);
 }
 
+// A document without a picture is an empty result, said as one: never silence.
 void TestDynamicCollector::parseWithoutPictures()
 {
     TestSurface surface;
     surface.path = m_scratch.path();
-    const ImageRow old{"NO.1", "old", "", ""};
-    surface.rows << old;
+    surface.rows << ImageRow{"NO.1", "old", "", ""};
     surface.counter = QStringLiteral("4");
     FakeBrowser browser;
     surface.parse(browser);
-    QCOMPARE(surface.rows, QList<ImageRow>{old});
-    QCOMPARE(surface.counter, QStringLiteral("4"));
-    QVERIFY(surface.messages.isEmpty());
+    QVERIFY(surface.rows.isEmpty());
+    QCOMPARE(surface.counter, QStringLiteral("0"));
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
     QVERIFY(surface.previewShown.isEmpty());
 }
 
@@ -436,9 +480,12 @@ void TestDynamicCollector::parseNothingKept()
     QCOMPARE(surface.messages.value(0).section('\n', 0, 0),
              QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！"));
 
-    // A threshold or pixel minimum that is not a whole number ends the run at the box.
-    QCOMPARE(surface.parse(browser, boxes("x")).error->word, QStringLiteral("bad_number"));
-    QCOMPARE(surface.parse(browser, boxes("0", "0", "1px")).error->word, QStringLiteral("bad_number"));
+    // A threshold or pixel minimum that is not a whole number ends the run at the box,
+    // which its message names.
+    const RunError badThreshold = *surface.parse(browser, boxes("x")).error;
+    QCOMPARE(badThreshold.word, QStringLiteral("bad_number"));
+    QCOMPARE(badThreshold.text, QStringLiteral("提取大于（KB）：“x”不是有效的整数"));
+    QCOMPARE(surface.parse(browser, boxes("0", "0", "1px")).error->text, QStringLiteral("高不小于（px）：“1px”不是有效的整数"));
 }
 
 void TestDynamicCollector::parseFailedDownloadNeverKept()
@@ -548,12 +595,12 @@ void TestDynamicCollector::parseSkipsPlaceholders()
     QCOMPARE(m_server.requests().size(), 1);
     QCOMPARE(surface.gauge.position(), surface.gauge.maximum());
 
-    // Nothing but placeholders: a document without pictures, nothing changes.
+    // Nothing but placeholders: a document without pictures, nothing fetched.
     browser.pictures = {{"", blank}, tracker};
     surface.messages.clear();
     surface.parse(browser, boxes("0"));
-    QCOMPARE(surface.rows.size(), 1);
-    QVERIFY(surface.messages.isEmpty());
+    QVERIFY(surface.rows.isEmpty());
+    QCOMPARE(surface.messages, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
     QCOMPARE(m_server.requests().size(), 1);
 }
 
