@@ -69,6 +69,14 @@ QString singlePicturePreview(const QString& address, const QString& currentPath,
 
 // ------------------------------------------------------------------ saving the list
 
+QString offeredListFolder() { return QStringLiteral("网站采集"); }
+
+QString listFolderName(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    return name.isEmpty() ? offeredListFolder() : name;
+}
+
 struct ImageListSave::State {
     SaveListRequest request;
     QString target;
@@ -118,6 +126,7 @@ void ImageListSave::begin()
             commit.settle(d->manifest, observer());
             stepGauge();
             setGaugeMaximum(int(d->request.rows.size()));
+            setCounter(QString::number(i + 1));   // the rows done, as the gauge counts them
         };
         d->queue->add(step);
     }

@@ -19,6 +19,11 @@ QString naturalPreview(const QList<ImageRow>& rows, const QString& currentPath, 
 // A click on the image list: the address's picture on a page of its own.
 QString singlePicturePreview(const QString& address, const QString& currentPath, int codePage);
 
+// The folder name "③保存" offers, and the folder a typed name names: trimmed, and the
+// offered one when nothing is left (an empty name would save among the product folders).
+QString offeredListFolder();
+QString listFolderName(const QString& typed);
+
 // What "③保存" / "保存" is asked to do, taken when it starts.
 struct SaveListRequest {
     QList<ImageRow> rows;

@@ -75,10 +75,12 @@ void ImageList::addRow(const ImageRow& row)
     item->setText(kAddressColumn, row.address);
     item->setToolTip(kAddressColumn, row.address);   // whole, however narrow the column
     item->setText(kInfoColumn, row.info);
+    item->setToolTip(kInfoColumn, row.info);
     item->setText(kPixelsColumn, sizeText(row.pixels));
     item->setData(kPixelsColumn, Qt::UserRole, row.pixels);
     item->setText(kSiteColumn, row.site);
     addTopLevelItem(item);
+    fitInfoColumn(item);
 }
 
 ImageRow ImageList::rowAt(int index) const
@@ -130,6 +132,17 @@ void ImageList::contextMenuEvent(QContextMenuEvent* event)
 void ImageList::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
+    fitAddressColumn();
+}
+
+void ImageList::fitInfoColumn(QTreeWidgetItem* item)
+{
+    // A size with where the picture was found ("234K（背景图）") is wider than a size alone:
+    // the column grows to show it whole, but leaves the address most of the room.
+    const int wanted = sizeHintForIndex(indexFromItem(item, kInfoColumn)).width();
+    const int widest = qMax(kColumns[kInfoColumn].width, viewport()->width() / 3);
+    if (wanted <= columnWidth(kInfoColumn)) return;
+    setColumnWidth(kInfoColumn, qMin(wanted, widest));
     fitAddressColumn();
 }
 

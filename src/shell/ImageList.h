@@ -43,6 +43,7 @@ protected:
 
 private:
     void fitAddressColumn();
+    void fitInfoColumn(QTreeWidgetItem* item);
     void checkPictureRow();   // emits pictureRowGone when the shown row has gone
     QMenu* m_popup = nullptr;
     QPersistentModelIndex m_pictureRow;

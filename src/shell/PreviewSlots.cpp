@@ -47,9 +47,14 @@ void Tfrmzurn::showClickedPicture()
 void Tfrmzurn::saveImageList()
 {
     if (refuseWhileRunning()) return;
-    // A cancelled box gives the default.
-    const QString name = askText(this, QStringLiteral("请输入要保存的文件夹名"), QStringLiteral("文件夹名"),
-                                 QStringLiteral("网站采集"));
+    // Nothing to save makes no folder and opens none.
+    if (lv1->rowCount() == 0) {
+        m_prompts->showMessage(QStringLiteral("图片列表是空的，没有要保存的图片。"));
+        return;
+    }
+    // A cancelled box gives the offered name, and so does an empty one.
+    const QString name = listFolderName(askText(this, QStringLiteral("请输入要保存的文件夹名"),
+                                                QStringLiteral("文件夹名"), offeredListFolder()));
     if (refuseWhileRunning()) return;
     SaveListRequest request;
     request.rows = rows();

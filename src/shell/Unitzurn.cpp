@@ -145,9 +145,10 @@ void Tfrmzurn::runHandler(const std::function<void()>& handler) { Guard::run(thi
 
 RunStart Tfrmzurn::runStart() const
 {
+    // The gauge moves on from where it stands; the counter starts again from 0, so that no
+    // run shows the number an earlier one left.
     RunStart start = m_settings.runStart();
     start.gauge = g1->state();
-    start.counter = lblzhang->text();
     return start;
 }
 
@@ -168,6 +169,7 @@ bool Tfrmzurn::startRun(std::unique_ptr<Job> run, std::unique_ptr<RunObserver> r
     m_run = std::move(run);
     m_reports = std::move(reports);
     m_runDone = std::move(done);
+    lblzhang->setText(QStringLiteral("0"));
     if (stop == StopButton::Shown) btnStop->show();
     connect(m_run.get(), &Job::finished, this, &Tfrmzurn::runEnded);
     m_run->start();
@@ -190,7 +192,7 @@ void Tfrmzurn::runEnded()
         g1->setPosition(0);
         g1->setMaximum(100);
         lblzhang->setText(QStringLiteral("0"));
-        m_prompts->showMessage(QStringLiteral("已停止采集"));
+        m_prompts->showMessage(outcome.stoppedText());
     } else if (outcome.error) {
         m_prompts->showError(outcome.error->text);
     } else if (done) {

@@ -29,6 +29,7 @@ public:
     using Reports::Reports;
     void hintShown(const QString& text) override { m_window->lbl7->setText(text); }
     void previewWritten(const QString& path) override { m_window->wb2->setUrl(QUrl::fromLocalFile(path)); }
+    void countShown(const QString& text) override { m_window->prompts().ask(text, [](bool) {}); }
 };
 
 // tmr1 as the scrolling sees it.

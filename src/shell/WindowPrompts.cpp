@@ -1,6 +1,7 @@
 #include "shell/WindowPrompts.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -56,6 +57,10 @@ void WindowPrompts::closed(const Box& box, bool ok)
     if (box.then) box.then(ok);
 }
 
-void WindowPrompts::openFolder(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void WindowPrompts::openFolder(const QString& path)
+{
+    // A save root typed with its separator, joined with "/", reads "…//…": the same folder.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(path)));
+}
 
 void WindowPrompts::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }

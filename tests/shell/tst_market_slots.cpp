@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
 #include "MarketPages.h"
+#include "UnwritableRoots.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 #include "marketplaces/MarketRules.h"
@@ -94,7 +96,6 @@ private slots:
         QVERIFY(shownDuringRun);
         QVERIFY(stop->isHidden());
         QCOMPARE(m_errors, QStringList{});
-        QCOMPARE(m_boxes, QStringList{"已停止采集"});
         QVERIFY(gaugeAtStop > 0);
         QCOMPARE(progressAtBox, (QStringList{"0", "0"}));
         QCOMPARE(m_desktop->folders, QStringList{});
@@ -107,6 +108,8 @@ private slots:
             if (!entry.file.isEmpty()) described << "stop/" + entry.stage + "/" + entry.file + "=/p/stop" + QString::number(entry.index) + "_800x800.jpg";
         described.sort();
         QCOMPARE(described, tree.filter(".jpg="));
+        // The box says how many pictures the stopped run kept.
+        QCOMPARE(m_boxes, QStringList{QString("已停止采集，已保存的 %1 张图片都保留着。").arg(described.size())});
     }
 
     // A stop that comes once every picture is in (here at the first event after the last one)
@@ -123,7 +126,7 @@ private slots:
         QVERIFY(!watch.isActive());   // the stop was asked for during the run
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{"采集完毕！"});
-        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path()});
     }
 
     // A blank memo line is reported on a line of its own, and leaves no manifest in the
@@ -241,7 +244,7 @@ private slots:
         QCOMPARE(treeOf(windowDir.path()).join(" | "), treeOf(flowDir.path()).join(" | "));
         QCOMPARE(find<QLabel>(names.label)->text(), title);
         QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct(market))});
-        QCOMPARE(m_desktop->folders, QStringList{windowDir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{windowDir.path()});
     }
 
     // A blank memo line is no address: every marketplace collects the lines after it and
@@ -262,7 +265,59 @@ private slots:
 
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_boxes, QStringList{closingMessage(product, 2) + "\n其中 1 行网址为空"});
-        QCOMPARE(m_desktop->folders, QStringList{dir.path() + "/"});
+        QCOMPARE(m_desktop->folders, QStringList{dir.path()});
+    }
+
+    // A save root nothing can be saved in: one box before any page is asked for, and no
+    // folder opened.
+    void unwritableSaveRoot_data() { addUnwritableRootRows(); }
+    void unwritableSaveRoot()
+    {
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        m_frmsave->setSaveRoot(unwritableRootIn(dir, root) + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(suningPage("root", 2));
+        m_server.clearRequests();
+        clickAndWait(find<QToolButton>("btn5"));
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().startsWith(QStringLiteral("无法保存到“")), qPrintable(m_errors.first()));
+        QCOMPARE(m_boxes, QStringList{});
+        QCOMPARE(m_desktop->folders, QStringList{});
+        QCOMPARE(m_server.requests(), QStringList{});
+    }
+
+    // A product collected again with 描述 ticked, its folder there without "/描述": the box
+    // counts the description pictures that could not be saved on a line of their own and
+    // names them in its details; no "/描述" is made.
+    void tickedBoxOnARerun()
+    {
+        const QString address = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        m_frmsave->setSaveRoot(dir.path() + "/");
+        const MarketWindowPage names = marketWindowPage("taobao");
+        find<QPlainTextEdit>(names.memo)->setPlainText(address);
+        find<QCheckBox>(names.descBox)->setChecked(false);
+        clickAndWait(find<QToolButton>(names.button));
+        QCOMPARE(m_boxes, QStringList{closingMessage(fixtureProduct("taobao"))});
+        const QStringList before = treeOf(dir.path());
+
+        m_boxes.clear();
+        QString details;
+        m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
+        find<QCheckBox>(names.descBox)->setChecked(true);
+        clickAndWait(find<QToolButton>(names.button));
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes.size(), 1);
+        const QStringList lines = m_boxes.first().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(QRegularExpression("^其中 [1-9]\\d* 张图片没有保存：").match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
+        QVERIFY2(details.contains("不存在（商品文件夹早已存在，不再新建子文件夹）"), qPrintable(details));
+        QVERIFY2(details.contains(QDir::toNativeSeparators(dir.path()) + "/"), qPrintable(details));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QString product = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first();
+        QVERIFY(!QFileInfo::exists(dir.filePath(product + "/描述")));
+        QCOMPARE(treeOf(dir.path()).filter("/描述/"), QStringList{});
+        QCOMPARE(before.filter(QRegularExpression("\\.jpg=")), treeOf(dir.path()).filter(QRegularExpression("\\.jpg=")));
     }
 
     void errorEndsTheClickInTheErrorBox()

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -246,16 +247,24 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("answer");   // null: the box is cancelled
         QTest::addColumn<QString>("folder");
-        QTest::newRow("③保存, typed name") << "btn4" << "店铺图" << "店铺图";
-        QTest::newRow("保存, cancelled") << "btn9" << QString() << "网站采集";
+        QTest::addColumn<QString>("separator");   // behind the save root
+        QTest::newRow("③保存, typed name") << "btn4" << "店铺图" << "店铺图" << "";
+        QTest::newRow("保存, cancelled") << "btn9" << QString() << "网站采集" << "";
+        // A name the file manager would show as nothing takes the offered one too.
+        QTest::newRow("empty name") << "btn4" << "" << "网站采集" << "";
+        QTest::newRow("a name of spaces") << "btn4" << "   " << "网站采集" << "";
+        QTest::newRow("a name with spaces around it") << "btn4" << " 夏装 " << "夏装" << "";
+        // The root typed with its separator: the folder opens without a doubled one.
+        QTest::newRow("save root ending in /") << "btn4" << "店铺图" << "店铺图" << "/";
     }
     void saveButtons()
     {
         QFETCH(QString, button);
         QFETCH(QString, answer);
         QFETCH(QString, folder);
+        QFETCH(QString, separator);
         QTemporaryDir root;
-        m_frmsave->setSaveRoot(root.path());
+        m_frmsave->setSaveRoot(root.path() + separator);
         const QList<QByteArray> served = addPictures(2);
 
         answerInputBox(answer);
@@ -271,6 +280,29 @@ private slots:
         }
         QCOMPARE(m_boxes, QStringList{QStringLiteral("批量采集完毕！")});
         QCOMPARE(m_desktop->folders, QStringList{target});
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{folder});
+    }
+
+    // An empty list has nothing to save: the box says so, no name is asked for and no
+    // folder is made or opened.
+    void saveAnEmptyList()
+    {
+        QTemporaryDir root;
+        m_frmsave->setSaveRoot(root.path());
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->accept();
+            }
+        });
+        QTest::mouseClick(find<QPushButton>("btn4"), Qt::LeftButton);
+        QVERIFY(waitIdle());
+        QVERIFY(!asked);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("图片列表是空的，没有要保存的图片。")});
+        QVERIFY(QDir(root.path()).isEmpty());
+        QCOMPARE(m_desktop->folders, QStringList());
     }
 
     // A save root that cannot be written is told in one box before any picture is asked
@@ -289,6 +321,9 @@ private slots:
         QVERIFY(waitIdle());
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith(QStringLiteral("无法保存到")), qPrintable(m_errors.first()));
+        // The system's reason in the user's words: no English phrase behind the path.
+        const QString why = m_errors.first().section(QStringLiteral("”："), 1);
+        QVERIFY2(!why.isEmpty() && !why.contains(QRegularExpression("[A-Za-z]")), qPrintable(m_errors.first()));
         QCOMPARE(m_boxes, QStringList());
         QCOMPARE(m_desktop->folders, QStringList());
         QCOMPARE(m_server.requests().size(), 0);

@@ -18,6 +18,7 @@
 
 #include "LoopbackServer.h"
 #include "PictureFixtures.h"
+#include "Ports.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 #include "files/PictureInfo.h"
@@ -172,6 +173,123 @@ private slots:
         QVERIFY(QFile::exists(preview));
         QCOMPARE(find<QWebEngineView>("wb2")->url(), QUrl::fromLocalFile(preview));
         QCOMPARE(lowerFront(), QStringLiteral("ts2"));
+    }
+
+    // ①打开 on a page that did not open says so, with the reason in the user's words as
+    // the static page names it; the browser shows why instead of the engine's own error
+    // page; ②解析 there finds nothing and says so.
+    void openPageThatDidNotOpen_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("answering 404") << m_server.url("/shop/gone.html") << "服务器回答 404（找不到文件）";
+        QTest::newRow("no answer") << QStringLiteral("http://127.0.0.1:%1/shop.html").arg(closedPort()) << "无法连接服务器";
+    }
+
+    void openPageThatDidNotOpen()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        QString details;
+        m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
+        find<QLineEdit>("edturl")->setText(address);
+        clickAndWait(find<QPushButton>("btn1"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(m_boxes, QStringList{"打开失败：" + reason + "\n其中 1 个网页无法打开"});
+        QCOMPARE(details, address + "\n    无法打开网页（" + reason + "）\n");
+        QCOMPARE(find<QLabel>("lbl7")->text(), QStringLiteral("当前采集页面：无法打开网页"));
+        auto* wb1 = find<QWebEngineView>("wb1");
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(wb1, "document.body ? document.body.innerText : ''").toString().contains(reason),
+                                 10000);
+        QCOMPARE(wb1->page()->title(), QStringLiteral("无法打开网页"));
+
+        m_boxes.clear();
+        clickAndWait(find<QPushButton>("btn3"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("啊哦！啥玩意没有，请点击滚屏加载到页面底部后在点我吧！")});
+        QCOMPARE(find<QLabel>("lblzhang")->text(), QStringLiteral("0"));
+    }
+
+    // ②解析's count box offers OK and Cancel; whichever is pressed, the run goes on to
+    // its preview.
+    void countBoxOffersOkAndCancel_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void countBoxOffersOkAndCancel()
+    {
+        QFETCH(bool, ok);
+        find<QLineEdit>("edtdaxiao")->setText(QStringLiteral("0"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/shop.html"));
+        clickAndWait(find<QPushButton>("btn1"));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(find<QWebEngineView>("wb1"), "document.images.length").toInt(), 1, 10000);
+        QStringList withCancel;
+        m_window->prompts().answerBox = [&](const QString& text, bool cancel) {
+            m_boxes << text;
+            if (cancel) withCancel << text;
+            return ok;
+        };
+        m_boxes.clear();
+        clickAndWait(find<QPushButton>("btn3"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QCOMPARE(withCancel, QStringList{QStringLiteral("成功解析大于 0 KB, 的图片为 1 张！")});
+        QCOMPARE(m_boxes.value(1), QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！"));
+        QCOMPARE(lowerFront(), QStringLiteral("ts2"));
+    }
+
+    // "解析到第 N 张" never shows what an earlier run left: each run counts from 0, and ③保存
+    // counts the rows it has done.
+    void counterStartsAgainWithEachRun()
+    {
+        QStringList counterAtBox;
+        m_window->prompts().answerBox = [&](const QString& text, bool) {
+            m_boxes << text;
+            counterAtBox << find<QLabel>("lblzhang")->text();
+            return true;
+        };
+        m_window->setCounter(QStringLiteral("7"));
+        find<QLineEdit>("edturl")->setText(m_server.url("/bold.html"));
+        clickAndWait(find<QPushButton>("btn1"));
+        QCOMPARE(counterAtBox, QStringList{"0"});
+
+        m_window->addRow({"NO.1", m_server.url("/pic/real.png"), "图片", "网站"});
+        m_window->addRow({"NO.2", m_server.url("/pic/big.jpg"), "图片", "网站"});
+        m_window->setCounter(QStringLiteral("7"));
+        QTemporaryDir root;
+        m_frmsave->setSaveRoot(root.path());
+        QTimer::singleShot(0, this, [] {
+            if (auto* name = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) name->accept();
+        });
+        counterAtBox.clear();
+        clickAndWait(find<QPushButton>("btn4"));
+        QCOMPARE(counterAtBox, QStringList{"2"});
+    }
+
+    // A box that holds no whole number is named in the error.
+    void badNumberNamesItsBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("滚屏范围") << "edt5" << "btngunping" << "滚屏范围：“5OO”不是有效的整数";
+        QTest::newRow("预览图高度") << "edt3" << "btn10" << "预览图高度（px）：“5OO”不是有效的整数";
+        QTest::newRow("提取大于") << "edtdaxiao" << "btn3" << "提取大于（KB）：“5OO”不是有效的整数";
+    }
+
+    void badNumberNamesItsBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        QFETCH(QString, error);
+        find<QLineEdit>("edturl")->setText(m_server.url("/pictures.html"));
+        clickAndWait(find<QPushButton>("btn1"));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(find<QWebEngineView>("wb1"), "document.images.length").toInt(), 2, 10000);
+        find<QLineEdit>(qPrintable(box))->setText(QStringLiteral("5OO"));
+        clickAndWait(find<QPushButton>(qPrintable(button)));
+        QCOMPARE(m_errors, QStringList{error});
     }
 
     // The preview that ends ②解析 in a fresh window shows the pictures themselves: its

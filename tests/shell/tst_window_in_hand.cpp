@@ -13,14 +13,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "LoopbackServer.h"
 #include "OwnDisplay.h"
+#include "Ports.h"
 #include "WindowFixture.h"
 #include "marketplaces/MarketRules.h"
 #include "shell/MarketLooks.h"
@@ -198,6 +201,7 @@ private slots:
     {
         QTemporaryDir root;
         m_frmsave->setSaveRoot(root.path() + QLatin1Char('/'));
+        addRows(1);   // an empty list has nothing to save: no name is asked for
         QString title, prompt, offered;
         int width = 0;
         whenModalShows([&](QWidget* modal) {
@@ -435,6 +439,48 @@ private slots:
         QCOMPARE(address->text(), QStringLiteral("http://"));
         QCOMPARE(captions(), QStringList({"NO.1", "NO.3"}));
         QVERIFY(m_errors.isEmpty());
+    }
+
+    // 商品信息 shows a size with where the picture was found whole, the longest such tag
+    // included.
+    void infoColumnShowsItsTagsWhole()
+    {
+        clickNode(QStringLiteral("动态页面"));
+        lower()->setCurrentWidget(find("ts3"));
+        const QStringList infos = {"234K（背景图）", "1.50M（页面元数据）", "1023K（脚本加载）", "38K（原图不可用）", "50K"};
+        for (int i = 0; i < infos.size(); ++i)
+            m_window->addRow({QStringLiteral("NO.%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                              QStringLiteral("http://127.0.0.1:9/shop/photos/2024/%1.jpg").arg(i), infos.at(i),
+                              QStringLiteral("图片")});
+        auto* list = find<ImageList>("lv1");
+        int infoColumn = -1;
+        for (int i = 0; i < list->columnCount(); ++i)
+            if (list->headerItem()->text(i) == QStringLiteral("商品信息")) infoColumn = i;
+        QVERIFY(infoColumn >= 0);
+        // The text's room in a cell: the cell less the style's margins, the padding and grid line.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 3;
+        for (int i = 0; i < infos.size(); ++i) {
+            const QRect cell = list->visualRect(list->model()->index(i, infoColumn));
+            const int needed = list->fontMetrics().horizontalAdvance(infos.at(i));
+            QVERIFY2(cell.width() - margins >= needed,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(infos.at(i)).arg(cell.width() - margins).arg(needed)));
+        }
+        shootBox(list, QStringLiteral("image-list"));
+    }
+
+    // A page that did not open: the browser area says why in the user's words, in place of
+    // the engine's own error page.
+    void pageThatDidNotOpenShowsWhy()
+    {
+        clickNode(QStringLiteral("动态页面"));
+        auto* wb1 = find<QWebEngineView>("wb1");
+        find<QLineEdit>("edturl")->setText(QStringLiteral("http://127.0.0.1:%1/shop.html").arg(closedPort()));
+        find<QPushButton>("btn1")->click();
+        QVERIFY(waitIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(wb1->page()->title(), QStringLiteral("无法打开网页"), 10000);
+        QTest::qWait(300);   // painted
+        shootBox(wb1, QStringLiteral("not-opened"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
     }
 
     // 自动滚屏, 停止, ②解析 and ③保存 stand a few pixels apart.
