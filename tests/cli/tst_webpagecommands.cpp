@@ -290,12 +290,13 @@ void TestWebpageCommands::pageOriginals()
     QCOMPARE(m_server.hits(QStringLiteral("/px/gone.jpg")), 1);
 }
 
+// A page the browser cannot open is the run's failure, named with its reason (status 3).
 void TestWebpageCommands::pageNotLoaded()
 {
     const ProgramRun run = cli({"page", "http://127.0.0.1:1/", "--json"});
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 3);
     QVERIFY(run.out.isEmpty());
-    QVERIFY(run.err.contains("could not be loaded"));
+    QVERIFY2(run.err.contains("http://127.0.0.1:1/: 无法打开网页（无法连接服务器）"), qPrintable(run.err));
 }
 
 // The browser engine's own diagnostics (its set-up, the sandbox, graphics) stay off
