@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "cli/CliTranslation.h"
 #include "net/CookieJar.h"
 #include "config/SettingsWarning.h"
 
@@ -11,4 +12,4 @@ QString settingsWarningText(const SettingsWarning& warning);
 
 // Which option named the cookie file: the advice for a missing one differs.
 enum class CookieSource { BrowserCookies, CookiesOption };
-QString cookieFileErrorText(const CookieFileError& error, CookieSource source);
+Cli::Text cookieFileErrorText(const CookieFileError& error, CookieSource source);

@@ -148,6 +148,8 @@ void PageOpening::advance()
     if (!d->page) return;
     if (!d->opened) {
         d->opened = true;
+        // A page whose text cannot be fetched is the run's failure, as the static page's is.
+        if (d->page->error.isError()) m_outcome.failed(failureOf(FailureKind::WebPage, d->address, d->page->error));
         const QString& pageText = d->page->text;
         d->browser->setSilent(true);
         const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->marketplaces);
