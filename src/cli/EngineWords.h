@@ -6,7 +6,8 @@
 #include "config/SettingsWarning.h"
 
 // korvane-cli's own words, in the user's language, for what the engine reports to the
-// window in Chinese: the settings file's warnings and a refused cookie file.
+// window in Chinese: the settings file's warnings and a refused cookie file (that one in
+// Chinese too, for --json).
 
 QString settingsWarningText(const SettingsWarning& warning);
 
