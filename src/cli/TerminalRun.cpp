@@ -7,7 +7,6 @@
 
 #include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
-#include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
 #include "marketplaces/ProductCollection.h"
 #include "webpages/DynamicCollector.h"
