@@ -118,7 +118,7 @@ private slots:
         save.setProcessEnvironment(environmentIn("C.UTF-8", m_home.path()));
         save.start(kCli, filled({"save", "--folder", "f", "--json", "--save-root", "{dir}/root"}));
         QVERIFY(save.waitForStarted());
-        QTest::qWait(500);
+        QTest::qWait(1000);   // long enough to be waiting in its read
         ::kill(pid_t(save.processId()), SIGINT);
         QVERIFY(save.waitForFinished(10000));
         QCOMPARE(save.exitStatus(), QProcess::NormalExit);
