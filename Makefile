@@ -28,7 +28,7 @@ WERROR ?= OFF
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := fuzz_textrules fuzz_linkpieces fuzz_decoders fuzz_staticpage fuzz_foldername
+FUZZ_TARGETS   := fuzz_textrules fuzz_linkpieces fuzz_decoders fuzz_staticpage fuzz_foldername fuzz_pagedata
 
 # What a run without a real display needs (tests, screenshots, root without a sandbox).
 HEADLESS := QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
