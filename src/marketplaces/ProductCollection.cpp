@@ -11,9 +11,9 @@
 #include "files/PictureInfo.h"
 #include "files/ReplacingFile.h"
 #include "files/TextFile.h"
+#include "marketplaces/ProductPageData.h"
 #include "net/Http.h"
 #include "net/OrderedTransfers.h"
-#include "marketplaces/ProductPageData.h"
 #include "net/PictureJob.h"
 #include "run/ErrorWords.h"
 #include "run/Manifest.h"
@@ -312,10 +312,11 @@ void ProductCollection::readPage(Product& p)
     case DescriptionSource::None:
         break;
     }
-    // A description address the rules found is theirs: what it holds is the rules' finding.
-    if (!p.mainLines.isEmpty() || !p.colourLines.isEmpty() || !p.pageCutDescLines.isEmpty()
-        || !p.descAddress.trimmed().isEmpty())
-        return;
+    // A picture the rules find makes the page theirs. A description address alone does not:
+    // the markers that name it (a word in a page's first script) match on pages of any
+    // markup, and on such a page it names nothing.
+    if (!p.mainLines.isEmpty() || !p.colourLines.isEmpty() || !p.pageCutDescLines.isEmpty()) return;
+    p.descAddress.clear();
 
     p.byPageData = true;
     p.pageData = productPageData(p.html, p.pageAddress);
@@ -368,6 +369,7 @@ void ProductCollection::readPageData(Product& p)
     }
     if (!data.name.isEmpty()) p.title = cleanTitle(data.name);
     p.pageData.reset();
+    if (p.rendered) p.rendered = RenderedPage{{}, {}, {}, p.rendered->problem};   // its problem is all its turn needs
 }
 
 void ProductCollection::planProducts()

@@ -130,9 +130,12 @@ QStringList absolute(const QStringList& texts, const QUrl& base)
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty()) continue;
         const QUrl url = base.resolved(QUrl(trimmed));
+        if (!url.isValid() || url.host().isEmpty()) continue;
         if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) continue;
-        if (url.host().isEmpty()) continue;
-        addresses << url.toString(QUrl::FullyEncoded);
+        const QString address = url.toString(QUrl::FullyEncoded);
+        // What cannot be written back as an address (a host Qt reads but cannot encode) is none.
+        if (QUrl(address).host().isEmpty()) continue;
+        addresses << address;
     }
     removeDuplicates(addresses);
     return addresses;

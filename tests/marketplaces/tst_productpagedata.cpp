@@ -77,6 +77,9 @@ void tst_productpagedata::read_data()
         << R"(<base href="https://img.test/p/">)"
                + ld(R"~({"@type":"Product","image":["x.jpg","data:image/png;base64,AA==","javascript:void(0)",""]})~")
         << "" << QStringList{"https://img.test/p/x.jpg"} << QStringList{} << "";
+    QTest::newRow("hosts that are no hosts")
+        << ld(R"({"@type":"Product","image":["http://a b/x.jpg","http://[zz]/x.jpg","http:///x.jpg","http://ok.test/x.jpg"]})")
+        << "" << QStringList{"http://ok.test/x.jpg"} << QStringList{} << "";
     QTest::newRow("other scripts and other types are no data")
         << R"(<script>var j={"@type":"Product","image":"https://cdn.test/s.jpg"}</script>
               <script type="application/json">{"@type":"Product","image":"https://cdn.test/j.jpg"}</script>)"

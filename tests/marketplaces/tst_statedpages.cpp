@@ -110,6 +110,11 @@ void tst_statedpages::statedPictures_data()
         << currentPage("京东", ld(R"({"@type":"ProductGroup","name":"Phone","image":"http://{H}/p/ph.jpg",
                "hasVariant":[{"@type":"Product","image":"http://{H}/p/black.jpg"}]})"))
         << "" << QStringList{"Phone/", "Phone/主图/", "Phone/主图/0.jpg=/p/ph.jpg"};
+    QTest::newRow("a description address alone is no picture of the rules")
+        << "jd"
+        << currentPage("京东", "<script>var cfg={desc:'//{H}/desc/1.js'};</script>"
+                                   + ld(R"({"@type":"Product","name":"Speaker","image":"http://{H}/p/sp.jpg"})"))
+        << "" << QStringList{"Speaker/", "Speaker/主图/", "Speaker/主图/0.jpg=/p/sp.jpg"};
     QTest::newRow("og:image only: the page's title names the folder")
         << "suning"
         << currentPage("苏宁 冰箱", R"(<meta content="http://{H}/p/o1.jpg" property="og:image">
