@@ -17,6 +17,7 @@
 #include "browser/WebEngineSetup.h"
 #include "cli/CommandLine.h"
 #include "cli/ProductPageLines.h"
+#include "cli/StopSignals.h"
 #include "net/CookieJar.h"
 
 namespace {
@@ -52,7 +53,9 @@ int showProductPages(int argc, char** argv)
         qputenv("QT_LOGGING_RULES", "*=false");
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     }
-    return runGuarded(QStringLiteral("page"), [&] {
+    // A stop signal is korvane-cli's to act on: this program ends with its input.
+    installStopSignals();
+    return runGuarded(QStringLiteral("page"), [&](JsonAnswer&) {
         // WebEngine needs a GUI application; without a display it renders offscreen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
             && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

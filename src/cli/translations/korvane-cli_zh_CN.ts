@@ -575,6 +575,22 @@ or pages failed, 130 stopped by SIGINT or SIGTERM.
         <translation>网页上 %2 张图片中列出 %1 张（%3）</translation>
     </message>
     <message>
+        <source>say on standard error why a piece made no row</source>
+        <translation>在标准错误上说明每个片段为何没有生成行</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: 5 characters or fewer</source>
+        <translation>片段 %1：未生成行：不超过 5 个字符</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: the same as NO.%2</source>
+        <translation>片段 %1：未生成行：与 NO.%2 相同</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: 12 characters or fewer (NO.%2 left out)</source>
+        <translation>片段 %1：未生成行：不超过 12 个字符（NO.%2 空缺）</translation>
+    </message>
+    <message>
         <source>keep the description pictures of a page whose markers are missing only if at least W pixels wide (default: 0, any width)</source>
         <translation>网页上找不到标记时，只保留宽度不小于 W 像素的描述图片（默认 0，宽度不限）</translation>
     </message>
