@@ -30,7 +30,7 @@ WERROR ?= OFF
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := fuzz_textrules fuzz_linkpieces fuzz_decoders fuzz_staticpage fuzz_foldername
+FUZZ_TARGETS   := fuzz_textrules fuzz_linkpieces fuzz_decoders fuzz_staticpage fuzz_foldername fuzz_pagedata
 
 # The builds cmake starts are makes under this one, which would each say "Entering
 # directory" and "Leaving directory" for every target: the flag reaches them all.

@@ -7,6 +7,10 @@
 //   /item/P.html     the Suning form: its 30 pictures in one list (/p/P/I_800x800.jpg)
 //   /taobao/P.html   the Taobao form: 10 main pictures (3 small ones the size test passes
 //                    over), 10 colour pictures, and a description text /desc/P.js with 10
+//   /script/P.html   the same product as today's pages write it: an empty app whose script
+//                    asks /api/P.json for it, then builds its JSON-LD (a ProductGroup: the
+//                    main pictures, a variant a colour picture) and its pictures, the
+//                    description's below the fold
 // Every picture is FILE's header (a real JPEG's, up to its scan) with noise of its own
 // after it, so a reader of its pixel size reads what it would of a real one. Pictures
 // carry an ETag (If-None-Match answered 304); --fresh adds Cache-Control max-age.
@@ -82,6 +86,31 @@ function taobaoPage(p) {
     return html + '</dd></dl></body></html>';
 }
 
+function scriptPage(p) {
+    return `<html><head><meta charset="utf-8"><title>loading</title></head><body style="margin:0"><div id="app"></div>
+<script>
+fetch('/api/${p}.json').then(function (r) { return r.json(); }).then(function (item) {
+  var ld = document.createElement('script');
+  ld.type = 'application/ld+json';
+  ld.text = JSON.stringify({'@context': 'https://schema.org', '@type': 'ProductGroup', name: item.name, image: item.main,
+                            hasVariant: item.colours.map(function (c) { return {'@type': 'Product', image: c}; })});
+  document.head.appendChild(ld);
+  var app = document.getElementById('app');
+  var add = function (src) { var i = document.createElement('img'); i.src = src; app.appendChild(i); };
+  item.main.concat(item.colours).forEach(add);
+  var fold = document.createElement('div');
+  fold.style.height = '3000px';
+  app.appendChild(fold);
+  item.details.forEach(add);
+});
+</script></body></html>`;
+}
+
+function productJson(p) {
+    const list = kind => Array.from({ length: 10 }, (_, i) => `${origins.pictures}/t/${p}/${kind}${i}.jpg`);
+    return JSON.stringify({ name: `宝贝 ${p}`, main: list('m'), colours: list('c'), details: list('d') });
+}
+
 function description(p) {
     let text = "var desc='<p>";
     for (let i = 0; i < 10; ++i) text += `<img src="${origins.pictures}/t/${p}/d${i}.jpg">`;
@@ -95,6 +124,10 @@ function answer(which, path, request) {
         return [200, { 'content-type': 'text/html; charset=utf-8' }, Buffer.from(suningPage(m[1]))];
     if (which === 'pages' && (m = path.match(/^\/taobao\/(\d+)\.html$/)) && m[1] < kProducts)
         return [200, { 'content-type': 'text/html; charset=utf-8' }, Buffer.from(taobaoPage(m[1]))];
+    if (which === 'pages' && (m = path.match(/^\/script\/(\d+)\.html$/)) && m[1] < kProducts)
+        return [200, { 'content-type': 'text/html; charset=utf-8' }, Buffer.from(scriptPage(m[1]))];
+    if (which === 'pages' && (m = path.match(/^\/api\/(\d+)\.json$/)) && m[1] < kProducts)
+        return [200, { 'content-type': 'application/json' }, Buffer.from(productJson(m[1]))];
     if (which === 'pages' && (m = path.match(/^\/dsc\/(\d+)\.js$/)) && m[1] < kProducts)
         return [200, { 'content-type': 'text/javascript; charset=utf-8' }, Buffer.from(description(m[1]))];
     let size = 0;

@@ -66,13 +66,18 @@ void BrowserCookies::restore(QWebEngineCookieStore* store)
         qWarning("%s", qPrintable(error.text()));
         return;
     }
-    for (const Cookie& c : kept) {
-        if (c.expiry == 0) continue;
+    kept.removeIf([](const Cookie& c) { return c.expiry == 0; });
+    setBrowserCookies(store, kept);
+}
+
+void setBrowserCookies(QWebEngineCookieStore* store, const QList<Cookie>& cookies)
+{
+    for (const Cookie& c : cookies) {
         QNetworkCookie cookie(c.name, c.value);
         cookie.setPath(QString::fromUtf8(c.path));
         cookie.setSecure(c.secure);
         cookie.setHttpOnly(c.httpOnly);
-        cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(c.expiry));
+        if (c.expiry != 0) cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(c.expiry));
         const QString host = QString::fromUtf8(c.domain);
         // A host-only cookie is set for its origin alone; a domain cookie for its domain.
         if (!c.hostOnly) cookie.setDomain(QLatin1Char('.') + host);

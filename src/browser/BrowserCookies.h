@@ -12,6 +12,9 @@ class QWebEngineCookieStore;
 // cookie; any other is host-only and stays so (libcurl would send a cookie read as a
 // domain cookie to every subdomain too).
 Cookie transferCookie(const QNetworkCookie& cookie);
+// Puts `cookies` into the browser's `store`, each for the site that set it: a host-only
+// cookie for its origin alone, a domain cookie for its domain.
+void setBrowserCookies(QWebEngineCookieStore* store, const QList<Cookie>& cookies);
 
 // Mirrors a WebEngine profile's cookies into the transfer core's cookie store while it
 // lives, so a login made in the browser reaches the collectors' requests to the site

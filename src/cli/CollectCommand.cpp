@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "cli/BrowserProgram.h"
 #include "cli/CommandLine.h"
 #include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
@@ -28,6 +29,9 @@ struct CollectRun {
     QStringList lines;
     bool main = true;
     bool desc = false;
+    QString minWidth = QStringLiteral("0");
+    QString minHeight = QStringLiteral("0");
+    QStringList browserArguments;   // what the browser program is passed of the command line
     BatchOptions batch;
     CollectorSettings settings;
 };
@@ -45,6 +49,12 @@ int collect(const CollectRun& run, JsonAnswer& json)
     request.marketplaces = run.settings.marketplaces;
     // A product page that cannot be fetched is that product's failure: a batch goes on.
     request.pageFailureEndsRun = false;
+    // A page the rules no longer know is read from what it states, shown by the browser
+    // program where it needs its scripts (started then, and only then).
+    BrowserProgram browser(run.browserArguments, run.batch.verbose);
+    request.renderer = &browser;
+    request.minWidth = run.minWidth;
+    request.minHeight = run.minHeight;
     RunStart start = run.settings.runStart();
     start.limits = run.batch.network.appliedTo(start.limits);
     const TerminalOptions options = terminalOptions(run.batch, json);
@@ -103,6 +113,14 @@ int runCollect(const QStringList& args, JsonAnswer& json)
     run.batch = *batch;
     json.wanted = batch->json;
     json.keys = outcomeJson(RunOutcome());
+    run.minWidth = parser.value(QStringLiteral("min-width"));
+    run.minHeight = parser.value(QStringLiteral("min-height"));
+    if (!wholeNumber(run.minWidth, 0) || !wholeNumber(run.minHeight, 0))
+        return badArguments(command, Cli::tr("--min-width and --min-height take whole pixels"));
+    for (const char* name : {"config", "cookies"})
+        if (parser.isSet(QLatin1String(name))) run.browserArguments << QStringLiteral("--") + QLatin1String(name) << parser.value(QLatin1String(name));
+    for (const char* name : {"browser-cookies", "verbose"})
+        if (parser.isSet(QLatin1String(name))) run.browserArguments << QStringLiteral("--") + QLatin1String(name);
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return badArguments(command, Cli::tr("no marketplace given"));

@@ -118,12 +118,22 @@ QList<CommandForm> buildForms()
              flag({"no-desc"}, Cli::tr("untick the description box (default)")),
              valued({"i", "input"}, "FILE",
                     Cli::tr("read product addresses from FILE, one a line; - reads standard input (repeatable)")),
+             valued({"min-width"}, "W",
+                    Cli::tr("keep the description pictures of a page whose markers are missing only if at least "
+                            "W pixels wide (default: 0, any width)"), "0"),
+             valued({"min-height"}, "H",
+                    Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
              parallelOption()}
              + networkOptions()
              + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), quietOption(), verboseOption(),
                                          jsonSummaryOption()},
          {{"MARKET", Cli::tr("one of: %1").arg(marketKeys().join(QLatin1Char(' ')))},
-          {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}}},
+          {"URL", Cli::tr("a product page address; with -i, addresses from the command line come first")}},
+         Cli::tr("A page on which the marketplace's markers find no picture is collected from what it states for\n"
+                 "search engines (schema.org Product in JSON-LD, else og:image); a page built by script is opened\n"
+                 "in the browser first (korvane-page, started only for such a page), as are the pages whose\n"
+                 "description pictures --desc asks for. A page that names no picture either is a failure\n"
+                 "(no_pictures): nothing is made for it, and the exit status is 3.\n")},
         {"save", "[FILE]", Cli::tr("save image-list rows into one folder"),
          QList<QCommandLineOption>{
              valued({"folder"}, "NAME", Cli::tr("the folder under the save root to save into (required)")),
@@ -259,7 +269,8 @@ QString commandHelp(const CommandForm& form)
     return Cli::tr("Usage: korvane-cli %1 [OPTIONS] %2").arg(form.name, form.arguments) + QLatin1Char('\n')
         + Cli::tr("%1.", "a command's summary as a sentence").arg(form.summary.left(1).toUpper() + form.summary.mid(1))
         + QLatin1Char('\n') + section(Cli::tr("Options:"), table(options))
-        + section(Cli::tr("Arguments:"), table(arguments));
+        + section(Cli::tr("Arguments:"), table(arguments))
+        + (form.notes.isEmpty() ? QString() : QLatin1Char('\n') + form.notes);
 }
 
 std::optional<int> parseArguments(const CommandForm& form, const QStringList& args, QCommandLineParser& parser)

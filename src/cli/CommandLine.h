@@ -32,6 +32,7 @@ struct CommandForm {
     QString summary;                    // its line in the program's help
     QList<QCommandLineOption> options;  // its own; help and --config come with every command
     QList<ArgumentHelp> argumentHelp;
+    QString notes{};                    // a paragraph after the arguments; empty: none
 };
 
 // The commands, in the order the program's help lists them.

@@ -12,11 +12,6 @@
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
 
-namespace {
-
-// Where korvane-page may be: next to this program (the build tree, or an installation
-// that keeps both together), then the libexec folder of the installation this program
-// sits in, then the one it was configured for.
 QStringList pageProgramCandidates()
 {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
@@ -28,7 +23,12 @@ QStringList pageProgramCandidates()
     return candidates;
 }
 
-} // namespace
+QString pageProgramPath()
+{
+    for (const QString& candidate : pageProgramCandidates())
+        if (QFileInfo(candidate).isExecutable()) return candidate;
+    return {};
+}
 
 int execPageProgram(char** args)
 {

@@ -81,7 +81,8 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                            {"passedOver", product.passedOver},
                            {"failed", failuresJson(product, {FailureKind::Picture, FailureKind::MissingFolder})},
                            {"pages", failuresJson(product, {FailureKind::ProductPage, FailureKind::DescriptionPage,
-                                                            FailureKind::BlankLine})}};
+                                                            FailureKind::BlankLine, FailureKind::NoPictures})}};
+        if (!product.foundBy.isEmpty()) object.insert(QStringLiteral("foundBy"), product.foundBy);
         const QList<Failure> manifest = product.failures(FailureKind::Manifest);
         if (!manifest.isEmpty()) object.insert(QStringLiteral("manifest"), failureJson(manifest.first()));
         products.append(object);
@@ -92,6 +93,7 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                        {"failed", count(FailureKind::Picture) + count(FailureKind::MissingFolder)},
                        {"pagesFailed", count(FailureKind::ProductPage) + count(FailureKind::DescriptionPage)},
                        {"blankLines", count(FailureKind::BlankLine)},
+                       {"noPictures", count(FailureKind::NoPictures)},
                        {"manifestsFailed", count(FailureKind::Manifest)},
                        {"duplicates", outcome.duplicateCount()},
                        {"products", products}};

@@ -34,6 +34,8 @@ public:
     bool commit(Durability durability = Durability::Cached);
 
     const QString& target() const { return m_target; }
+    // Where the bytes are until commit() puts them in place; empty when not open.
+    QString writtenPath() const { return m_file.isOpen() ? m_file.fileName() : QString(); }
     // Why the last step failed, in the user's words (files/SystemErrors.h).
     QString errorString() const { return m_error; }
     // The same as a value, with the system's errno: the file could not be made, or written.

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
 
 #include "files/FileHelpers.h"
 #include "files/PictureInfo.h"
+#include "files/ReplacingFile.h"
 #include "files/TextFile.h"
+#include "marketplaces/ProductPageData.h"
 #include "net/Http.h"
 #include "net/OrderedTransfers.h"
 #include "net/PictureJob.h"
@@ -77,6 +80,23 @@ OrderedTransfers::Step step(std::function<void()> commit)
 
 QString sameFolderKey(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
+// A rule set's stage for pictures a page states: its folder, extension rule and size
+// test, nothing put in front of the addresses (they are whole).
+PictureList statedPictures(PictureList list)
+{
+    list.prefix.clear();
+    list.prefixUnless.clear();
+    return list;
+}
+
+// `addresses` as their originals, each once.
+QStringList originalsOf(QStringList addresses, const OriginalRules& rules)
+{
+    for (QString& address : addresses) address = rules.originalOf(address);
+    removeDuplicates(addresses);
+    return addresses;
+}
+
 } // namespace
 
 // One memo line, from its page to its last description picture.
@@ -88,12 +108,28 @@ struct ProductCollection::Product {
     bool pageAsked = false;
     bool pageArrived = false;
     std::optional<TransferResult> page;   // none for a blank line, which is never asked for
+    bool read = false;                    // what failed, the rules' lists or the page's data are known
+    QString html;                         // its text, until its plan is made
+    QString pageAddress;                  // where its page came from, after redirects
+
+    // what its rules find: the lists cut and cleaned
+    QStringList mainLines, colourLines, pageCutDescLines;
+
+    // where they find nothing: what the page states, and the page as the browser shows it
+    bool byPageData = false;
+    std::optional<ProductPageData> pageData;
+    bool rendering = false;               // the browser is showing it
+    int renderTicket = 0;
+    std::optional<RenderedPage> rendered;
+    QString descriptionText;              // its description, for "[源描述].txt"
+    QStringList shownDescLines;           // the pictures the rendered page shows besides
+    QSet<QByteArray> savedBytes;          // of the pictures saved for it, by SHA-256
 
     // its plan, made when the page is in
     bool planned = false;
     bool begun = false;    // its commit has started
     bool ended = false;    // its commit has ended
-    bool noProduct = false;               // an error page: nothing is made for it
+    bool noProduct = false;               // an error page, a blank line, no picture: nothing is made for it
     std::optional<Failure> pageFailure;
     std::optional<RunError> endsRun;      // the error its turn ends the run with
     QString title;
@@ -119,6 +155,7 @@ struct ProductCollection::Picture {
     int index = 0;
     int count = 0;
     bool sizeTest = false;
+    bool shownBesides = false;              // a rendered page's picture: pixel floors, and each bytes once
     std::optional<ManifestEntry> earlier;   // what an earlier run saved in its place, unchanged on disk
     std::optional<ManifestEntry> declined;  // too small in an earlier run, by an answer still fresh
 };
@@ -134,7 +171,7 @@ ProductCollection::ProductCollection(const CollectionRequest& request, const Run
     }
 }
 
-ProductCollection::~ProductCollection() = default;
+ProductCollection::~ProductCollection() { cancelRenders(); }
 
 CollectionObserver& ProductCollection::watcher() { return observerOrSilent(m_watcher); }
 
@@ -152,6 +189,7 @@ void ProductCollection::begin()
 void ProductCollection::advance()
 {
     askForPages();
+    readPages();
     planProducts();
     fillDescriptions();
     m_queue->advance();
@@ -198,52 +236,172 @@ void ProductCollection::askForPages()
     }
 }
 
+// The pages in, ahead of their plans: each read once, so a page that needs the browser is
+// on its way there while the products before it are planned and committed.
+void ProductCollection::readPages()
+{
+    for (int i = m_nextToPlan; i < int(m_products.size()) && !m_planningHalted; ++i) {
+        Product& p = m_products[size_t(i)];
+        if (p.pageArrived && !p.read) readPage(p);
+    }
+}
+
+// The page's text; what a page that failed means for the product; the lists its rules cut.
+// Where they find no picture, what the page states, and the browser asked to show it when
+// the fetched page cannot tell (it is built by script) or its description pictures are
+// asked for.
+void ProductCollection::readPage(Product& p)
+{
+    p.read = true;
+    const MarketRules& rules = *m_request.rules;
+    // A blank line is no address: nothing is asked, nothing made, and its turn counts it.
+    if (isBlank(p.address)) {
+        p.noProduct = true;
+        return;
+    }
+    PageText page;
+    if (rules.fetch == PageFetch::BrowserLike) {
+        page = webPageOf(*p.page);
+        if (page.error.isError() && m_request.pageFailureEndsRun)
+            p.endsRun = RunError{QStringLiteral("无法打开网页 %1（%2）").arg(p.address.trimmed(), reasonOf(page.error)),
+                                 wordOf(page.error)};
+    } else {
+        page = pageTextOf(*p.page, startValues().codePage);
+    }
+    // A page that failed (an error page, cut off, too slow, too large) is no product:
+    // nothing is made for it.
+    if (page.error.isError()) {
+        if (!p.endsRun) p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+        p.noProduct = true;
+    }
+    p.html = page.text;
+    p.pageAddress = p.page->finalAddress.isEmpty() ? p.address.trimmed() : p.page->finalAddress;
+    p.page.reset();   // the text is all the plan needs of it
+    if (p.noProduct) return;
+
+    const auto cutAndSplit = [&p](const PictureList& list) {
+        return replaced(splitLines(textBetween(p.html, list.cut.left, list.cut.right)), list.split);
+    };
+    const DescriptionRule& desc = rules.description;
+    p.mainLines = cleaned(cutAndSplit(rules.main), rules.main);
+    if (!rules.colour.isNone()) p.colourLines = cleaned(cutAndSplit(rules.colour), rules.colour);
+    switch (desc.source) {
+    case DescriptionSource::ScriptLines: {
+        // The last script line holding the needle names the description.
+        const QStringList script = replaced(splitLines(textBetween(p.html, desc.addressCut.left, desc.addressCut.right)),
+                                            desc.scriptSplit);
+        for (const QString& line : script)
+            if (line.contains(desc.needle)) p.descAddress = desc.addressPrefix + line;
+        break;
+    }
+    case DescriptionSource::Attribute:
+        p.descAddress = textBetween(p.html, desc.addressCut.left, desc.addressCut.right);
+        break;
+    case DescriptionSource::LinkPieces: {
+        // Several pieces may carry the prefix: the first names the description.
+        const QString descriptionPrefix =
+            QStringLiteral("http://") + m_request.marketplaces.hostOf(desc.linkHost) + QStringLiteral("/html");
+        QStringList slashDomains;
+        for (const MarketRules& market : allMarketRules())
+            if (market.slashAddresses) slashDomains << marketDomain(market, m_request.marketplaces);
+        const QStringList pieces =
+            splitLines(linkPiecesContaining(p.html, p.address, descriptionPrefix, slashDomains));
+        p.descAddress = pieces.isEmpty() ? QString() : pieces.first();
+        break;
+    }
+    case DescriptionSource::PageCut:
+        p.pageCutDescLines = cleaned(cutAndSplit(desc.pictures), desc.pictures);
+        break;
+    case DescriptionSource::None:
+        break;
+    }
+    // A picture the rules find makes the page theirs. A description address alone does not:
+    // the markers that name it (a word in a page's first script) match on pages of any
+    // markup, and on such a page it names nothing.
+    if (!p.mainLines.isEmpty() || !p.colourLines.isEmpty() || !p.pageCutDescLines.isEmpty()) return;
+    p.descAddress.clear();
+
+    p.byPageData = true;
+    p.pageData = productPageData(p.html, p.pageAddress);
+    if (!m_request.renderer || (namesPictures(*p.pageData) && !wantsPageDescription())) return;
+    const int index = p.index;
+    p.rendering = true;
+    p.renderTicket = m_request.renderer->render(p.address.trimmed(), [this, index](const RenderedPage& shown) {
+        Product& arrived = m_products[size_t(index)];
+        arrived.rendering = false;
+        arrived.rendered = shown;
+        changed();
+    });
+}
+
+// Whether what a page states names a picture this rule set collects: a main picture, or a
+// variant's where the rules have a colour stage.
+bool ProductCollection::namesPictures(const ProductPageData& data) const
+{
+    return !data.pictures.isEmpty() || (!m_request.rules->colour.isNone() && !data.variantPictures.isEmpty());
+}
+
+// Whether the description of a page collected from what it states is asked for: it is
+// where the rules have a description stage and the box is checked.
+bool ProductCollection::wantsPageDescription() const
+{
+    return m_request.descBox && m_request.rules->description.source != DescriptionSource::None;
+}
+
+// What the page states, once the browser showed it where it was asked to: the fetched
+// page's data, or the rendered page's where only that names pictures; the pictures the
+// rendered page shows besides, for the description. Thumbnails become their originals.
+void ProductCollection::readPageData(Product& p)
+{
+    const MarketRules& rules = *m_request.rules;
+    const OriginalRules& originals = *m_request.originals;
+    ProductPageData data = *p.pageData;
+    QStringList shown;
+    if (p.rendered && p.rendered->problem.isEmpty()) {
+        const QString address = p.rendered->address.isEmpty() ? p.pageAddress : p.rendered->address;
+        const ProductPageData renderedData = productPageData(p.rendered->html, address);
+        if (!namesPictures(data) && namesPictures(renderedData)) data = renderedData;
+        shown = p.rendered->pictures;
+    }
+    p.mainLines = originalsOf(data.pictures, originals);
+    if (!rules.colour.isNone()) p.colourLines = originalsOf(data.variantPictures, originals);
+    if (wantsPageDescription()) {
+        for (const QString& address : originalsOf(shown, originals))
+            if (!p.mainLines.contains(address) && !p.colourLines.contains(address)) p.shownDescLines << address;
+        p.descriptionText = data.description;
+    }
+    if (!data.name.isEmpty()) p.title = cleanTitle(data.name);
+    p.pageData.reset();
+    if (p.rendered) p.rendered = RenderedPage{{}, {}, {}, p.rendered->problem};   // its problem is all its turn needs
+}
+
 void ProductCollection::planProducts()
 {
     const int end = int(m_products.size());
     while (m_nextToPlan < end && !m_planningHalted) {
         Product& p = m_products[size_t(m_nextToPlan)];
-        if (!p.pageArrived || !plan(p)) return;
+        if (!p.read || p.rendering || !plan(p)) return;
         ++m_nextToPlan;
     }
     if (m_nextToPlan == int(m_products.size()) || m_planningHalted) m_queue->close();
 }
 
-// The page's lists and folders, and the product's steps in the queue. False when it must
-// wait: an earlier product still writes into the same folder.
+// The product's title and folders, and its steps in the queue. False when it must wait: an
+// earlier product still writes into the same folder.
 bool ProductCollection::plan(Product& p)
 {
-    const MarketRules& rules = *m_request.rules;
-    const int codePage = startValues().codePage;
-    // The page's text; what a page that failed means for the product. A blank line is no
-    // address: nothing is asked, nothing made, and its turn counts it.
-    QString html;
-    if (isBlank(p.address)) {
-        p.noProduct = true;
-    } else if (rules.fetch == PageFetch::BrowserLike) {
-        const PageText page = webPageOf(*p.page);
-        if (page.error.isError()) {
-            if (m_request.pageFailureEndsRun)
-                p.endsRun = RunError{QStringLiteral("无法打开网页 %1（%2）").arg(p.address.trimmed(), reasonOf(page.error)),
-                                     wordOf(page.error)};
-            else
-                p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
+    if (!p.noProduct && p.byPageData && p.pageData) {
+        readPageData(p);
+        // A page that opened but names no picture is that address's failure: never an
+        // empty product folder.
+        if (p.mainLines.isEmpty() && p.colourLines.isEmpty()) {
+            p.pageFailure = noPicturesFailure(p.address);
             p.noProduct = true;
         }
-        html = page.text;
-    } else {
-        // A page that failed (an error page, cut off, too slow, too large) is no product:
-        // nothing is made for it.
-        const PageText page = pageTextOf(*p.page, codePage);
-        if (page.error.isError()) {
-            p.pageFailure = failureOf(FailureKind::ProductPage, p.address, page.error);
-            p.noProduct = true;
-        }
-        html = page.text;
     }
-
     if (!p.noProduct) {
-        p.title = cleanTitle(textBetween(html, QStringLiteral("<title>"), QStringLiteral("</title>")));
+        if (p.title.isEmpty())
+            p.title = cleanTitle(textBetween(p.html, QStringLiteral("<title>"), QStringLiteral("</title>")));
         const QString name = productFolderName(p.title);
         p.folder = m_request.saveRoot + name;
         p.ownFolder = !name.isEmpty();
@@ -258,7 +416,6 @@ bool ProductCollection::plan(Product& p)
             if (!earlier.ended && earlier.planned && !earlier.noProduct && sameFolderKey(earlier.folder) == key) return false;
         }
     }
-    p.page.reset();   // the text below is all the plan needs of it
     p.planned = true;
     m_queue->add(step([this, &p] { beginProduct(p); }));
     if (p.endsRun) {
@@ -266,6 +423,7 @@ bool ProductCollection::plan(Product& p)
         return true;
     }
     if (p.noProduct) {
+        p.html.clear();
         m_queue->add(step([this, &p] { endProduct(p); }));
         return true;
     }
@@ -281,53 +439,45 @@ bool ProductCollection::plan(Product& p)
     // Without a title the product folder is the save root itself, which holds no manifest.
     if (p.ownFolder) p.manifest = Manifest::read(p.folder, &p.manifestWarning);
 
-    const auto cutAndSplit = [&html](const PictureList& list) {
-        return replaced(splitLines(textBetween(html, list.cut.left, list.cut.right)), list.split);
-    };
-    const DescriptionRule& desc = rules.description;
-    const QStringList main = cleaned(cutAndSplit(rules.main), rules.main);
-    const QStringList colour = rules.colour.isNone() ? QStringList() : cleaned(cutAndSplit(rules.colour), rules.colour);
-    switch (desc.source) {
-    case DescriptionSource::ScriptLines: {
-        // The last script line holding the needle names the description.
-        const QStringList script = replaced(splitLines(textBetween(html, desc.addressCut.left, desc.addressCut.right)),
-                                            desc.scriptSplit);
-        for (const QString& line : script)
-            if (line.contains(desc.needle)) p.descAddress = desc.addressPrefix + line;
-        break;
-    }
-    case DescriptionSource::Attribute:
-        p.descAddress = textBetween(html, desc.addressCut.left, desc.addressCut.right);
-        break;
-    case DescriptionSource::LinkPieces: {
-        // Several pieces may carry the prefix: the first names the description.
-        const QString descriptionPrefix =
-            QStringLiteral("http://") + m_request.marketplaces.hostOf(desc.linkHost) + QStringLiteral("/html");
-        QStringList slashDomains;
-        for (const MarketRules& market : allMarketRules())
-            if (market.slashAddresses) slashDomains << marketDomain(market, m_request.marketplaces);
-        const QStringList pieces =
-            splitLines(linkPiecesContaining(html, p.address, descriptionPrefix, slashDomains));
-        p.descAddress = pieces.isEmpty() ? QString() : pieces.first();
-        break;
-    }
-    case DescriptionSource::PageCut:
-    case DescriptionSource::None:
-        break;
-    }
-    const QStringList pageCutDesc =
-        desc.source == DescriptionSource::PageCut ? cleaned(cutAndSplit(desc.pictures), desc.pictures) : QStringList();
-
-    // The steps, in the order the flow commits them. A description fetched from its own
-    // address takes its place when its text is in.
-    if (desc.isFetched() && desc.fetchedEarly) p.descGap = m_queue->addGap();
-    m_queue->add(stageSteps(p, rules.main, main));
-    if (!rules.colour.isNone()) m_queue->add(stageSteps(p, rules.colour, colour));
-    if (desc.isFetched() && !desc.fetchedEarly) p.descGap = m_queue->addGap();
-    if (desc.source == DescriptionSource::PageCut) m_queue->add(stageSteps(p, desc.pictures, pageCutDesc));
+    if (p.byPageData) planPageDataStages(p);
+    else planRuleStages(p);
+    p.html.clear();
     m_queue->add(step([this, &p] { endProduct(p); }));
-    if (desc.isFetched()) askForDescription(p);
     return true;
+}
+
+// The steps of the rules' stages, in the order the flow commits them. A description
+// fetched from its own address takes its place when its text is in.
+void ProductCollection::planRuleStages(Product& p)
+{
+    const MarketRules& rules = *m_request.rules;
+    const DescriptionRule& desc = rules.description;
+    if (desc.isFetched() && desc.fetchedEarly) p.descGap = m_queue->addGap();
+    m_queue->add(stageSteps(p, rules.main, p.mainLines));
+    if (!rules.colour.isNone()) m_queue->add(stageSteps(p, rules.colour, p.colourLines));
+    if (desc.isFetched() && !desc.fetchedEarly) p.descGap = m_queue->addGap();
+    if (desc.source == DescriptionSource::PageCut) m_queue->add(stageSteps(p, desc.pictures, p.pageCutDescLines));
+    if (desc.isFetched()) askForDescription(p);
+}
+
+// The stages of a page collected from what it states: its pictures as the main ones, its
+// variants' as the colour ones where the rules have that stage, and, asked for, its
+// description text and the pictures the rendered page shows besides.
+void ProductCollection::planPageDataStages(Product& p)
+{
+    const MarketRules& rules = *m_request.rules;
+    m_queue->add(stageSteps(p, statedPictures(rules.main), p.mainLines));
+    if (!rules.colour.isNone()) m_queue->add(stageSteps(p, statedPictures(rules.colour), p.colourLines));
+    if (!wantsPageDescription()) return;
+    if (!p.descriptionText.isEmpty()) {
+        const QStringList lines = splitLines(p.descriptionText);
+        m_queue->add(step([this, &p, lines] {
+            writeRunFile(p.folder + QStringLiteral("/[源描述].txt"), ansiText(lines, startValues().codePage));
+        }));
+    }
+    PictureList shown = statedPictures(rules.description.pictures);
+    if (shown.isNone()) shown.folder = QStringLiteral("/描述/");
+    m_queue->add(stageSteps(p, shown, p.shownDescLines, true));
 }
 
 void ProductCollection::askForDescription(Product& p)
@@ -380,8 +530,10 @@ void ProductCollection::fillDescriptions()
 // One download stage: index i names the file whether or not it is saved. A picture an
 // earlier run left unchanged is asked for only if it changed, or not at all while the
 // server's own headers call it fresh. Where the rules ask for a size test, the picture's
-// own answer decides it: a picture too small ends at its headers.
-QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const PictureList& list, const QStringList& lines)
+// own answer decides it: a picture too small ends at its headers. The pictures a rendered
+// page shows besides its product's are kept only above the pixel floors, each bytes once.
+QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const PictureList& list, const QStringList& lines,
+                                                            bool shownBesides)
 {
     QList<OrderedTransfers::Step> steps;
     steps << step([this] { setGaugePosition(0); });
@@ -394,6 +546,7 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
         picture.index = i;
         picture.count = int(lines.size());
         picture.sizeTest = list.sizeTest;
+        picture.shownBesides = shownBesides;
         PictureJob& job = picture.job;
         job.address = lines.at(i);
         if (!list.prefix.isEmpty() && (list.prefixUnless.isEmpty() || !job.address.contains(list.prefixUnless)))
@@ -458,6 +611,7 @@ void ProductCollection::beginProduct(Product& p)
     if (isBlank(p.address))
         m_outcome.failed(Failure{FailureKind::BlankLine, QString(), QStringLiteral("第 %1 行网址为空").arg(p.index + 1),
                                  QStringLiteral("blank_address"), 0});
+    if (p.rendered) m_outcome.warn(p.rendered->problem);
     if (p.pageFailure) m_outcome.failed(*p.pageFailure);
     if (p.noProduct) {
         if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
@@ -466,6 +620,7 @@ void ProductCollection::beginProduct(Product& p)
     watcher().titleShown(p.title);
     if (p.endsRun) throw KorvaneError(p.endsRun->text, p.endsRun->word);
     m_outcome.setFolder(p.folder);
+    m_outcome.setFoundBy(p.byPageData ? QStringLiteral("page_data") : QStringLiteral("rules"));
     m_outcome.warn(p.manifestWarning);
 }
 
@@ -507,6 +662,9 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         }
     } else if (job.target.isEmpty()) {
         commit.passOverNoExtension();
+    } else if (const QString leftOut = picture.shownBesides ? leftOutOfDescription(p, picture, result) : QString();
+               !leftOut.isEmpty()) {
+        commit.passOver(leftOut);
     } else if (earlier && (job.cached || (result && unchangedBy(*result, *earlier)))) {
         // The file stands as this run would have left it, untouched.
         commit.keep(*earlier);
@@ -526,6 +684,7 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
         else commit.passOver(QStringLiteral("没有这个文件夹"));
     }
     commit.settle(p.manifest, observer());
+    if (p.byPageData && !commit.entry().file.isEmpty()) p.savedBytes.insert(commit.entry().sha256);
     setCounter(QString::number(picture.index));
     stepGauge();
     setGaugeMaximum(picture.count);
@@ -538,6 +697,31 @@ QStringList ProductCollection::tickedSubfolders() const
     if (m_request.mainBox) subfolders << m_request.rules->mainFolders;
     if (m_request.descBox) subfolders << QStringLiteral("/描述");
     return subfolders;
+}
+
+// Why a picture the rendered page shows besides the product's is no description picture:
+// smaller than the pixel floors, or the bytes of a picture saved for the product before it.
+// Empty when it is one, or when its download failed (which is told as such).
+QString ProductCollection::leftOutOfDescription(const Product& p, const Picture& picture,
+                                                const TransferResult* result) const
+{
+    const std::optional<ManifestEntry>& earlier = picture.earlier;
+    QSize pixels;
+    QByteArray sha256;
+    if (earlier && (picture.job.cached || (result && result->transportOk() && result->status == 304))) {
+        pixels = earlier->pixels;
+        sha256 = earlier->sha256;
+    } else if (result && result->ok() && result->file) {
+        pixels = pictureSize(result->file->writtenPath());
+        sha256 = result->sha256;
+    } else {
+        return {};
+    }
+    // A box that is no whole number ends the run here, as it ends ②解析.
+    if (!meetsPixelMinimum(pixels, wholeNumberOf(m_request.minWidth), wholeNumberOf(m_request.minHeight)))
+        return QStringLiteral("小于设定的尺寸");
+    if (p.savedBytes.contains(sha256)) return QStringLiteral("与前面的图片相同");
+    return {};
 }
 
 // After each stage and when the run ends early, for a product with a folder of its own.
@@ -555,6 +739,7 @@ void ProductCollection::writeManifest(Product& p)
 // products planned ahead leave nothing, not even the folders made for them.
 void ProductCollection::wrapUp()
 {
+    cancelRenders();
     for (Product& p : m_products)
         if (p.begun && !p.ended) writeManifest(p);
     if (m_queue) m_queue->cancel();   // their temporary files go
@@ -562,4 +747,10 @@ void ProductCollection::wrapUp()
         if (!p->planned || p->begun) continue;
         for (auto folder = p->madeAhead.crbegin(); folder != p->madeAhead.crend(); ++folder) QDir().rmdir(*folder);
     }
+}
+
+void ProductCollection::cancelRenders()
+{
+    for (Product& p : m_products)
+        if (std::exchange(p.rendering, false)) m_request.renderer->cancel(p.renderTicket);
 }

@@ -7,8 +7,12 @@
 #include "marketplaces/MarketRules.h"
 #include "net/OrderedTransfers.h"
 #include "marketplaces/MarketSettings.h"
+#include "marketplaces/PageRenderer.h"
 #include "run/Job.h"
 #include "run/Manifest.h"
+#include "text/OriginalRules.h"
+
+struct ProductPageData;
 
 // What a marketplace run is asked to do, taken once when it starts.
 struct CollectionRequest {
@@ -22,6 +26,15 @@ struct CollectionRequest {
     // A product page that cannot be fetched by a rule set that fetches like a browser ends
     // the run (the window's way); otherwise it is that product's failure and the run goes on.
     bool pageFailureEndsRun = true;
+    // A page on which the rules find no picture is collected from what it states for search
+    // engines (ProductPageData.h). The renderer opens the pages that state it only once their
+    // scripts ran, and those whose description pictures are asked for; none: such pages are
+    // read as fetched. The pictures of a rendered page are kept above these pixel floors (the
+    // dynamic page's boxes, as typed), and thumbnails become originals by these rules.
+    PageRenderer* renderer = nullptr;
+    QString minWidth = QStringLiteral("0");
+    QString minHeight = QStringLiteral("0");
+    const OriginalRules* originals = &OriginalRules::standard();
 };
 
 // What a marketplace run tells beside what every run does.
@@ -35,7 +48,10 @@ public:
 
 // The product collection flow as one pipeline: for each memo line, fetch the product page,
 // take its title as the product folder and create it, cut the picture lists out of the
-// page and clean them, download the main and colour pictures, then the description's. The
+// page and clean them, download the main and colour pictures, then the description's. A
+// page whose markers find no picture is collected from what it states (rendered first
+// where it needs its scripts); one that states no picture either is that address's
+// failure, and nothing is made for it. The
 // pages of the next products, their description pages and their pictures are fetched while
 // the pictures before them are committed; every file, number, manifest, progress step and
 // message is committed in the order of one product and one picture after another. At the
@@ -59,11 +75,19 @@ private:
 
     // Ahead of the commit.
     void askForPages();
+    void readPages();
+    void readPage(Product& product);
+    void readPageData(Product& product);
+    bool namesPictures(const ProductPageData& data) const;
+    bool wantsPageDescription() const;
     void planProducts();
     bool plan(Product& product);
+    void planRuleStages(Product& product);
+    void planPageDataStages(Product& product);
     void askForDescription(Product& product);
     void fillDescriptions();
-    QList<OrderedTransfers::Step> stageSteps(Product& product, const PictureList& list, const QStringList& lines);
+    QList<OrderedTransfers::Step> stageSteps(Product& product, const PictureList& list, const QStringList& lines,
+                                             bool shownBesides = false);
     std::optional<ManifestEntry> keptPicture(const Product& product, const QString& stage, int index,
                                              const QString& source, const QString& target) const;
     std::optional<ManifestEntry> declinedPicture(const Product& product, const QString& stage, int index,
@@ -73,7 +97,9 @@ private:
     void beginProduct(Product& product);
     void endProduct(Product& product);
     void commitPicture(Product& product, const Picture& picture, TransferResult* result);
+    QString leftOutOfDescription(const Product& product, const Picture& picture, const TransferResult* result) const;
     void writeManifest(Product& product);
+    void cancelRenders();
 
     CollectionObserver& watcher();
     QStringList tickedSubfolders() const;

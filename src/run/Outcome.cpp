@@ -22,6 +22,7 @@ const ClosingLine kClosingLines[] = {
     {[](FailureKind k) { return k == FailureKind::Picture; }, u"其中 %1 张图片下载失败"},
     {isPage, u"其中 %1 个网页无法打开"},
     {[](FailureKind k) { return k == FailureKind::BlankLine; }, u"其中 %1 行网址为空"},
+    {[](FailureKind k) { return k == FailureKind::NoPictures; }, u"其中 %1 个网页上没有找到商品图片"},
     {[](FailureKind k) { return k == FailureKind::Manifest; }, u"其中 %1 个记录文件（.korvane.json）无法写入"},
     {[](FailureKind k) { return k == FailureKind::MissingFolder; },
      u"其中 %1 张图片没有保存：商品文件夹早已存在，其中没有勾选的子文件夹"},
@@ -47,6 +48,13 @@ Failure manifestFailure(const QString& folder, const Error& error)
     return Failure{FailureKind::Manifest, path, QStringLiteral("无法写入文件"), wordOf(error), 0};
 }
 
+Failure noPicturesFailure(const QString& address)
+{
+    return Failure{FailureKind::NoPictures, address,
+                   QStringLiteral("网页上没有找到商品图片（网页格式可能已改变，可用网页动态采集）"),
+                   QStringLiteral("no_pictures"), 0};
+}
+
 QList<Failure> ProductOutcome::failures(FailureKind kind) const
 {
     QList<Failure> of;
@@ -61,6 +69,7 @@ void RunOutcome::startProduct(const QString& address, const QString& folder)
 }
 
 void RunOutcome::setFolder(const QString& folder) { current().folder = folder; }
+void RunOutcome::setFoundBy(const QString& word) { current().foundBy = word; }
 
 ProductOutcome& RunOutcome::current()
 {

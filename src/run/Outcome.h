@@ -20,6 +20,7 @@ enum class FailureKind {
     DescriptionPage,   // a description page that could not be opened
     WebPage,           // the page a web page collector lists pictures from, that could not be opened
     BlankLine,         // a memo line without an address
+    NoPictures,        // a product page that opened, on which no picture of the product was found
     Manifest,          // a product's ".korvane.json" that could not be written
     MissingFolder,     // a picture a ticked box asks for, whose subfolder an existing product folder lacks
 };
@@ -40,6 +41,8 @@ Failure failureOf(FailureKind kind, const QString& address, const Error& error);
 Failure transferFailure(FailureKind kind, const QString& address, const TransferResult& result);
 // The ".korvane.json" of `folder` that could not be written, for `error`.
 Failure manifestFailure(const QString& folder, const Error& error);
+// The product page at `address` that opened, but named no picture of its product.
+Failure noPicturesFailure(const QString& address);
 
 // The error that ended a run before its end, as its error box shows it.
 struct RunError {
@@ -55,6 +58,7 @@ struct ProductOutcome {
     int saved = 0;
     int passedOver = 0;
     QList<Failure> failed;   // every kind, in the order they happened
+    QString foundBy{};       // how its pictures were found, a stable word ("rules", "page_data"); empty: none were
 
     QList<Failure> failures(FailureKind kind) const;
 };
@@ -74,6 +78,7 @@ public:
     // Starts counting for the next product.
     void startProduct(const QString& address, const QString& folder = QString());
     void setFolder(const QString& folder);
+    void setFoundBy(const QString& word);
 
     void saved();
     void passedOver();

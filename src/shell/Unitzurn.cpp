@@ -25,6 +25,7 @@
 
 #include "browser/BrowserCookies.h"
 #include "browser/WebEngineBrowser.h"
+#include "browser/WebEngineRenderer.h"
 #include "files/FileHelpers.h"
 #include "marketplaces/MarketRules.h"
 #include "settings/Unitsave.h"

@@ -32,6 +32,8 @@ class Job;
 class RunObserver;
 class RunOutcome;
 class WebEngineBrowser;
+class WebEngineRenderer;
+class PageRenderer;
 struct ImageRow;
 struct MarketRules;
 struct RunStart;
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<WindowPrompts> m_prompts;
     BrowserCookies* m_cookies = nullptr;
     std::unique_ptr<WebEngineBrowser> m_browser;   // wb1 as the dynamic page's runs see it
+    std::unique_ptr<WebEngineRenderer> m_renderer; // product pages shown for a marketplace run; outlives it
     std::unique_ptr<Job> m_run;                     // the run under way
     std::unique_ptr<RunObserver> m_reports;         // how it reports to the controls
     std::function<void(const RunOutcome&)> m_runDone;
@@ -259,6 +262,8 @@ private:
     QList<MarketPage> markets;
     // Every start button's click: the product flow over its own page (MarketSlots.cpp).
     void collectFromMarketplace(const MarketPage& market);
+    // What shows product pages built by script to a marketplace run (made at its first use).
+    PageRenderer* productPageRenderer();
     // The memo's lines as typed.
     static QStringList memoLines(const QPlainTextEdit* memo);
 

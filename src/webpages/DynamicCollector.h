@@ -8,7 +8,7 @@
 #include "marketplaces/MarketSettings.h"
 #include "run/Job.h"
 #include "webpages/Browser.h"
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 // The dynamic page: "①打开" opens a page in the embedded browser, the scroll timer brings
 // its lazy pictures in, "②解析" lists its pictures. The browser is the window's (or

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "run/PictureMeasure.h"
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 class PictureCache;
 class TransferSession;

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "webpages/Browser.h"
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 // Which address a picture element of today's markup stands for: lazy loaders keep the
 // real address in an attribute behind a placeholder, responsive pictures offer several

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "run/Job.h"
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 // What "开始" of the static page is asked to do, taken when it starts.
 struct StaticPageRequest {

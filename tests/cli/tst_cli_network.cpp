@@ -58,6 +58,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_server.serve("/a.jpg", pictureWith("picture"), "image/jpeg");
         m_server.serve("/page.html", "<html><head><title>t</title></head><body><img src=\"a.jpg\"></body></html>");
+        // A product page whose markers the JD rules know (a page without is no product).
+        m_server.serve("/jd.html", "<html><head><title>t</title></head><body><div class=\"spec-items\">"
+                                   "<img src='//127.0.0.1:" + QByteArray::number(m_server.port()) + "/a.jpg'></div></body></html>");
         LoopbackServer::Answer busy;
         busy.status = 503;
         m_server.answer("/busy.jpg", busy);
@@ -75,7 +78,7 @@ private slots:
     // user_agent or --user-agent says otherwise; --config stands for $KORVANE_CONFIG.
     void userAgent_data()
     {
-        QTest::addColumn<QStringList>("args");          // %1: the page; "CONFIG": a settings file
+        QTest::addColumn<QStringList>("args");          // %1: the page, %2: a product page; "CONFIG": a settings file
         QTest::addColumn<QByteArray>("environmentIni");
         QTest::addColumn<QByteArray>("configIni");      // what --config names
         QTest::addColumn<QByteArray>("agent");
@@ -93,7 +96,7 @@ private slots:
         QTest::newRow("save: --user-agent over the settings")
             << QStringList{"save", "--user-agent", "Option/3.0 (X11)"} << fromEnvironment << QByteArray()
             << QByteArray("Option/3.0 (X11)");
-        QTest::newRow("collect: --user-agent") << QStringList{"collect", "jd", "--user-agent", "Option/4.0", "%1"}
+        QTest::newRow("collect: --user-agent") << QStringList{"collect", "jd", "--user-agent", "Option/4.0", "%2"}
                                                << QByteArray() << QByteArray() << QByteArray("Option/4.0");
     }
     void userAgent()
@@ -103,6 +106,7 @@ private slots:
         QFETCH(QByteArray, configIni);
         QFETCH(QByteArray, agent);
         args.replaceInStrings("%1", m_server.url("/page.html"));
+        args.replaceInStrings("%2", m_server.url("/jd.html"));
         args.replaceInStrings("CONFIG", settings("config.ini", configIni));
         const bool saving = args.first() == "save";
         if (args.first() == "collect") args << "--save-root" << m_dir.filePath("products");

@@ -72,10 +72,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(KORVANE_BIN_DIR "/korvane-cli"), "build korvane-cli first");
-        m_config = m_configDir.filePath("korvane.ini");
-        QFile ini(m_config);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[marketplaces]\ngome_desc_host=" + m_server.host().toUtf8() + "\n");
+        m_config = marketSettingsFile(m_configDir, m_server);
+        QVERIFY(QFile::exists(m_config));
     }
 
     void sameTreeAsTheWindowFlow_data()

@@ -149,7 +149,8 @@ private slots:
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},
             {"/a.html", "/e/shoe.html"}) << T << true << true << "50" << QStringList{"file:Taken"} << QStringList{"Taken"}
             << "cannot_write" << QStringList{} << "";
-        row("empty product folder path", {"/a.html|<html><body>no title</body></html>"}, {"/a.html"}) << "" << true
+        // A page without a title, whose rules find a picture (one without is no product at all).
+        row("empty product folder path", {"/a.html|" + taobaoPage("", {})}, {"/a.html"}) << "" << true
             << false << "50" << QStringList{} << QStringList{} << "cannot_write" << QStringList{} << "";
         QTest::newRow("page that cannot be fetched ends a browser-like fetching run") << "suning" << QStringList{}
             << QStringList{"/item/suning.html", "/404/gone.html", "/item/vip.html"} << T << true << false << "50"

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "CurrentProducts.h"
+#include "FileContents.h"
 #include "MarketPages.h"
 #include "UnwritableRoots.h"
 #include "WindowFixture.h"
@@ -215,6 +217,51 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 张图片下载失败"});
         QVERIFY2(details.contains("http://" + m_server.host() + "/404/fail1_800x800.jpg\n    服务器回答 404（找不到文件）"),
                  qPrintable(details));
+    }
+
+    // A page of today's markup is collected from what it states, shown first in the
+    // dynamic page's browser where it needs its scripts or its description pictures.
+    void currentPagesThroughTheWindow_data() { buttonRunsItsMarketplace_data(); }
+    void currentPagesThroughTheWindow()
+    {
+        QFETCH(QString, market);
+        const MarketWindowPage names = marketWindowPage(market);
+        const CurrentProduct product = currentProduct(market);
+        const QString address = serveCurrentProduct(m_server, product);
+        QTemporaryDir dir;
+        m_frmsave->setSaveRoot(dir.path() + "/");
+        find<QPlainTextEdit>(names.memo)->setPlainText(address);
+        auto* descBox = find<QCheckBox>(names.descBox);
+        descBox->setChecked(descBox->isEnabled());
+        clickAndWait(find<QToolButton>(names.button));
+
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{"采集完毕！"});
+        QStringList expected{product.folder + "/"};
+        for (const QString& file : product.files)
+            if (descBox->isChecked() || !file.startsWith("描述/")) expected << product.folder + "/" + file;
+        expected.sort();
+        QCOMPARE(treeOf(dir.path()), expected);
+        QCOMPARE(find<QLabel>(names.label)->text(), product.folder);
+    }
+
+    // A page that names no picture is counted on a line of its own, named with its reason
+    // in the details, and nothing is made for it; the products after it are collected.
+    void pageWithoutPicturesInTheClosingBox()
+    {
+        const QString gone = serveProductWithoutPictures(m_server);
+        const QString address = suningPage("after", 1);
+        QTemporaryDir dir;
+        m_frmsave->setSaveRoot(dir.path() + "/");
+        find<QPlainTextEdit>("mmosuning")->setPlainText(gone + "\n" + address);
+        QString details;
+        m_window->prompts().boxDetails = [&](const QString& text) { details += text; };
+        clickAndWait(find<QToolButton>("btn5"));
+
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes, QStringList{"采集完毕！\n其中 1 个网页上没有找到商品图片"});
+        QVERIFY2(details.contains(gone + "\n    网页上没有找到商品图片（网页格式可能已改变，可用网页动态采集）\n"), qPrintable(details));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"after"});
     }
 
     // Every rule set's start button runs its flow over its own page's controls.

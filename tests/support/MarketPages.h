@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "MarketFixtures.h"
 #include "RunHarness.h"
@@ -50,6 +51,15 @@ inline MarketSettings marketSettings(const MarketServer& server)
     MarketSettings settings;
     settings.hosts.insert(QStringLiteral("gome_desc_host"), server.host());
     return settings;
+}
+
+// The same as a settings file in `dir`, for korvane-cli; its path.
+inline QString marketSettingsFile(const QTemporaryDir& dir, const MarketServer& server)
+{
+    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
+    QFile ini(path);
+    if (ini.open(QIODevice::WriteOnly)) ini.write("[marketplaces]\ngome_desc_host=" + server.host().toUtf8() + "\n");
+    return path;
 }
 
 // What a marketplace run told, recorded: everything a run tells, and each product's title.

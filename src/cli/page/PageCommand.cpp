@@ -11,6 +11,8 @@
 #include "browser/WebEngineBrowser.h"
 #include "browser/WebEngineSetup.h"
 #include "cli/CommandLine.h"
+#include "cli/ProductPageLines.h"
+#include "cli/page/ProductPages.h"
 #include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
@@ -226,6 +228,7 @@ int collectPage(const QCommandLineParser& parser, JsonAnswer& json)
 // without the browser. Its arguments are checked before the browser starts.
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kProductPagesMode) == 0) return showProductPages(argc, argv);
     installStopSignals();
     const QString command = QStringLiteral("page");
     QStringList args;

@@ -590,5 +590,22 @@ or pages failed, 130 stopped by SIGINT or SIGTERM.
         <source>piece %1: no row: 12 characters or fewer (NO.%2 left out)</source>
         <translation>片段 %1：未生成行：不超过 12 个字符（NO.%2 空缺）</translation>
     </message>
+    <message>
+        <source>keep the description pictures of a page whose markers are missing only if at least W pixels wide (default: 0, any width)</source>
+        <translation>网页上找不到标记时，只保留宽度不小于 W 像素的描述图片（默认 0，宽度不限）</translation>
+    </message>
+    <message>
+        <source>A page on which the marketplace&apos;s markers find no picture is collected from what it states for
+search engines (schema.org Product in JSON-LD, else og:image); a page built by script is opened
+in the browser first (korvane-page, started only for such a page), as are the pages whose
+description pictures --desc asks for. A page that names no picture either is a failure
+(no_pictures): nothing is made for it, and the exit status is 3.
+</source>
+        <translation>网页上找不到该网店的标记时，按网页为搜索引擎提供的商品数据采集（JSON-LD 中的
+schema.org Product，没有时用 og:image）；由脚本生成的网页先在浏览器中打开（korvane-page，
+只在有这样的网页时才启动），--desc 要求采集描述图片的网页也是如此。两者都找不到图片的网页
+算作失败（no_pictures）：不为它创建任何文件夹或文件，退出状态为 3。
+</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 // The rule table on addresses as the services write them; nothing is fetched.
 class TestOriginalRules : public QObject {

@@ -1,4 +1,4 @@
-#include "webpages/OriginalRules.h"
+#include "text/OriginalRules.h"
 
 #include <QUrl>
 
