@@ -30,11 +30,9 @@ mode_t startUmask()
     return mask;
 }
 
-// Read once at start: the umask is process-wide, and WebEngine's threads create files of
-// their own.
-const mode_t kUmask = startUmask();
-// What a newly created file gets.
-const mode_t kNewFileMode = 0666 & ~kUmask;
+// What a newly created file gets, read once at start: the umask is process-wide, and
+// WebEngine's threads create files of their own.
+const mode_t kNewFileMode = 0666 & ~startUmask();
 
 // The folder part of a path, with its slash: the temporary file goes beside the target.
 QByteArray folderOf(const QString& target)
@@ -70,10 +68,10 @@ bool ReplacingFile::failedWithErrno()
 bool ReplacingFile::open()
 {
     if (m_fd >= 0) return true;
-    // The file is made with the mode it ends with, so it takes its place as it is: the
-    // mode of a regular file at the target's own place (a symbolic link is replaced, not
-    // followed, so what it points to has no say), else what a new file gets; a secret's
-    // is the owner's alone from its first byte.
+    // The file is made private, then given the mode it ends with before a byte is written,
+    // so it takes its place as it is: the mode of a regular file at the target's own place
+    // (a symbolic link is replaced, not followed, so what it points to has no say), else
+    // what a new file gets; a secret's the owner's alone.
     struct stat old {};
     const bool replacesFile = ::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = m_access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR)
@@ -85,13 +83,13 @@ bool ReplacingFile::open()
         QByteArray name = folder + ".korvane-partial-";
         quint64 bits = QRandomGenerator::global()->generate64();
         for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return failedWithErrno();
         m_fd = fd;
         m_temporary = name;
-        // The umask may have taken bits the old file had.
-        if ((mode & (kUmask | 07000)) != 0 && ::fchmod(m_fd, mode) != 0) return failedWithErrno();
+        // The umask now may not be the one at start, and may have taken bits the old file had.
+        if (::fchmod(m_fd, mode) != 0) return failedWithErrno();
         return true;
     }
     return failed(QString::fromLocal8Bit(std::strerror(EEXIST)), EEXIST);
