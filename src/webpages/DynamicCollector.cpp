@@ -224,6 +224,7 @@ struct PageParse::State {
     std::unique_ptr<PictureMeasuring> measuring;
     QList<Measured> measured;
     QString lastMeasured;                     // the address of the last picture measured
+    enum class Shown { NotAsked, Asked, Kept } shown = Shown::NotAsked;   // the browser's copies
 };
 
 PageParse::PageParse(const ParseRequest& request, Browser& browser, const RunStart& start,
@@ -278,6 +279,21 @@ void PageParse::advance()
                                                              [this] { changed(); });
         }
     }
+    if (d->request.measureLoaded && !d->request.originals && d->shown != State::Shown::Kept) {
+        // What the browser loaded is measured from its copy; only the rest is fetched.
+        if (d->shown == State::Shown::NotAsked) {
+            d->shown = State::Shown::Asked;
+            const QPointer<PageParse> self(this);
+            d->browser->loadedBytes(*d->addresses, [self](const QList<QByteArray>& bytes) {
+                if (!self) return;
+                for (qsizetype i = 0; i < bytes.size() && i < self->d->addresses->size(); ++i)
+                    if (!bytes.at(i).isEmpty()) self->d->cache->keepShown(self->d->addresses->at(i), bytes.at(i));
+                self->d->shown = State::Shown::Kept;
+                self->changed();
+            });
+        }
+        if (d->shown != State::Shown::Kept) return;
+    }
     if (d->choosing) {
         d->choosing->advance();
         if (!d->choosing->done()) return;
@@ -311,7 +327,7 @@ void PageParse::measure()
                 m_outcome.failed(*picture.failure);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
-            const QString sizeText = ok ? fileSizeText(picture.file) : QString();
+            const QString sizeText = ok ? byteSizeText(picture.bytes) : QString();
             d->measured.append(
                 {picture.bytes, address, sizeText, picture.pixels, d->originals.at(i), d->sources.at(i)});
             setGaugeMaximum(int(d->addresses->size()));

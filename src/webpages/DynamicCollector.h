@@ -66,6 +66,7 @@ struct ParseRequest {
     bool moreSources = false;                   // 更多来源: backgrounds, links, metadata, pictures scripts loaded
     QString currentPath;                        // the scratch "1.jpg" and "Preview.html" go here
     QString pictureCacheFolder;                 // where this session's pictures are kept; empty: none
+    bool measureLoaded = false;                 // a picture the browser loaded is measured from its copy
     const OriginalRules* rules = &OriginalRules::standard();
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kLoadWaitMs = 30000;
 constexpr int kMaxScrollSteps = 300;
 constexpr int kSteadySteps = 3;   // steps at the bottom without growth before parsing
+constexpr int kShownPollMs = 15;  // how often a step asks whether what it showed has loaded
 
 // Runs the event loop until `ask` has its answer (every browser question gets one, in time).
 template <typename T> T answerOf(const std::function<void(std::function<void(T)>)>& ask)
@@ -107,8 +109,9 @@ QString listedText(const PageReports& reports, const ParseRequest& request)
     return Cli::tr("%1 of the %2 pictures on the page listed (%3)").arg(reports.rows.size()).arg(reports.found).arg(kept);
 }
 
-// Scrolls as the timer would, until the view stays at the bottom of a page that no longer
-// grows and whose picture count no longer changes. False when a stop signal came.
+// Scrolls as the timer would, a step as soon as the pictures the last one showed have
+// loaded (the period at the most), until the view stays at the bottom of a page that no
+// longer grows and whose picture count no longer changes. False when a stop signal came.
 bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser)
 {
     using Extent = std::pair<int, int>;
@@ -120,9 +123,16 @@ bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBro
     PeriodOnly timer;
     for (int step = 0; step < kMaxScrollSteps && steady < kSteadySteps; ++step) {
         if (stopSignalled()) return false;
+        QElapsedTimer stepping;
+        stepping.start();
         scrollStep(timer, distance, period, browser);
-        pause(timer.periodMs);
+        // On as soon as what the step showed has loaded, within the period; at the end of
+        // the page the whole period, the page's time to grow.
+        while (stepping.elapsed() < timer.periodMs
+               && !answerOf<bool>([&browser](auto answer) { browser.viewShown(answer); }))
+            pause(kShownPollMs);
         const Extent now = extent();
+        if (now.first >= now.second) pause(int(std::max<qint64>(0, timer.periodMs - stepping.elapsed())));
         const int pictures = count();
         const bool atBottom = now.first >= now.second;
         steady = atBottom && now == last && pictures == lastCount ? steady + 1 : 0;
@@ -191,6 +201,7 @@ int collectPage(const QCommandLineParser& parser)
     request.originals = parser.isSet(QStringLiteral("originals"));
     request.moreSources = parser.isSet(QStringLiteral("more-sources"));
     request.currentPath = scratch.path();
+    request.measureLoaded = true;
     start.gauge = GaugeState();
     reports.parsing();
     PageParse parse(request, browser, start, &reports);
