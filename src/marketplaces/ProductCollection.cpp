@@ -388,6 +388,7 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool thresholdOk = false;
     const int threshold = m_request.threshold.trimmed().toInt(&thresholdOk);
+    std::optional<bool> folderThere;   // the stage's folder, looked at once
     for (int i = 0; i < lines.size(); ++i) {
         Picture picture;
         picture.stage = stageOf(list);
@@ -410,10 +411,13 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
         }
         if (picture.earlier && !job.cached) job.conditions = picture.earlier->conditions();
         // A threshold that is no number keeps every body: the commit ends the run on it.
-        if (list.sizeTest && !job.cached)
+        if (list.sizeTest && !job.cached) {
             job.accept = [thresholdOk, threshold](const TransferResult& answer) {
                 return !thresholdOk || passesSizeTest(answer.contentLength, threshold);
             };
+            if (!job.target.isEmpty() && !folderThere) folderThere = QFileInfo(job.target).absoluteDir().exists();
+            job.folderMissing = !job.target.isEmpty() && !*folderThere;
+        }
         OrderedTransfers::Step pictureStep;
         if (job.fetches()) pictureStep.request = pictureRequest(job);
         pictureStep.commit = [this, &p, picture](TransferResult* result) { commitPicture(p, picture, result); };

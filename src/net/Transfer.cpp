@@ -47,6 +47,18 @@ CURLcode prepareTls(CURL* easy, void* sslContext, void* extraCa)
     return CURLE_OK;
 }
 
+// Whether the system's CAs are there one a file, named by their subject (a folder as
+// Debian's /etc/ssl/certs): the TLS library then reads the one a server's chain needs,
+// where the whole bundle would be parsed for every connection.
+bool systemCasInTheirFolder()
+{
+    static const bool inFolder = [] {
+        const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+        return curl && curl->capath && QFileInfo(QString::fromLocal8Bit(curl->capath)).isDir();
+    }();
+    return inFolder;
+}
+
 // Redirects that say nothing of their freshness are fresh while they last.
 bool permanentRedirect(int status) { return status == 301 || status == 308; }
 
@@ -159,6 +171,7 @@ bool Transfer::init()
     // Over TLS a server may multiplex: rather than open connections of their own, the
     // transfers wait until the first one tells whether it can carry them all.
     if (m_url.left(8).toLower() == "https://") set(CURLOPT_PIPEWAIT, 1L);
+    if (systemCasInTheirFolder()) set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
     set(CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
     set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
     set(CURLOPT_ERRORBUFFER, m_error);
