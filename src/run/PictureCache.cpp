@@ -76,6 +76,13 @@ bool PictureCache::keepShown(const QString& address, const QByteArray& bytes) co
     return true;
 }
 
+bool PictureCache::adoptKept(const QString& address) const
+{
+    if (!has(address)) return false;
+    m_checked.insert(address);
+    return true;
+}
+
 void PictureCache::forget(const QString& address) const
 {
     m_checked.remove(address);

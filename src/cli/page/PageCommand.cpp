@@ -111,8 +111,9 @@ QString listedText(const PageReports& reports, const ParseRequest& request)
 
 // Scrolls as the timer would, a step as soon as the pictures the last one showed have
 // loaded (the period at the most), until the view stays at the bottom of a page that no
-// longer grows and whose picture count no longer changes. False when a stop signal came.
-bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser)
+// longer grows and whose picture count no longer changes; after each step `shown` (if
+// any) takes what has loaded. False when a stop signal came.
+bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser, ShownPictures* shown)
 {
     using Extent = std::pair<int, int>;
     const auto extent = [&browser] { return answerOf<Extent>([&browser](auto answer) { browser.scrollExtent(answer); }); };
@@ -131,6 +132,7 @@ bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBro
         while (stepping.elapsed() < timer.periodMs
                && !answerOf<bool>([&browser](auto answer) { browser.viewShown(answer); }))
             pause(kShownPollMs);
+        if (shown) shown->takeLoaded();
         const Extent now = extent();
         if (now.first >= now.second) pause(int(std::max<qint64>(0, timer.periodMs - stepping.elapsed())));
         const int pictures = count();
@@ -191,17 +193,27 @@ int collectPage(const QCommandLineParser& parser)
     else if (!browser.lastLoadOk())
         throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(address));
     if (stopSignalled()) return stoppedStatus();
-    if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser))
+    // What the page shows is measured from the browser's copies while it scrolls (the
+    // originals are fetched instead).
+    const bool originals = parser.isSet(QStringLiteral("originals"));
+    const QString pictureCache = scratch.filePath(QStringLiteral("pictures"));
+    ShownPictures shown(browser, pictureCache);
+    if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser,
+                        originals ? nullptr : &shown))
         return stoppedStatus();
+    if (!originals) shown.takeLoaded();
+    while (!shown.settled() && !stopSignalled()) pause(kShownPollMs);
 
     ParseRequest request;
     request.threshold = parser.value(QStringLiteral("threshold"));
     request.minWidth = parser.value(QStringLiteral("min-width"));
     request.minHeight = parser.value(QStringLiteral("min-height"));
-    request.originals = parser.isSet(QStringLiteral("originals"));
+    request.originals = originals;
     request.moreSources = parser.isSet(QStringLiteral("more-sources"));
     request.currentPath = scratch.path();
     request.measureLoaded = true;
+    request.pictureCacheFolder = pictureCache;
+    request.shownAhead = shown.kept();
     start.gauge = GaugeState();
     reports.parsing();
     PageParse parse(request, browser, start, &reports);
