@@ -8,6 +8,19 @@ stop_server() {
     server=
 }
 
+# Starts bench/server.js (in $here) with the options given, its events in $work/log; sets
+# $server, and $pages and $pictures to the origins of its two hosts.
+start_node_server() {
+    rm -f "$work/hold" "$work/log"
+    mkfifo "$work/hold"
+    node "$here/server.js" "$@" <"$work/hold" >"$work/log" &
+    server=$!
+    exec 3>"$work/hold"
+    while [ ! -s "$work/log" ]; do sleep 0.05; done
+    pages=$(head -n 1 "$work/log" | python3 -c 'import json,sys; print(json.load(sys.stdin)["pages"])')
+    pictures=$(head -n 1 "$work/log" | python3 -c 'import json,sys; print(json.load(sys.stdin)["pictures"])')
+}
+
 # hyperfine's JSON → the medians, one a line.
 medians() {
     python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$1"
