@@ -7,13 +7,15 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # lets Qt read WebP pictures' sizes; Debian 12 has no AVIF plugin for Qt 6. openbox is the
 # window manager of the screenshots and of the window test that maximises for real.
 # locales and libc-l10n give the completion test a Chinese shell. dbus and at-spi2-core
-# carry a screen reader's questions to the window in its responsiveness test.
+# carry a screen reader's questions to the window in its responsiveness test. parallel
+# and jq run the README's sharded batch in its test.
 PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n qt6-image-formats-plugins \
 	qt6-tools-dev qt6-l10n-tools \
 	libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev freetds-dev \
 	xvfb xauth x11-utils openbox dbus at-spi2-core fonts-noto-cjk nodejs npm \
-	help2man librsvg2-bin dpkg-dev file lintian bash-completion locales libc-l10n man-db
+	help2man librsvg2-bin dpkg-dev file lintian bash-completion locales libc-l10n man-db \
+	parallel jq
 
 # The fuzz targets' compiler and libFuzzer, installed by `make fuzz` (or `make deps FUZZ=1`).
 FUZZ_PACKAGES := clang libclang-rt-dev
@@ -29,6 +31,10 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   := fuzz_textrules fuzz_linkpieces fuzz_decoders fuzz_staticpage fuzz_foldername
+
+# The builds cmake starts are makes under this one, which would each say "Entering
+# directory" and "Leaving directory" for every target: the flag reaches them all.
+MAKEFLAGS += --no-print-directory
 
 # What a run without a real display needs (tests, screenshots, root without a sandbox).
 HEADLESS := QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \

@@ -8,16 +8,22 @@ namespace {
 
 constexpr const char* kContext = "Cli";
 
-// Loaded once, on the first text; null when the texts stay English.
-const QTranslator* translator()
+// The Chinese catalogue, loaded once, on the first text that needs it.
+const QTranslator* chineseCatalogue()
 {
     static const std::unique_ptr<QTranslator> loaded = []() -> std::unique_ptr<QTranslator> {
-        if (QLocale::system().language() != QLocale::Chinese) return nullptr;
         auto catalogue = std::make_unique<QTranslator>();
         if (!catalogue->load(QStringLiteral(":/korvane/cli/korvane-cli_zh_CN.qm"))) return nullptr;
         return catalogue;
     }();
     return loaded.get();
+}
+
+// The user's catalogue; null when the texts stay English.
+const QTranslator* translator()
+{
+    static const bool chinese = QLocale::system().language() == QLocale::Chinese;
+    return chinese ? chineseCatalogue() : nullptr;
 }
 
 // QCommandLineParser's messages, each with "%1" where it names the argument, and ours.
@@ -32,9 +38,10 @@ constexpr ParserMessage kParserMessages[] = {
     {"Unexpected value after '%1'.", QT_TRANSLATE_NOOP("Cli", "unexpected value after '%1'")},
 };
 
-QString lookUp(const char* sourceText, const char* disambiguation = nullptr)
+QString lookUp(const char* sourceText, const char* disambiguation = nullptr,
+               const QTranslator* catalogue = translator())
 {
-    if (const QTranslator* catalogue = translator()) {
+    if (catalogue) {
         const QString text = catalogue->translate(kContext, sourceText, disambiguation);
         if (!text.isEmpty()) return text;
     }
@@ -46,6 +53,11 @@ QString lookUp(const char* sourceText, const char* disambiguation = nullptr)
 namespace Cli {
 
 QString tr(const char* sourceText, const char* disambiguation) { return lookUp(sourceText, disambiguation); }
+
+Text trBoth(const char* sourceText, const char* disambiguation)
+{
+    return {lookUp(sourceText, disambiguation), lookUp(sourceText, disambiguation, chineseCatalogue())};
+}
 
 QString parserError(const QString& errorText)
 {

@@ -10,6 +10,16 @@ namespace Cli {
 // `sourceText` (a literal, so lupdate finds it) in the user's language.
 QString tr(const char* sourceText, const char* disambiguation = nullptr);
 
+// A text of the program's as the user reads it and in Chinese, its arguments filled alike:
+// standard error shows the one, --json carries the other, the same in every locale.
+struct Text {
+    QString shown;
+    QString chinese;
+    template <typename... Args> Text arg(const Args&... args) const { return {shown.arg(args...), chinese.arg(args...)}; }
+};
+// `sourceText` both ways; lupdate reads trBoth() as it reads tr().
+Text trBoth(const char* sourceText, const char* disambiguation = nullptr);
+
 // A QCommandLineParser error (always in Qt's English) as the same report in the user's
 // language; a text it does not know comes back as it is.
 QString parserError(const QString& errorText);

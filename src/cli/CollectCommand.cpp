@@ -5,9 +5,10 @@
 #include <cerrno>
 
 #include "cli/CommandLine.h"
+#include "cli/RowOutput.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
 #include "marketplaces/ProductCollection.h"
-#include "cli/StopSignals.h"
 #include "marketplaces/CollectorSettings.h"
 #include "text/Errors.h"
 #include "text/TextRules.h"
@@ -31,13 +32,10 @@ struct CollectRun {
     CollectorSettings settings;
 };
 
-int collect(const CollectRun& run)
+int collect(const CollectRun& run, JsonAnswer& json)
 {
-    try {
-        requireWritableFolder(run.batch.saveRoot);
-    } catch (const KorvaneError& error) {
-        return reportUnstarted(QStringLiteral("collect"), error, terminalOptions(run.batch));
-    }
+    endIfStopped();
+    requireWritableFolder(run.batch.saveRoot);
     CollectionRequest request;
     request.rules = run.rules;
     request.lines = run.lines;
@@ -49,12 +47,13 @@ int collect(const CollectRun& run)
     request.pageFailureEndsRun = false;
     RunStart start = run.settings.runStart();
     start.limits = run.batch.network.appliedTo(start.limits);
-    const TerminalOptions options = terminalOptions(run.batch);
+    const TerminalOptions options = terminalOptions(run.batch, json);
     ProgressLine progress;
     progress.quiet = options.quiet;
     CollectReports reports(progress, options);
     ProductCollection job(request, start, &reports);
     runToEnd(job, progress);
+    json.keys = outcomeJson(job.outcome());
     return reportEnd(QStringLiteral("collect"), job.outcome(), progress, options);
 }
 
@@ -87,7 +86,7 @@ std::optional<QStringList> addressesOf(const QString& name, QString* why)
 
 } // namespace
 
-int runCollect(const QStringList& args)
+int runCollect(const QStringList& args, JsonAnswer& json)
 {
     const QString command = QStringLiteral("collect");
     QCommandLineParser parser;
@@ -102,6 +101,8 @@ int runCollect(const QStringList& args)
     const std::optional<BatchOptions> batch = batchOptions(command, parser);
     if (!batch) return ExitBadArguments;
     run.batch = *batch;
+    json.wanted = batch->json;
+    json.keys = outcomeJson(RunOutcome());
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return badArguments(command, Cli::tr("no marketplace given"));
@@ -119,11 +120,7 @@ int runCollect(const QStringList& args)
     }
     if (positional.isEmpty() && !parser.isSet(QStringLiteral("input")))
         return badArguments(command, Cli::tr("no product address given"));
-    try {
-        useCookies(parser);
-    } catch (const KorvaneError& error) {
-        return reportUnstarted(command, error, terminalOptions(run.batch));
-    }
+    useCookies(parser);
     run.settings = commandSettings(parser);
-    return collect(run);
+    return collect(run, json);
 }

@@ -3,21 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "KorvaneVersion.h"
 #include "cli/EngineWords.h"
+#include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
+#include "files/FileHelpers.h"
 #include "files/SaveRoot.h"
 #include "marketplaces/MarketRules.h"
 #include "net/CookieJar.h"
 #include "net/NetworkSettings.h"
 #include "net/Transfer.h"
-#include "text/Errors.h"
+#include "run/ErrorWords.h"
 
 namespace {
 
@@ -137,7 +139,8 @@ QList<CommandForm> buildForms()
                             "(default: the page's address without its scheme and /index.html)")),
              originalsOption()}
              + networkOptions()
-             + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption()},
+             + QList<QCommandLineOption>{browserCookiesOption(), cookiesOption(), jsonObjectOption(), quietOption(),
+                                         flag({"verbose"}, Cli::tr("say on standard error why a piece made no row"))},
          {pageUrl}},
         {"page", "URL", Cli::tr("list the pictures of a web page in the browser, after scrolling it"),
          {valued({"threshold"}, "KB", Cli::tr("list pictures larger than KB kilobytes (default: 50)"), "50"),
@@ -408,10 +411,14 @@ std::optional<BatchOptions> batchOptions(const QString& command, const QCommandL
 void requireWritableFolder(const QString& folder)
 {
     const QString path = folder.isEmpty() ? QDir::currentPath() : folder;
+    const Error refused = makeWritableFolder(path);
+    if (!refused.isError()) return;
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
-    if (!QDir().mkpath(path)) throw FileError(Cli::tr("cannot save into %1: the folder cannot be created").arg(shown));
-    QTemporaryFile probe(path + QStringLiteral("/.korvane-probe-XXXXXX"));
-    if (!probe.open()) throw FileError(Cli::tr("cannot save into %1: %2").arg(shown, probe.errorString()));
+    const Cli::Text text = refused.number == 0
+        ? Cli::trBoth("cannot save into %1: the folder cannot be created").arg(shown)
+        : Cli::trBoth("cannot save into %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(refused.number)));
+    // In JSON the engine's reason, whose words for the system's errors are the window's.
+    throw CommandError({text.shown, reasonOf(refused)}, wordOf(refused));
 }
 
 void useCookies(const QCommandLineParser& parser)
@@ -421,29 +428,56 @@ void useCookies(const QCommandLineParser& parser)
         try {
             CookieJar::load(file);
         } catch (const CookieFileError& error) {
-            throw FileError(cookieFileErrorText(error, source));
+            throw CommandError(cookieFileErrorText(error, source), error.word());
         }
     };
     if (given.contains(QLatin1String("browser-cookies"))) load(CookieJar::browserCookieFile(), CookieSource::BrowserCookies);
     if (given.contains(QLatin1String("cookies"))) load(parser.value(QStringLiteral("cookies")), CookieSource::CookiesOption);
 }
 
-int runGuarded(const QString& command, const std::function<int()>& body)
+void JsonAnswer::endedAs(const RunOutcome& outcome)
 {
-    installStopSignals();
-    QString text;
+    stopped = stopped || outcome.stopped;
+    if (outcome.error && !error) error = outcome.error;
+}
+
+QJsonObject JsonAnswer::object() const
+{
+    QJsonObject json = keys;
+    json.insert(QStringLiteral("stopped"), stopped);
+    if (error) json.insert(QStringLiteral("error"), QJsonObject{{"error", error->word}, {"reason", error->text}});
+    return json;
+}
+
+int runGuarded(const QString& command, const std::function<int(JsonAnswer&)>& body)
+{
+    JsonAnswer answer;
+    int status = ExitError;
+    std::optional<QString> shown;   // the text of the error that ended the command
+    const auto endedBy = [&](const QString& text, const QString& chinese, const QString& word) {
+        shown = text;
+        answer.error = RunError{chinese, word.isEmpty() ? QStringLiteral("error") : word};
+    };
     try {
-        return body();
-    } catch (const StoppedWhileWaiting&) {
+        status = body(answer);
+    } catch (const StoppedBeforeRun&) {
         QTextStream(stderr) << QStringLiteral("已停止采集") << '\n';
-        return ExitStopped;
+        answer.stopped = true;
+        status = ExitStopped;
+    } catch (const CommandError& error) {
+        endedBy(error.shown(), error.text(), error.word());
     } catch (const KorvaneError& error) {
-        text = error.text();
+        endedBy(error.text(), error.text(), error.word());
     } catch (const std::exception& error) {
-        text = QString::fromLocal8Bit(error.what());
+        endedBy(QString::fromLocal8Bit(error.what()), QString::fromLocal8Bit(error.what()), QStringLiteral("internal_error"));
     } catch (...) {
-        text = Cli::tr("unexpected error");
+        const Cli::Text unexpected = Cli::trBoth("unexpected error");
+        endedBy(unexpected.shown, unexpected.chinese, QStringLiteral("internal_error"));
     }
-    QTextStream(stderr) << kProgram << QLatin1Char(' ') << command << ": " << text << '\n';
-    return ExitError;
+    if (shown) {
+        QTextStream(stderr) << kProgram << QLatin1Char(' ') << command << ": " << *shown << '\n';
+        status = ExitError;
+    }
+    if (answer.wanted && status != ExitBadArguments) printJson(answer.object());
+    return status;
 }

@@ -2,6 +2,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@
 #include "cli/CliTranslation.h"
 #include "net/NetworkLimits.h"
 #include "marketplaces/CollectorSettings.h"
+#include "run/Outcome.h"
+#include "text/Errors.h"
 
 // How korvane-cli's commands declare, parse and explain their arguments, and the one
 // place where a command's errors become its exit status. Shared by korvane-cli and
@@ -101,7 +104,18 @@ struct BatchOptions {
 // returned.
 std::optional<BatchOptions> batchOptions(const QString& command, const QCommandLineParser& parser);
 
-// Throws FileError naming `folder` unless it is a folder pictures can be written into
+// An error korvane-cli raises itself: shown() in the user's language, for standard error;
+// text() in Chinese, for --json, the same in every locale as the engine's reasons are.
+class CommandError : public KorvaneError {
+public:
+    CommandError(const Cli::Text& text, const QString& word) : KorvaneError(text.chinese, word), m_shown(text.shown) {}
+    QString shown() const { return m_shown; }
+
+private:
+    QString m_shown;
+};
+
+// Throws CommandError naming `folder` unless it is a folder pictures can be written into
 // (created when missing): checked once, before a run asks for anything.
 void requireWritableFolder(const QString& folder);
 
@@ -110,9 +124,25 @@ std::optional<int> wholeNumber(const QString& text, int minimum);
 
 // Loads the cookies the command line names into the transfers' cookie store: the window
 // browser's with --browser-cookies, a cookie file with --cookies FILE. A missing file, or
-// one others may read, throws FileError naming it.
+// one others may read, throws CommandError naming it, with the cookie file's word.
 void useCookies(const QCommandLineParser& parser);
 
-// Runs a command: any exception escaping it ends the command with its text on stderr
-// and exit status 1, so no command needs a catch of its own.
-int runGuarded(const QString& command, const std::function<int()>& body);
+// The one JSON object a command prints on standard output with --json, on every exit but
+// bad arguments: the command's own keys, filled in as it goes (from the start, what it
+// says when nothing was done), "stopped", and, when an error ended it, "error":
+// {"error": its stable word, "reason": its reason in Chinese}. The same in every locale.
+struct JsonAnswer {
+    bool wanted = false;
+    QJsonObject keys;
+    bool stopped = false;
+    std::optional<RunError> error;
+
+    // How a run ended: stopped, or by an error; a run that ran to its end changes nothing.
+    void endedAs(const RunOutcome& outcome);
+    QJsonObject object() const;
+};
+
+// Runs a command: a stop before its run, or any exception escaping it, ends the command
+// (its text on stderr, exit status 130 or 1), so no command needs a catch of its own. Then
+// the command's JSON answer is printed, when it was asked for.
+int runGuarded(const QString& command, const std::function<int(JsonAnswer&)>& body);

@@ -42,23 +42,23 @@ QString settingsWarningText(const SettingsWarning& warning)
              warning.fallback.isEmpty() ? noneFallback(warning.problem) : warning.fallback, warning.file);
 }
 
-QString cookieFileErrorText(const CookieFileError& error, CookieSource source)
+Cli::Text cookieFileErrorText(const CookieFileError& error, CookieSource source)
 {
     using P = CookieFileError::Problem;
     switch (error.problem()) {
     case P::Missing:
         if (source == CookieSource::BrowserCookies)
-            return Cli::tr("no cookie file %1: open a page or sign in in the Korvane window's browser first")
+            return Cli::trBoth("no cookie file %1: open a page or sign in in the Korvane window's browser first")
                 .arg(error.path());
-        return Cli::tr("cookie file %1 not found: check its name (a file in Netscape format, as curl or a browser "
-                       "extension exports it)").arg(error.path());
-    case P::Unreadable: return Cli::tr("cannot read cookie file %1: %2").arg(error.path(), error.detail());
-    case P::NotAFile: return Cli::tr("cookie file %1 is not a regular file").arg(error.path());
+        return Cli::trBoth("cookie file %1 not found: check its name (a file in Netscape format, as curl or a browser "
+                           "extension exports it)").arg(error.path());
+    case P::Unreadable: return Cli::trBoth("cannot read cookie file %1: %2").arg(error.path(), error.detail());
+    case P::NotAFile: return Cli::trBoth("cookie file %1 is not a regular file").arg(error.path());
     case P::NotPrivate:
-        return Cli::tr("cookie file %1 is not private (mode %2): other users may read or change it; refused, "
-                       "make it private with chmod 600").arg(error.path(), error.detail());
-    case P::TooLarge: return Cli::tr("cookie file %1 is too large").arg(error.path());
-    case P::NotACookie: return Cli::tr("cookie file %1, line %2: not a cookie").arg(error.path()).arg(error.line());
+        return Cli::trBoth("cookie file %1 is not private (mode %2): other users may read or change it; refused, "
+                           "make it private with chmod 600").arg(error.path(), error.detail());
+    case P::TooLarge: return Cli::trBoth("cookie file %1 is too large").arg(error.path());
+    case P::NotACookie: return Cli::trBoth("cookie file %1, line %2: not a cookie").arg(error.path()).arg(error.line());
     }
-    return error.text();
+    return {error.text(), error.text()};
 }

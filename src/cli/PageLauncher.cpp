@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ int execPageProgram(char** args)
         std::vector<char*> argv{const_cast<char*>(path.constData())};
         for (char** arg = args; *arg; ++arg) argv.push_back(*arg);
         argv.push_back(nullptr);
+        // A stop on the way waits for korvane-page's handlers, not the default action.
+        holdStopSignals(true);
         execv(path.constData(), argv.data());
+        holdStopSignals(false);
         QTextStream(stderr) << "korvane-cli page: " << Cli::tr("cannot start %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(errno))) << '\n';
         return ExitError;
     }

@@ -97,6 +97,13 @@ QJsonObject outcomeJson(const RunOutcome& outcome)
                        {"products", products}};
 }
 
+QJsonObject listingJson(const QString& title, const QList<ImageRow>& rows, const QList<Failure>& pages)
+{
+    QJsonArray failed;
+    for (const Failure& page : pages) failed.append(failureJson(page));
+    return {{"title", title}, {"rows", rowsJson(rows)}, {"pagesFailed", failed.size()}, {"pages", failed}};
+}
+
 namespace {
 
 // Whether standard output is a pipe or socket whose reader has gone.

@@ -23,6 +23,9 @@ void printRows(QTextStream& out, const QList<ImageRow>& rows);
 // Each failure is {"address", "reason", "error", "status"}: the Chinese reason, a stable
 // word ("http_404", "timeout", "no_space", …) and the HTTP status where an answer came.
 QJsonObject outcomeJson(const RunOutcome& outcome);
+// What static and page list: {"title", "rows", "pagesFailed", "pages"}; `pages` holds the
+// page that could not be fetched, a failure as in outcomeJson.
+QJsonObject listingJson(const QString& title, const QList<ImageRow>& rows, const QList<Failure>& pages);
 // One JSON object on its own line, UTF-8.
 void printJson(const QJsonObject& object);
 // Flushes standard output at the end of a command. What could not be written there (a

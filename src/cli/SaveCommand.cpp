@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "cli/CommandLine.h"
+#include "cli/RowOutput.h"
 #include "cli/SaveRows.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
@@ -25,13 +26,10 @@ struct SaveRun {
     CollectorSettings settings;
 };
 
-int save(const SaveRun& run)
+int save(const SaveRun& run, JsonAnswer& json)
 {
-    try {
-        requireWritableFolder(run.batch.saveRoot);
-    } catch (const KorvaneError& error) {
-        return reportUnstarted(QStringLiteral("save"), error, terminalOptions(run.batch));
-    }
+    endIfStopped();
+    requireWritableFolder(run.batch.saveRoot);
     SaveListRequest request;
     request.rows = run.rows;
     request.folderName = run.folder;
@@ -40,18 +38,19 @@ int save(const SaveRun& run)
     while (request.saveRoot.endsWith(QLatin1Char('/'))) request.saveRoot.chop(1);
     RunStart start = run.settings.runStart();
     start.limits = run.batch.network.appliedTo(start.limits);
-    const TerminalOptions options = terminalOptions(run.batch);
+    const TerminalOptions options = terminalOptions(run.batch, json);
     ProgressLine progress;
     progress.quiet = options.quiet;
     TerminalReports<RunObserver> reports(progress, options);
     ImageListSave job(request, start, &reports);
     runToEnd(job, progress);
+    json.keys = outcomeJson(job.outcome());
     return reportEnd(QStringLiteral("save"), job.outcome(), progress, options);
 }
 
 } // namespace
 
-int runSave(const QStringList& args)
+int runSave(const QStringList& args, JsonAnswer& json)
 {
     const QString command = QStringLiteral("save");
     QCommandLineParser parser;
@@ -61,14 +60,18 @@ int runSave(const QStringList& args)
     if (parser.positionalArguments().size() > 1) return badArguments(command, Cli::tr("at most one FILE"));
     const std::optional<BatchOptions> batch = batchOptions(command, parser);
     if (!batch) return ExitBadArguments;
+    json.wanted = batch->json;
+    json.keys = outcomeJson(RunOutcome());
 
     QFile input;
     const QString fileName = parser.positionalArguments().value(0);
     const QString shownName = fileName.isEmpty() ? QStringLiteral("-") : fileName;
-    if (!openInput(input, fileName, true)) throw KorvaneError(Cli::tr("cannot read %1: %2").arg(shownName, input.errorString()));
+    const QString cannotRead = QStringLiteral("cannot_read");
+    if (!openInput(input, fileName, true))
+        throw CommandError(Cli::trBoth("cannot read %1: %2").arg(shownName, input.errorString()), cannotRead);
     QByteArray text;
     if (!readAllUnlessStopped(input.handle(), &text))
-        throw KorvaneError(Cli::tr("cannot read %1: %2").arg(shownName, qt_error_string(errno)));
+        throw CommandError(Cli::trBoth("cannot read %1: %2").arg(shownName, qt_error_string(errno)), cannotRead);
 
     SaveRun run;
     QString why;
@@ -78,5 +81,5 @@ int runSave(const QStringList& args)
     run.folder = parser.value(QStringLiteral("folder"));
     run.batch = *batch;
     run.settings = commandSettings(parser);
-    return save(run);
+    return save(run, json);
 }

@@ -5,6 +5,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RowOutput.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalRun.h"
 #include "marketplaces/CollectorSettings.h"
 #include "run/PictureMeasure.h"
@@ -38,7 +39,7 @@ public:
     void piecesShown(const QStringList& lines) override { memo = lines; }
 
     QList<ImageRow> rows;
-    QString title = QStringLiteral("当前未操作");
+    QString title;
     QString root;
     QStringList memo;   // the pieces, one a line, as the correction memo holds them
 };
@@ -62,9 +63,31 @@ RunOutcome measureRows(QList<ImageRow>& rows, const RunStart& start, ProgressLin
     return job.outcome();
 }
 
+// With --verbose: why each piece that made no row made none.
+void explainPieces(const QStringList& memo, bool corrected, ProgressLine& progress)
+{
+    const QList<PieceFate> fates = pieceFates(memo, corrected);
+    for (int i = 0; i < memo.size(); ++i) {
+        const QString& piece = memo.at(i);
+        switch (fates.at(i).kind) {
+        case PieceFate::Kind::Row: break;
+        case PieceFate::Kind::NotACandidate:
+            progress.note(Cli::tr("piece %1: no row: 5 characters or fewer").arg(piece));
+            break;
+        case PieceFate::Kind::Repeat:
+            progress.note(Cli::tr("piece %1: no row: the same as NO.%2").arg(piece).arg(fates.at(i).number));
+            break;
+        case PieceFate::Kind::TooShortForRow:
+            progress.note(Cli::tr("piece %1: no row: 12 characters or fewer (NO.%2 left out)").arg(piece)
+                              .arg(fates.at(i).number));
+            break;
+        }
+    }
+}
+
 } // namespace
 
-int runStatic(const QStringList& args)
+int runStatic(const QStringList& args, JsonAnswer& json)
 {
     const QString command = QStringLiteral("static");
     QCommandLineParser parser;
@@ -87,48 +110,54 @@ int runStatic(const QStringList& args)
     const std::optional<NetworkOverrides> network = networkOverrides(command, parser);
     if (!network) return ExitBadArguments;
 
-    useCookies(parser);
-    RunStart start = commandSettings(parser).runStart();
-    start.limits = network->appliedTo(start.limits);
+    // What the answer says until the page is listed: nothing.
+    json.wanted = parser.isSet(QStringLiteral("json"));
+    const auto listing = [](const StaticReports& reports, const QList<Failure>& pages) {
+        QJsonObject keys = listingJson(reports.title, reports.rows, pages);
+        keys.insert(QStringLiteral("siteRoot"), reports.root);
+        keys.insert(QStringLiteral("pieces"), QJsonArray::fromStringList(reports.memo));
+        return keys;
+    };
     TerminalOptions options;
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.verbose = parser.isSet(QStringLiteral("verbose"));
+    options.json = &json;
     options.messagesToStderr = true;
     options.summary = false;
     options.closingMessage = false;
     ProgressLine progress;
     progress.quiet = options.quiet;
     StaticReports reports(progress, options);
+    json.keys = listing(reports, {});
+
+    useCookies(parser);
+    RunStart start = commandSettings(parser).runStart();
+    start.limits = network->appliedTo(start.limits);
+    endIfStopped();
     StaticPageCollection job(request, start, &reports);
     runToEnd(job, progress);
     int status = reportEnd(command, job.outcome(), progress, options);
     if (status == ExitError || status == ExitStopped) return status;
     // The page that could not be fetched, as collect names a product page.
-    QJsonArray pages;
-    for (const Failure& failure : job.outcome().failures(FailureKind::WebPage)) {
-        QJsonObject page{{"address", failure.address}, {"reason", failure.reason}, {"error", failure.word}};
-        if (failure.status > 0) page.insert(QStringLiteral("status"), failure.status);
-        pages.append(page);
-    }
+    const QList<Failure> pages = job.outcome().failures(FailureKind::WebPage);
     if (corrected) {
         reports.root = siteRoot;
         reports.rows = correctedRows(reports.memo, siteRoot);
     }
+    if (options.verbose) explainPieces(reports.memo, corrected, progress);
+    json.keys = listing(reports, pages);
     if (parser.isSet(QStringLiteral("measure"))) {
         const RunOutcome measured = measureRows(reports.rows, start, progress, options);
         if (measured.stopped) return reportEnd(command, measured, progress, options);
         if (!measured.failures().isEmpty()) status = ExitSomeFailed;
+        json.keys = listing(reports, pages);
     }
     printMessage(reports.memo.isEmpty() ? Cli::tr("no pictures named in the page's text")
                                         : Cli::tr("%1 rows from the %2 pieces of the page").arg(reports.rows.size())
                                               .arg(reports.memo.size()),
                  progress, options);
+    if (json.wanted) return status;
 
-    if (parser.isSet(QStringLiteral("json"))) {
-        printJson({{"title", reports.title}, {"siteRoot", reports.root},
-                   {"pieces", QJsonArray::fromStringList(reports.memo)}, {"rows", rowsJson(reports.rows)},
-                   {"pagesFailed", pages.size()}, {"pages", pages}});
-        return status;
-    }
     QTextStream out(stdout);
     out << Cli::tr("title: %1").arg(reports.title) << '\n' << Cli::tr("site root: %1").arg(reports.root) << '\n'
         << Cli::tr("pieces:") << '\n';

@@ -37,9 +37,24 @@ void installStopSignals()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    holdStopSignals(false);
 }
 
 bool stopSignalled() { return g_stop != 0; }
+
+void holdStopSignals(bool on)
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(on ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+void endIfStopped()
+{
+    if (stopSignalled()) throw StoppedBeforeRun();
+}
 
 struct StopSignalWatch::Impl {
     std::function<void()> stop;
@@ -73,7 +88,7 @@ bool readAllUnlessStopped(int fd, QByteArray* bytes)
     for (;;) {
         pollfd waits[2] = {{fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
         const int ready = ::poll(waits, g_wake[0] >= 0 ? 2 : 1, -1);
-        if (stopSignalled()) throw StoppedWhileWaiting();
+        endIfStopped();
         if (ready < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -7,7 +7,6 @@
 
 #include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
-#include "cli/RowOutput.h"
 #include "cli/StopSignals.h"
 #include "marketplaces/ProductCollection.h"
 #include "webpages/DynamicCollector.h"
@@ -26,12 +25,12 @@ template <typename Observer> void TerminalReports<Observer>::note(const QString&
     printMessage(text, m_progress, m_options);
 }
 
-TerminalOptions terminalOptions(const BatchOptions& batch)
+TerminalOptions terminalOptions(const BatchOptions& batch, JsonAnswer& json)
 {
     TerminalOptions options;
     options.quiet = batch.quiet;
     options.verbose = batch.verbose;
-    options.json = batch.json;
+    options.json = &json;
     options.messagesToStderr = batch.json;
     return options;
 }
@@ -52,15 +51,6 @@ void runToEnd(Job& job, ProgressLine& progress)
     job.start();
     loop.exec();   // `finished` always comes from the event loop
     progress.refresh();
-}
-
-int reportUnstarted(const QString& command, const KorvaneError& error, const TerminalOptions& options)
-{
-    RunOutcome outcome;
-    outcome.error = RunError{error.text(), error.word().isEmpty() ? QStringLiteral("error") : error.word()};
-    ProgressLine progress;
-    progress.quiet = true;
-    return reportEnd(command, outcome, progress, options);
 }
 
 void printMessage(const QString& text, ProgressLine& progress, const TerminalOptions& options)
@@ -85,13 +75,7 @@ int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& p
 {
     progress.end();
     for (const QString& warning : outcome.warnings()) QTextStream(stderr) << warning << '\n';
-    if (options.json) {
-        QJsonObject json = outcomeJson(outcome);
-        json.insert(QStringLiteral("stopped"), outcome.stopped);
-        if (outcome.error)
-            json.insert(QStringLiteral("error"), QJsonObject{{"reason", outcome.error->text}, {"error", outcome.error->word}});
-        printJson(json);
-    }
+    if (options.json) options.json->endedAs(outcome);
     if (outcome.stopped) {
         QTextStream(stderr) << QStringLiteral("已停止采集") << '\n';
         return ExitStopped;

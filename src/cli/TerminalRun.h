@@ -3,16 +3,17 @@
 
 #include "cli/ProgressLine.h"
 #include "run/Job.h"
-#include "text/Errors.h"
 
 // How korvane-cli shows a run on the terminal: the progress line on standard error, a line
 // per picture with --verbose, the messages the run shows on its way, and at its end the
-// closing message, each failure and a summary; `--json` prints the outcome on every exit.
+// closing message, each failure and a summary.
+
+struct JsonAnswer;
 
 struct TerminalOptions {
     bool quiet = false;                // standard error carries failures and errors alone
     bool verbose = false;
-    bool json = false;                 // standard output carries the outcome as JSON
+    JsonAnswer* json = nullptr;        // learns how each run ended; null: nobody asks
     bool messagesToStderr = false;     // standard output carries a result: messages go to stderr
     bool summary = true;               // the "N saved, …" line after the failures
     bool closingMessage = true;        // the window's closing message (page and static say their own)
@@ -20,7 +21,7 @@ struct TerminalOptions {
 
 struct BatchOptions;
 // The terminal options of collect and save: the messages on stderr when stdout carries JSON.
-TerminalOptions terminalOptions(const BatchOptions& batch);
+TerminalOptions terminalOptions(const BatchOptions& batch, JsonAnswer& json);
 
 // The progress and messages of a run of kind `Observer` (a page adds what it must hear).
 template <typename Observer> class TerminalReports : public Observer {
@@ -49,11 +50,9 @@ void runToEnd(Job& job, ProgressLine& progress);
 // What the terminal shows of a run that is over, and the exit status: its warnings first
 // (each once, on stderr); then a stopped run says so (130), a run an error ended names it
 // (1), one that ran to its end shows its closing message with a line a kind of failure,
-// each failure on its own line and the summary (3 when anything failed, else 0).
+// each failure on its own line and the summary (3 when anything failed, else 0). The
+// command's JSON answer learns how it ended.
 int reportEnd(const QString& command, const RunOutcome& outcome, ProgressLine& progress, const TerminalOptions& options);
-
-// A run that could not start: `error` as its outcome (with --json too) and status 1.
-int reportUnstarted(const QString& command, const KorvaneError& error, const TerminalOptions& options);
 
 // Prints a run's message: on standard output, or standard error when that carries a
 // result (not when quiet).

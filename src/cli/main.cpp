@@ -8,12 +8,13 @@
 #include "cli/RowOutput.h"
 #include "cli/SaveCommand.h"
 #include "cli/StaticCommand.h"
+#include "cli/StopSignals.h"
 
 namespace {
 
 struct Runner {
     const char* name;
-    int (*run)(const QStringList& args);
+    int (*run)(const QStringList& args, JsonAnswer& json);
 };
 
 // The commands run in this process; `page` is handed to korvane-page before any of this.
@@ -35,7 +36,7 @@ int dispatch(const QStringList& arguments)
     if (first.startsWith(QLatin1Char('-'))) return badArguments({}, Cli::tr("unknown option '%1'").arg(first));
     for (const Runner& runner : kRunners)
         if (first == QLatin1String(runner.name))
-            return runGuarded(first, [&] { return runner.run(args); });
+            return runGuarded(first, [&](JsonAnswer& json) { return runner.run(args, json); });
     return badArguments({}, Cli::tr("unknown command '%1'").arg(first));
 }
 
@@ -44,6 +45,7 @@ int dispatch(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "page") == 0) return execPageProgram(argv + 2);
+    installStopSignals();
     // Qt's picture readers warn on stderr about damaged bytes; such a picture merely has
     // no pixel size, which the run says where it matters. $QT_LOGGING_RULES still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));

@@ -488,15 +488,12 @@ void ProductCollection::commitPicture(Product& p, const Picture& picture, Transf
     const std::optional<ManifestEntry>& earlier = picture.earlier;
     PictureCommit commit(m_outcome, picture.index, picture.stage, job.address, job.target);
     bool wanted = true;
-    if (picture.sizeTest) {
-        // The picture's answer stands in for a size query: none at all, or an error status,
-        // ends the run as a failed size query does. Its length decides the test; a body
-        // past the size cap after that is the picture's own failure, told below.
-        if (result && ((!result->answered && !result->tooLarge) || result->status >= 400)) {
-            const Error failed = result->error();
-            throw ClientError(QStringLiteral("无法获取图片大小 %1（%2）").arg(job.address.trimmed(), reasonOf(failed)),
-                              wordOf(failed));
-        }
+    // The picture's answer stands in for a size query. None at all, or an error status,
+    // decides nothing: the picture fails below as a failed download does, and the batch
+    // goes on. Else its length decides the test; a body past the size cap after that is
+    // the picture's own failure, told below.
+    const bool unanswered = result && ((!result->answered && !result->tooLarge) || result->status >= 400);
+    if (picture.sizeTest && !unanswered) {
         const bool asKept = earlier && (job.cached || (result && result->status == 304));
         qint64 size = asKept ? earlier->bytes : (result ? result->contentLength : -1);
         if (picture.declined) size = picture.declined->bytes;

@@ -60,6 +60,21 @@ QString cookieFileText(CookieFileError::Problem problem, const QString& path, co
     return {};
 }
 
+// The stable word of a refused cookie file, for scripts.
+QString cookieFileWord(CookieFileError::Problem problem)
+{
+    using P = CookieFileError::Problem;
+    switch (problem) {
+    case P::Missing: return QStringLiteral("cookie_file_missing");
+    case P::Unreadable: return QStringLiteral("cookie_file_unreadable");
+    case P::NotAFile: return QStringLiteral("cookie_file_not_a_file");
+    case P::NotPrivate: return QStringLiteral("cookie_file_not_private");
+    case P::TooLarge: return QStringLiteral("cookie_file_too_large");
+    case P::NotACookie: return QStringLiteral("cookie_file_not_a_cookie");
+    }
+    return {};
+}
+
 // An easy handle over the shared store: libcurl changes and lists the store only
 // through a handle that uses it.
 class StoreHandle {
@@ -270,7 +285,7 @@ QString browserCookieFile()
 } // namespace CookieJar
 
 CookieFileError::CookieFileError(Problem problem, const QString& path, const QString& detail, int line)
-    : FileError(cookieFileText(problem, shown(path), detail, line)), m_problem(problem), m_path(shown(path)),
-      m_detail(detail), m_line(line)
+    : FileError(cookieFileText(problem, shown(path), detail, line), cookieFileWord(problem)), m_problem(problem),
+      m_path(shown(path)), m_detail(detail), m_line(line)
 {
 }

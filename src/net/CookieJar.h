@@ -31,7 +31,8 @@ struct Cookie {
 };
 
 // A cookie file that load() or read() refused: what is wrong with it, for a front end to
-// word in its own language; text() is the window's wording.
+// word in its own language; text() is the window's wording, word() a stable word for
+// scripts ("cookie_file_missing", "cookie_file_not_private", …).
 class CookieFileError : public FileError {
 public:
     enum class Problem { Missing, Unreadable, NotAFile, NotPrivate, TooLarge, NotACookie };

@@ -92,6 +92,7 @@ void ResponseHeaders::add(QByteArrayView line)
         {"content-length", &ResponseHeaders::m_contentLength, true},
         {"etag", &ResponseHeaders::m_etag, false},
         {"last-modified", &ResponseHeaders::m_lastModified, false},
+        {"content-type", &ResponseHeaders::m_contentType, false},
         {"location", &ResponseHeaders::m_location, false},
         {"retry-after", &ResponseHeaders::m_retryAfter, false},
         {"cache-control", &ResponseHeaders::m_cacheControl, true},

@@ -22,6 +22,7 @@ public:
     qint64 contentLength() const;                                   // -1: absent or not a length
     const QByteArray& etag() const { return m_etag; }
     const QByteArray& lastModified() const { return m_lastModified; }
+    const QByteArray& contentType() const { return m_contentType; }
     bool hasLocation() const { return !m_location.isEmpty(); }
 
     // How long to wait before asking again, from Retry-After (seconds, or an HTTP date
@@ -40,6 +41,7 @@ private:
     QByteArray m_contentLength;  // every Content-Length line, joined by commas
     QByteArray m_etag;
     QByteArray m_lastModified;
+    QByteArray m_contentType;
     QByteArray m_location;
     QByteArray m_retryAfter;
     QByteArray m_cacheControl;   // every Cache-Control line, joined by commas

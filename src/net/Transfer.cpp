@@ -376,6 +376,7 @@ bool Transfer::headersDone()
     m_result.contentLength = m_answer.contentLength();
     m_result.etag = m_answer.etag();
     m_result.lastModified = m_answer.lastModified();
+    m_result.contentType = m_answer.contentType();
     bool wanted = true;
     try {
         wanted = m_request.accept(m_result);

@@ -28,7 +28,7 @@ struct TransferRequest {
     qint64 maxBytes = -1;          // -1: the page cap (memory) or the picture cap (file)
     QList<QByteArray> headers;     // extra request headers, "Name: value"
     // Decides on the final answer's headers (a 2xx status; `status`, `contentLength`,
-    // validators filled) whether its body is wanted. A body not wanted is not kept: the
+    // `contentType`, validators filled) whether its body is wanted. A body not wanted is not kept: the
     // transfer ends there, or, when little of it remains, is read to its end (so its
     // connection stays usable) and dropped. Called inside the transfer core: it must only
     // look at its argument and values of its own. Asks for the body's own length (no

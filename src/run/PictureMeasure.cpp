@@ -6,9 +6,18 @@
 #include "net/PictureJob.h"
 #include "run/PictureCache.h"
 
+namespace {
+
+bool saysPicture(const TransferResult& headers)
+{
+    return headers.contentType.trimmed().toLower().startsWith("image/");
+}
+
+} // namespace
+
 PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
                                    std::function<void(int, const MeasuredPicture&)> measured,
-                                   std::function<void()> changed)
+                                   std::function<void()> changed, const QSet<int>& typedOnly)
     : m_queue(net, OrderedTransfers::lookaheadFor(net.limits()), std::move(changed))
 {
     for (int i = 0; i < addresses.size(); ++i) {
@@ -18,6 +27,7 @@ PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cac
         job.target = cache.fileFor(address);
         job.cached = cache.checked(address);   // fetched moments ago in this run
         if (!job.cached) job.conditions = cache.conditions(address);   // fetched before: only if it changed
+        if (typedOnly.contains(i)) job.accept = saysPicture;
         OrderedTransfers::Step step;
         if (!job.cached) step.request = pictureRequest(job);
         step.commit = [&cache, address, i, measured](TransferResult* result) {

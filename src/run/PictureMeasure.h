@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -25,12 +26,15 @@ struct MeasuredPicture {
 // measurement to `measured` in index order. An address fetched before in the session is
 // asked for again, conditionally where the server gave validators, so a picture that
 // changed is measured as it is now; one `cache` fetched in this run already is not. A
-// failed download comes with its measurement: the owner decides whether it counts. Driven
-// by its owner: it calls `changed` when something arrived, and the owner calls advance().
+// failed download comes with its measurement: the owner decides whether it counts. The
+// addresses at the indexes of `typedOnly` are pictures only where their answer says so (an
+// image/* Content-Type): any other answer ends at its headers, unkept. Driven by its owner:
+// it calls `changed` when something arrived, and the owner calls advance().
 class PictureMeasuring {
 public:
     PictureMeasuring(TransferSession& net, const PictureCache& cache, const QStringList& addresses,
-                     std::function<void(int index, const MeasuredPicture&)> measured, std::function<void()> changed);
+                     std::function<void(int index, const MeasuredPicture&)> measured, std::function<void()> changed,
+                     const QSet<int>& typedOnly = {});
 
     void advance() { m_queue.advance(); }
     bool done() const { return m_queue.drained(); }

@@ -15,6 +15,7 @@
 #include "shell/StartupUpdateCheck.h"
 #include "shell/Theme.h"
 #include "shell/Unitzurn.h"
+#include "shell/WindowOptions.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ bool answeredInformation(int argc, char** argv)
                        "\nOptions:\n"
                        "  -h, --help          show this help and exit\n"
                        "  -v, --version       show the version and exit\n"
+                       "  --config FILE       read the settings from FILE (as $KORVANE_CONFIG would)\n"
                        "  --scratch-in-cache  keep the scratch files (Preview.html, 1.jpg, the picture\n"
                        "                      cache) in ~/.cache/Korvane, not the current folder\n"
-                       "\nQt's own options, such as -platform NAME, are accepted too.\n",
+                       "\nQt's own options, such as -platform NAME, are accepted too; what follows\n"
+                       "--webEngineArgs goes to the browser engine.\n",
                        stdout);
             return true;
         }
@@ -46,10 +49,8 @@ bool answeredInformation(int argc, char** argv)
 // The scratch files go in the current folder, the one a terminal start gives. The
 // desktop entry passes --scratch-in-cache: a menu start has the home folder there, which
 // is the user's, so they go in the per-user cache folder instead.
-void chooseScratchFolder(int argc, char** argv)
+void chooseScratchFolder(bool inCache)
 {
-    bool inCache = false;
-    for (int i = 1; i < argc; ++i) inCache = inCache || !std::strcmp(argv[i], "--scratch-in-cache");
     if (!inCache) return;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (cache.isEmpty() || !QDir().mkpath(cache) || !QDir::setCurrent(cache))
@@ -69,13 +70,19 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane"));
     QApplication app(argc, argv);
-    chooseScratchFolder(argc, argv);
+    const WindowOptions options = windowOptions(app.arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "korvane: %s\nTry 'korvane --help' for more information.\n", qPrintable(options.error));
+        return 2;
+    }
+    chooseScratchFolder(options.scratchInCache);
     installChineseTranslations(app);
     app.setWindowIcon(appIcon());
     applyTheme(app);
 
     // Read once, here; the window keeps its own copy.
-    const WindowSettings settings = WindowSettings::loadForStart(SettingsFile::defaultPath());
+    const WindowSettings settings =
+        WindowSettings::loadForStart(options.config.isNull() ? SettingsFile::defaultPath() : options.config);
 
     if (!runStartupUpdateCheck(settings)) return 0;
 

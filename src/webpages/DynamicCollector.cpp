@@ -148,6 +148,8 @@ void PageOpening::advance()
     if (!d->page) return;
     if (!d->opened) {
         d->opened = true;
+        // A page whose text cannot be fetched is the run's failure, as the static page's is.
+        if (d->page->error.isError()) m_outcome.failed(failureOf(FailureKind::WebPage, d->address, d->page->error));
         const QString& pageText = d->page->text;
         d->browser->setSilent(true);
         const MarketplaceCut cut = cutMarketplacePictures(pageText, d->address, d->marketplaces);
@@ -274,6 +276,7 @@ struct PageParse::State {
     DynamicPageObserver* watcher = nullptr;
     std::optional<QStringList> addresses;     // the document's pictures, once it answered
     QList<PictureSource> sources;             // where each of them was found
+    QSet<int> typedByAnswer;                  // those only their answer's type makes pictures
     QList<std::optional<bool>> originals;     // where a rule rewrote the address: whether its original is used
     std::unique_ptr<PictureCache> cache;
     std::unique_ptr<OriginalChoosing> choosing;
@@ -305,6 +308,7 @@ void PageParse::begin()
         // Placeholders and trackers are no pictures of the page: never fetched, never counted.
         QStringList addresses;
         for (const FoundPicture& picture : picturesOfPage(images, self->d->request.moreSources, *self->d->request.rules)) {
+            if (picture.typedByAnswer) self->d->typedByAnswer.insert(int(addresses.size()));
             addresses << picture.address;
             self->d->sources << picture.source;
         }
@@ -357,10 +361,13 @@ void PageParse::advance()
         d->choosing->advance();
         if (!d->choosing->done()) return;
         const QList<PictureSource> sources = d->sources;
+        const QSet<int> typedByAnswer = d->typedByAnswer;
         d->addresses->clear();
         d->sources.clear();
+        d->typedByAnswer.clear();
         d->originals.clear();
         for (const OriginalChoice& choice : d->choosing->choices()) {
+            if (typedByAnswer.contains(choice.index)) d->typedByAnswer.insert(int(d->addresses->size()));
             *d->addresses << choice.address;
             d->sources << sources.at(choice.index);
             d->originals << choice.original;
@@ -380,9 +387,11 @@ void PageParse::measure()
         net(), *d->cache, *d->addresses,
         [this](int i, const MeasuredPicture& picture) {
             const QString& address = d->addresses->at(i);
-            // A guessed place whose bytes are no picture was only a wrong guess: no row, no failure.
-            if (picture.failure
-                && (d->sources.at(i) == PictureSource::Element || picture.failure->word != QLatin1String("not_a_picture")))
+            // A guessed place whose bytes are no picture, or one that only its answer could
+            // make a picture, was only a wrong guess: no row, no failure.
+            const bool guess = d->sources.at(i) != PictureSource::Element;
+            if (picture.failure && !d->typedByAnswer.contains(i)
+                && (!guess || picture.failure->word != QLatin1String("not_a_picture")))
                 m_outcome.failed(*picture.failure);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
@@ -392,7 +401,7 @@ void PageParse::measure()
             setGaugeMaximum(int(d->addresses->size()));
             stepGauge();
         },
-        [this] { changed(); });
+        [this] { changed(); }, d->typedByAnswer);
 }
 
 // The measured pictures above the threshold and the floors: the rows, the preview and the

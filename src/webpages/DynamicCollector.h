@@ -24,7 +24,8 @@ public:
 
 // "①打开": opens the typed address in the browser; a Taobao, Tmall, JD or 1688 product page
 // also fills the image list with its thumbnail and colour pictures. Ends with "打开完毕点击解析！"
-// once the browser's document has text.
+// once the browser's document has text. A page whose text cannot be fetched is the run's
+// failure (FailureKind::WebPage).
 class PageOpening : public Job {
     Q_OBJECT
 public:

@@ -214,6 +214,13 @@ QStringList addressesNamedBy(const PageImage& image)
     return named;
 }
 
+// What a script fetched (fetch(), XMLHttpRequest), a picture or anything else.
+bool fetchedByScript(const PageImage& item)
+{
+    return item.source == PictureSource::ScriptLoad
+        && (item.initiator == u"fetch" || item.initiator == u"xmlhttprequest");
+}
+
 // The addresses of one of the other sources that may be pictures of the page.
 QStringList candidatesFrom(const PageImage& item, const OriginalRules& rules)
 {
@@ -226,8 +233,7 @@ QStringList candidatesFrom(const PageImage& item, const OriginalRules& rules)
     case PictureSource::ScriptLoad:
         if (item.initiator == u"img") return {address};
         if (item.initiator == u"css") return isFontOrStyleSheet(address) ? QStringList{} : QStringList{address};
-        if (item.initiator == u"fetch" || item.initiator == u"xmlhttprequest")
-            return looksLikePicture(address, rules) ? QStringList{address} : QStringList{};
+        if (fetchedByScript(item)) return {address};
         return {};
     case PictureSource::Element:
     case PictureSource::Icon: break;
@@ -262,7 +268,7 @@ QList<FoundPicture> picturesOfPage(const QList<PageImage>& found, bool moreSourc
             for (const QString& address : candidatesFrom(item, rules)) {
                 if (!isWebAddress(address) || seen.contains(address)) continue;
                 seen.insert(address);
-                pictures.append({address, item.source});
+                pictures.append({address, item.source, fetchedByScript(item) && !looksLikePicture(address, rules)});
             }
         }
     }

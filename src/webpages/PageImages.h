@@ -29,6 +29,8 @@ QString pictureAddressOf(const PageImage& image);
 struct FoundPicture {
     QString address;
     PictureSource source = PictureSource::Element;
+    // Nothing in its address says picture (a script fetched it): its answer's type must.
+    bool typedByAnswer = false;
     bool operator==(const FoundPicture&) const = default;
 };
 
@@ -54,6 +56,7 @@ bool looksLikePicture(const QString& address, const OriginalRules& rules);
 // element names (any of its addresses, trackers' included): CSS backgrounds; links whose
 // target looks like a picture; og:image, image_src and video posters; and resource timing
 // entries an <img>, a style sheet (fonts and style sheets aside) or a script's fetch asked
-// for, the last only where they look like pictures. Never an address other than http(s),
-// nor the page's icons. Whether the answer is a picture is for the measuring to tell.
+// for, the last, where they do not look like pictures, typed by their answer. Never an
+// address other than http(s), nor the page's icons. Whether the answer is a picture is for
+// the measuring to tell.
 QList<FoundPicture> picturesOfPage(const QList<PageImage>& found, bool moreSources, const OriginalRules& rules);

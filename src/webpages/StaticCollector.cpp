@@ -1,6 +1,9 @@
 #include "webpages/StaticCollector.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include "net/Http.h"
 #include "run/PictureCache.h"
@@ -88,6 +91,25 @@ QString rowAddress(const QString& line, const QString& root, const QStringList& 
     return QStringLiteral("http://") + root + QLatin1Char('/') + line;
 }
 
+QList<PieceFate> pieceFates(const QStringList& memoLines, bool corrected)
+{
+    QList<PieceFate> fates;
+    QHash<QString, int> numbered;   // each candidate's number, by its text
+    int candidates = 0;
+    for (const QString& line : memoLines) {
+        if (line.size() <= 5) {
+            fates.append({PieceFate::Kind::NotACandidate, 0});
+        } else if (!corrected && numbered.contains(line)) {
+            fates.append({PieceFate::Kind::Repeat, numbered.value(line)});
+        } else {
+            numbered.insert(line, ++candidates);
+            const bool row = corrected || line.size() > 12;
+            fates.append({row ? PieceFate::Kind::Row : PieceFate::Kind::TooShortForRow, candidates});
+        }
+    }
+    return fates;
+}
+
 // ------------------------------------------------------------------ the run
 
 struct StaticPageCollection::State {
@@ -168,20 +190,19 @@ void StaticPageCollection::listPictures(const QString& pageText)
     // The pieces are shown one a line, and read back from there.
     const QStringList memo = splitLines(joinLines(picturePieces(pageLines, request.formats)));
     watcher().piecesShown(memo);
-    QStringList candidates;
-    for (const QString& line : memo)
-        if (line.size() > 5) candidates << line;
-    removeDuplicates(candidates);
+    const QList<PieceFate> fates = pieceFates(memo);
+    int candidates = 0;
+    for (const PieceFate& fate : fates) candidates = std::max(candidates, fate.number);
 
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn"), QStringLiteral(".net")};
-    for (int i = 0; i < candidates.size(); ++i) {
-        const QString& line = candidates.at(i);
-        if (line.size() <= 12) continue;
-        const ImageRow row{QStringLiteral("NO.") + QString::number(i + 1), rowAddress(line, root, hostMarks), kInfo, kSite};
+    for (int i = 0; i < memo.size(); ++i) {
+        if (fates.at(i).kind != PieceFate::Kind::Row) continue;
+        const ImageRow row{QStringLiteral("NO.") + QString::number(fates.at(i).number),
+                           rowAddress(memo.at(i), root, hostMarks), kInfo, kSite};
         if (request.originals) d->rows << row;
         else observer().rowAdded(row);
         stepGauge();
-        setGaugeMaximum(int(candidates.size()));
+        setGaugeMaximum(candidates);
         setCounter(QString::number(gauge().position()));
     }
     if (!request.originals) return;
@@ -204,13 +225,13 @@ QString toggledFormats(const QString& formats, const QString& entry, bool checke
 
 QList<ImageRow> correctedRows(const QStringList& memoLines, const QString& root)
 {
-    QStringList kept;
-    for (const QString& line : memoLines)
-        if (line.size() > 5) kept << line;
-    // Unlike the collector: every kept line makes a row, repeats stay, no ".net".
+    // Unlike the collector: every candidate makes a row, repeats too, and no ".net".
+    const QList<PieceFate> fates = pieceFates(memoLines, true);
     const QStringList hostMarks = {QStringLiteral(".com"), QStringLiteral(".cn")};
     QList<ImageRow> rows;
-    for (int k = 1; k <= kept.size(); ++k)
-        rows << ImageRow{QStringLiteral("NO.") + QString::number(k), rowAddress(kept.at(k - 1), root, hostMarks), kInfo, kSite};
+    for (int i = 0; i < memoLines.size(); ++i)
+        if (fates.at(i).kind == PieceFate::Kind::Row)
+            rows << ImageRow{QStringLiteral("NO.") + QString::number(fates.at(i).number),
+                             rowAddress(memoLines.at(i), root, hostMarks), kInfo, kSite};
     return rows;
 }

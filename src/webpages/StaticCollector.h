@@ -54,6 +54,18 @@ QString toggledFormats(const QString& formats, const QString& entry, bool checke
 // "提交": the rows rebuilt from the correction memo's lines against the root.
 QList<ImageRow> correctedRows(const QStringList& memoLines, const QString& root);
 
+// What became of a line of the pieces (the correction memo) in the rows. A line of 5
+// characters or fewer is no candidate; a candidate takes the next number, and makes a row
+// unless it repeats an earlier one or has 12 characters or fewer (it keeps its number).
+// Corrected ("提交"), every candidate makes a row, repeats too.
+struct PieceFate {
+    enum class Kind { Row, NotACandidate, Repeat, TooShortForRow };
+    Kind kind = Kind::Row;
+    int number = 0;   // its number among the candidates; a repeat: the number of the one it repeats
+    bool operator==(const PieceFate&) const = default;
+};
+QList<PieceFate> pieceFates(const QStringList& memoLines, bool corrected = false);
+
 // The pieces of the collector, exposed for the CLI and tests.
 
 // The typed address without scheme, "/index.html" or "/index.htm", and one trailing "/".

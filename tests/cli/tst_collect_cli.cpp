@@ -350,38 +350,42 @@ private slots:
         QCOMPARE(failed.value("reason").toString(), QString("服务器回答 404（找不到文件）"));
     }
 
-    // --json answers on every exit: a run an error ended (a size query that failed, a save
-    // root that cannot be written) still prints its outcome, with the error, and status 1.
-    void jsonOnAnError_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("word");
-        QTest::newRow("the run ends at a failed size query") << "size" << "http_404";
-        QTest::newRow("the save root cannot be written") << "root" << "cannot_write";
-    }
+    // --json answers on every exit: a run an error ended (a save root that cannot be
+    // written) still prints its outcome, with the error, and status 1.
     void jsonOnAnError()
     {
-        QFETCH(QString, kind);
-        QFETCH(QString, word);
         QTemporaryDir dir;
-        QString root = dir.path() + "/";
-        QString address = serveProduct(m_server, fixtureProduct("taobao"));
-        if (kind == "size") {
-            m_server.setGbkPage("/t404.html", "<title>T</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
-                                              "<img src=\"//" + m_server.host() + "/404/a.jpg_50x50.jpg\"></ul><script></script>");
-            address = "http://" + m_server.host() + "/t404.html";
-        } else {
-            QFile blocker(dir.filePath("file"));
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            root = dir.filePath("file") + "/sub/";
-        }
-        const ProgramRun result = cli({"taobao", "--json", "--save-root", root, address});
+        const QString address = serveProduct(m_server, fixtureProduct("taobao"));
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        const ProgramRun result = cli({"taobao", "--json", "--save-root", dir.filePath("file") + "/sub/", address});
         QCOMPARE(result.exitCode, 1);
         const QJsonObject outcome = QJsonDocument::fromJson(result.out.toUtf8()).object();
         QVERIFY2(!outcome.isEmpty(), qPrintable(result.out));
         QCOMPARE(outcome.value("stopped"), QJsonValue(false));
-        QCOMPARE(outcome.value("error").toObject().value("error").toString(), word);
-        QVERIFY(!outcome.value("error").toObject().value("reason").toString().isEmpty());
+        QCOMPARE(outcome.value("error").toObject().value("error").toString(), QString("cannot_write"));
+        QVERIFY(outcome.value("error").toObject().value("reason").toString().startsWith(QString("无法创建文件夹")));
+    }
+
+    // Under the Taobao rules a main picture whose size test is answered 404 is that
+    // picture's failure: the batch goes on to the next product, status 3.
+    void sizeTestAnsweredWithAnError()
+    {
+        m_server.setGbkPage("/t404.html", "<title>T</title><ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">"
+                                          "<img src=\"//" + m_server.host() + "/404/a.jpg_50x50.jpg\"></ul><script></script>");
+        const QString dead = "http://" + m_server.host() + "/t404.html";
+        const QString next = serveProduct(m_server, fixtureProduct("taobao"));
+        QTemporaryDir dir;
+        const ProgramRun result = cli({"taobao", "--json", "--save-root", dir.path() + "/", dead, next});
+        QCOMPARE(result.exitCode, 3);
+        const QJsonObject outcome = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QVERIFY(!outcome.contains("error"));
+        const QJsonArray products = outcome.value("products").toArray();
+        QCOMPARE(products.size(), 2);
+        QCOMPARE(products.at(0)["failed"].toArray(),
+                 (QJsonArray{QJsonObject{{"address", "http://" + m_server.host() + "/404/a.jpg"},
+                                         {"reason", "服务器回答 404（找不到文件）"}, {"error", "http_404"}, {"status", 404}}}));
+        QVERIFY(products.at(1)["saved"].toInt() > 0);
     }
 
     // --json names each failure by a stable word beside its reason, with the HTTP status

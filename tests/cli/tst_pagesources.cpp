@@ -11,7 +11,8 @@ namespace {
 // picture elements (a tracking pixel and a data: placeholder among them), a share picture
 // in og:image, a banner of two background layers over a gradient, thumbnails wrapped in
 // links to their full-size pictures, a gallery of tiles whose backgrounds a script sets
-// when the page is scrolled to them, and a picture a script fetches and draws on a canvas.
+// when the page is scrolled to them, and pictures a script fetches and draws on a canvas
+// (one from an address that names no format, which only its answer's type says).
 // Beside them what is no picture of the page: the shop's icon (as the page's icon and as
 // the logo's background), a tracker a script loads, a data: background and what the page
 // fetches that is no picture.
@@ -44,6 +45,8 @@ const char* kSourcesPage = R"html(<html><head><title>Sources</title>
 new Image().src = '/t/beacon.gif?e=view';
 fetch('/api/stock.json').then(function (r) { return r.text(); });
 fetch('/canvas/art.jpg').then(function (r) { return r.blob(); }).then(createImageBitmap)
+  .then(function (bitmap) { document.getElementById('art').getContext('2d').drawImage(bitmap, 0, 0); });
+fetch('/canvas/drawn').then(function (r) { return r.blob(); }).then(createImageBitmap)
   .then(function (bitmap) { document.getElementById('art').getContext('2d').drawImage(bitmap, 0, 0); });
 window.addEventListener('scroll', function () {
   if (window.filled || window.scrollY + window.innerHeight < document.body.scrollHeight - 20) return;
@@ -82,6 +85,7 @@ void TestPageSources::initTestCase()
         ++side;
     }
     m_server.serve(QStringLiteral("/bg/layer-top.png"), pictureBytes("PNG", {640, 200}, 3072), "image/png");
+    m_server.serve(QStringLiteral("/canvas/drawn"), pictureBytes("PNG", {320, 160}, 4096), "image/png");
     m_server.serve(QStringLiteral("/icon.png"), pictureBytes("PNG", {32, 32}), "image/png");
     m_server.serve(QStringLiteral("/t/p.gif"), pictureBytes("GIF", {1, 1}), "image/gif");
     m_server.serve(QStringLiteral("/t/beacon.gif"), pictureBytes("GIF", {1, 1}), "image/gif");
@@ -116,7 +120,7 @@ void TestPageSources::everySourceOnce()
                                   "NO.06 background /bg/layer-bottom.jpg", "NO.07 link /big/one.jpg",
                                   "NO.08 link /big/two.jpg", "NO.09 background /tiles/1.jpg",
                                   "NO.10 background /tiles/2.jpg", "NO.11 background /tiles/3.jpg",
-                                  "NO.12 script /canvas/art.jpg"}));
+                                  "NO.12 script /canvas/art.jpg", "NO.13 script /canvas/drawn"}));
 
     // 商品信息 says where the picture was found; the element's row reads as ever.
     QCOMPARE(rows.at(0)["info"].toString(), QStringLiteral("2K"));

@@ -59,15 +59,15 @@ private slots:
     void staticJson();
     void staticText();
     void staticMeasure();
-    void staticPageThatCannotBeFetched_data();
-    void staticPageThatCannotBeFetched();
+    void pageThatCannotBeFetched_data();
+    void pageThatCannotBeFetched();
     void staticSiteRoot_data();
     void staticSiteRoot();
+    void staticVerboseSaysWhyNoRow();
     void manualsStaticSaveExample();
     void pageJson();
     void pagePixelMinimum();
     void pageOriginals();
-    void pageNotLoaded();
     void pageMeasuresWhatTheBrowserLoaded();
     void pageDiagnosticsOnlyWhenVerbose();
     void saysWhatItDidOnce_data();
@@ -87,6 +87,8 @@ void TestWebpageCommands::initTestCase()
     m_server.serve(QStringLiteral("/img/s.jpg"), pictureOfSize(100), "image/jpeg");
     m_server.serve(QStringLiteral("/img/lazy-big.jpg"), pictureOfSize(70000), "image/jpeg");
     m_server.serve(QStringLiteral("/pixels.html"), kPixelsPage);
+    m_server.serve(QStringLiteral("/pieces.html"), "<img src=\"a.jpg\"><img src=\"/img/pic.jpg\">"
+                                                   "<img src=\"/p/first-one.jpg\"><img src=\"/p/first-one.jpg\">");
     m_server.serve(QStringLiteral("/"), QByteArray(kPixelsPage) + "<img src=\"/px/gone-one.jpg\">");
     m_server.serve(QStringLiteral("/px/wide-one.png"), pictureBytes("PNG", {800, 600}), "image/png");
     m_server.serve(QStringLiteral("/px/small-one.gif"), pictureBytes("GIF", {1000, 200}), "image/gif");
@@ -162,31 +164,37 @@ void TestWebpageCommands::staticMeasure()
     QVERIFY(out.contains(m_server.url("/px/broken-one.jpg") + QStringLiteral("\t图片\t网站\n")));
 }
 
-// A page that cannot be fetched is a failure of the run, not an empty page: named with
-// its reason on stderr, status 3, and in --json.
-void TestWebpageCommands::staticPageThatCannotBeFetched_data()
+// A page that cannot be fetched is a failure of the run, not an empty page, for static
+// and page alike: named with its reason on stderr, status 3, and in --json.
+void TestWebpageCommands::pageThatCannotBeFetched_data()
 {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("word");
-    QTest::newRow("404") << m_server.url("/gone.html") << QString::fromUtf8("服务器回答 404（找不到文件）") << "http_404";
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())
-                             << QString::fromUtf8("无法连接服务器") << "refused";
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+    for (const char* command : {"static", "page"}) {
+        QTest::addRow("%s, 404", command) << command << m_server.url("/gone.html")
+                                          << QString::fromUtf8("服务器回答 404（找不到文件）") << "http_404";
+        QTest::addRow("%s, refused", command) << command << refused << QString::fromUtf8("无法连接服务器") << "refused";
+    }
 }
 
-void TestWebpageCommands::staticPageThatCannotBeFetched()
+void TestWebpageCommands::pageThatCannotBeFetched()
 {
+    QFETCH(QString, command);
     QFETCH(QString, address);
     QFETCH(QString, reason);
     QFETCH(QString, word);
-    const ProgramRun text = cli({"static", address});
+    const ProgramRun text = cli({command, address});
     QCOMPARE(text.exitCode, 3);
     QVERIFY2(text.err.contains("failed: " + address + ": 无法打开网页（" + reason + "）\n"), qPrintable(text.err));
     QVERIFY2(text.out.endsWith("rows:\n"), qPrintable(text.out));   // and none under it
 
-    const ProgramRun run = cli({"static", address, "--json"});
+    const ProgramRun run = cli({command, address, "--json"});
     QCOMPARE(run.exitCode, 3);
     const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json.value("stopped"), QJsonValue(false));
     QCOMPARE(json.value("rows").toArray(), QJsonArray());
     QCOMPARE(json.value("pagesFailed").toInt(), 1);
     const QJsonObject page = json.value("pages").toArray().at(0).toObject();
@@ -237,6 +245,23 @@ void TestWebpageCommands::staticSiteRoot()
 
 // The manual's `static | sed | save` example, on a page like the one it shows: every
 // picture is saved.
+// --verbose says why each piece that made no row made none: too short to be a candidate,
+// a repeat, or a candidate of 12 characters or fewer (which keeps its number).
+void TestWebpageCommands::staticVerboseSaysWhyNoRow()
+{
+    const ProgramRun quiet = cli({"static", m_server.url("/pieces.html")});
+    QCOMPARE(quiet.exitCode, 0);
+    QVERIFY2(!quiet.err.contains("no row"), qPrintable(quiet.err));
+    const ProgramRun run = cli({"static", m_server.url("/pieces.html"), "--verbose"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, quiet.out);
+    for (const char* line : {"piece a.jpg: no row: 5 characters or fewer\n",
+                             "piece img/pic.jpg: no row: 12 characters or fewer (NO.1 left out)\n",
+                             "piece p/first-one.jpg: no row: the same as NO.2\n",
+                             "1 rows from the 4 pieces of the page\n"})
+        QVERIFY2(run.err.contains(QString::fromUtf8(line)), qPrintable(run.err));
+}
+
 void TestWebpageCommands::manualsStaticSaveExample()
 {
     QTemporaryDir root;
@@ -321,14 +346,6 @@ void TestWebpageCommands::pageMeasuresWhatTheBrowserLoaded()
     QCOMPARE(m_server.hits(QStringLiteral("/px/shown-own.png")), 1);
     QCOMPARE(other.hits(QStringLiteral("/p/readable.png")), 1);
     QCOMPARE(other.hits(QStringLiteral("/p/closed.jpg")), 2);
-}
-
-void TestWebpageCommands::pageNotLoaded()
-{
-    const ProgramRun run = cli({"page", "http://127.0.0.1:1/", "--json"});
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.out.isEmpty());
-    QVERIFY(run.err.contains("could not be loaded"));
 }
 
 // The browser engine's own diagnostics (its set-up, the sandbox, graphics) stay off

@@ -124,16 +124,21 @@ private slots:
             << QStringList{longName + "/", longName + "/主图/", longName + "/颜色图/", longName + "/颜色图/0.jpg=/p/colour.jpg"}
             << "" << QStringList{} << 0;
 
-        // Errors that end the run: what came before stays, the closing message is not shown.
-        row("size query on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
+        // A size test without an answer, or answered with an error, is that picture's
+        // failure, as a failed download is: the batch goes on.
+        row("size test on an unreachable server", {"/a.html|" + taobaoPage("Dead", {"//127.0.0.1:1/a.jpg"})},
             {"/e/shoe.html", "/a.html", "/e/shoe.html"}) << T << true << false << "50" << QStringList{}
-            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/"}
-            << "refused" << QStringList{} << 0;
-        row("size query fails at the third picture: what came before stays, nothing after",
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", kColour, "Dead/", "Dead/主图/", "Dead/颜色图/",
+                                  "Dead/颜色图/0.jpg=/p/colour.jpg"}
+            << "" << QStringList{} << 1;
+        row("size test answered 404 at the third picture: those after it are saved",
             {"/a.html|" + taobaoPage("Shoe", {"/size/60000/a.jpg", "/size/60000/b.jpg", "/404/c.jpg", "/size/60000/d.jpg"})},
             {"/a.html"}) << T << true << false << "50" << QStringList{}
-            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg"}
-            << "http_404" << QStringList{"GET /404/c.jpg"} << 0;
+            << shoe + QStringList{"Shoe/主图/0.jpg=/size/60000/a.jpg", "Shoe/主图/1.jpg=/size/60000/b.jpg",
+                                  "Shoe/主图/3.jpg=/size/60000/d.jpg", kColour}
+            << "" << QStringList{"GET /404/c.jpg"} << 1;
+
+        // Errors that end the run: what came before stays, the closing message is not shown.
         row("invalid threshold", {}, {"/e/shoe.html"}) << T << true << false << "5O" << QStringList{} << shoe
             << "bad_number" << QStringList{"GET /size/60000/a.jpg"} << 0;
         row("description text not writable", {"/a.html|" + taobaoPage("Taken", {}, "/dsc/e.js")},

@@ -628,6 +628,9 @@ void TestDynamicCollector::parseMoreSources()
     m_server.serve(QStringLiteral("/more/pixel.gif"), pictureBytes("GIF", {1, 1}), "image/gif");
     m_server.serve(QStringLiteral("/more/full.jpg_60x60.jpg"), pictureBytes("JPEG", {60, 60}, 2048), "image/jpeg");
     m_server.serve(QStringLiteral("/more/full.jpg"), pictureBytes("JPEG", {900, 900}, 20480), "image/jpeg");
+    // What scripts fetched from addresses that name no format: their answers' types decide.
+    m_server.serve(QStringLiteral("/more/drawn"), pictureBytes("PNG", {300, 200}, 7168), "image/png");
+    m_server.serve(QStringLiteral("/more/api"), "{\"stock\": 3}", "application/json");
     const QString thumb = m_server.url("/more/full.jpg_60x60.jpg");
     // The loopback host stands in for Alibaba's picture host.
     const OriginalRules rules = OriginalRules::standard().withHostAlias("127.0.0.1", "img.alicdn.com");
@@ -643,7 +646,10 @@ void TestDynamicCollector::parseMoreSources()
                         other(PictureSource::Background, "/more/bg.png"),
                         other(PictureSource::Link, "/more/next.jpg"),
                         other(PictureSource::Link, "/more/full.jpg_60x60.jpg"),
-                        other(PictureSource::ScriptLoad, "/more/pixel.gif", "img")};
+                        other(PictureSource::ScriptLoad, "/more/pixel.gif", "img"),
+                        other(PictureSource::ScriptLoad, "/more/drawn", "fetch"),
+                        other(PictureSource::ScriptLoad, "/more/api", "fetch"),
+                        other(PictureSource::ScriptLoad, "/more/missing", "xmlhttprequest")};
     browser.pictures[2].src = "url(\"" + browser.pictures[2].src + "\")";
 
     QTemporaryDir root;
@@ -670,8 +676,9 @@ void TestDynamicCollector::parseMoreSources()
     QCOMPARE(surface.rows, (QList<ImageRow>{
         row("NO.01", m_server.url("/more/main.jpg"), "8K", {800, 600}, "img"),
         row("NO.02", m_server.url("/more/bg.png"), "6K（背景图）", {400, 300}, "background"),
-        row("NO.03", thumb, "2K（链接）", {60, 60}, "link")}));
-    QCOMPARE(surface.messages.value(0), QStringLiteral("成功解析大于 0 KB, 的图片为 3 张！"));
+        row("NO.03", thumb, "2K（链接）", {60, 60}, "link"),
+        row("NO.04", m_server.url("/more/drawn"), "7K（脚本加载）", {300, 200}, "script")}));
+    QCOMPARE(surface.messages.value(0), QStringLiteral("成功解析大于 0 KB, 的图片为 4 张！"));
 
     // The threshold and 原图 as for any row: the link's original stands in for it.
     more.threshold = QStringLiteral("5");
@@ -680,7 +687,8 @@ void TestDynamicCollector::parseMoreSources()
     QCOMPARE(surface.rows, (QList<ImageRow>{
         row("NO.01", m_server.url("/more/main.jpg"), "8K", {800, 600}, "img"),
         row("NO.02", m_server.url("/more/bg.png"), "6K（背景图）", {400, 300}, "background"),
-        row("NO.03", m_server.url("/more/full.jpg"), "20K（链接）", {900, 900}, "link", true)}));
+        row("NO.03", m_server.url("/more/full.jpg"), "20K（链接）", {900, 900}, "link", true),
+        row("NO.04", m_server.url("/more/drawn"), "7K（脚本加载）", {300, 200}, "script")}));
 
     surface.save(QStringLiteral("saved"));
     QCOMPARE(QDir(root.filePath(QStringLiteral("saved"))).entryList(QDir::Files, QDir::Name),

@@ -182,7 +182,8 @@ void TestPageImages::picturesOfPage_data()
                             loadedBy("fetch", page + "api/list.json"), loadedBy("fetch", page + "canvas.jpg"),
                             loadedBy("xmlhttprequest", page + "x.webp"), loadedBy("script", page + "app.jpg"),
                             loadedBy("link", page + "preload.jpg"), loadedBy("other", page + "o.jpg")}
-        << QStringList{"script " + page + "beacon", "script " + page + "sprite.png", "script " + page + "canvas.jpg",
+        << QStringList{"script " + page + "beacon", "script " + page + "sprite.png",
+                       "script " + page + "api/list.json (by its answer)", "script " + page + "canvas.jpg",
                        "script " + page + "x.webp"};
     QTest::newRow("never the page's icons")
         << QList<PageImage>{icon(page + "favicon.ico"), icon("/icons/touch.png"), loadedBy("img", page + "favicon.ico"),
@@ -200,7 +201,8 @@ void TestPageImages::picturesOfPage()
     QFETCH(QStringList, pictures);
     QStringList listed;
     for (const FoundPicture& picture : ::picturesOfPage(found, true, OriginalRules::standard()))
-        listed << sourceWords(picture.source).word + QLatin1Char(' ') + picture.address;
+        listed << sourceWords(picture.source).word + QLatin1Char(' ') + picture.address
+                      + (picture.typedByAnswer ? QStringLiteral(" (by its answer)") : QString());
     QCOMPARE(listed, pictures);
 
     // Without more sources, the picture elements' alone, as they always were.

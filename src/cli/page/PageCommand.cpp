@@ -154,23 +154,38 @@ std::unique_ptr<QApplication> createPageApplication(int& argc, char** argv)
     return std::make_unique<QApplication>(argc, argv);
 }
 
-int stoppedStatus()
+int stoppedStatus(JsonAnswer& json)
 {
     QTextStream(stderr) << QStringLiteral("已停止采集") << '\n';
+    json.stopped = true;
     return ExitStopped;
 }
 
+// The listing on standard output (unless it goes there as JSON), and the status.
+int printListing(const QString& title, const QList<ImageRow>& rows, const QList<Failure>& pages, JsonAnswer& json,
+                 int status)
+{
+    json.keys = listingJson(title, rows, pages);
+    if (json.wanted) return status;
+    QTextStream out(stdout);
+    out << Cli::tr("title: %1").arg(title) << '\n' << Cli::tr("rows:") << '\n';
+    printRows(out, rows);
+    return status;
+}
+
 // Opens the page in the browser, scrolls it to the end and lists its pictures.
-int collectPage(const QCommandLineParser& parser)
+int collectPage(const QCommandLineParser& parser, JsonAnswer& json)
 {
     const QString command = QStringLiteral("page");
     QTemporaryDir scratch;   // "1.jpg" and "Preview.html" of this run
-    if (!scratch.isValid()) throw KorvaneError(Cli::tr("no scratch folder: %1").arg(scratch.errorString()));
+    if (!scratch.isValid())
+        throw CommandError(Cli::trBoth("no scratch folder: %1").arg(scratch.errorString()), QStringLiteral("cannot_write"));
     const CollectorSettings settings = commandSettings(parser);
     const QString address = parser.positionalArguments().first();
     RunStart start = settings.runStart();
     TerminalOptions options;
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.json = &json;
     options.messagesToStderr = true;
     options.summary = false;
     options.closingMessage = false;
@@ -187,12 +202,16 @@ int collectPage(const QCommandLineParser& parser)
 
     PageOpening opening(address, settings.marketplaces, browser, start, &reports);
     runToEnd(opening, progress);
-    if (const int status = reportEnd(command, opening.outcome(), progress, options); status != ExitDone) return status;
+    const int opened = reportEnd(command, opening.outcome(), progress, options);
+    if (opened == ExitError || opened == ExitStopped) return opened;
+    // A page that cannot be fetched is named (above), and nothing is listed: as static.
+    const QList<Failure> pages = opening.outcome().failures(FailureKind::WebPage);
+    if (!pages.isEmpty()) return printListing(QString(), {}, pages, json, ExitSomeFailed);
     if (!answerOf<bool>([&browser](auto loaded) { browser.whenLoaded(kLoadWaitMs, loaded); }))
         QTextStream(stderr) << "korvane-cli page: " << Cli::tr("the page is still loading; parsing what is there") << '\n';
     else if (!browser.lastLoadOk())
-        throw KorvaneError(Cli::tr("the page could not be loaded: %1").arg(address));
-    if (stopSignalled()) return stoppedStatus();
+        throw CommandError(Cli::trBoth("the page could not be loaded: %1").arg(address), QStringLiteral("page_not_loaded"));
+    if (stopSignalled()) return stoppedStatus(json);
     // What the page shows is measured from the browser's copies while it scrolls (the
     // originals are fetched instead).
     const bool originals = parser.isSet(QStringLiteral("originals"));
@@ -200,7 +219,7 @@ int collectPage(const QCommandLineParser& parser)
     ShownPictures shown(browser, pictureCache);
     if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser,
                         originals ? nullptr : &shown))
-        return stoppedStatus();
+        return stoppedStatus(json);
     if (!originals) shown.takeLoaded();
     while (!shown.settled() && !stopSignalled()) pause(kShownPollMs);
 
@@ -221,16 +240,7 @@ int collectPage(const QCommandLineParser& parser)
     const int status = reportEnd(command, parse.outcome(), progress, options);
     if (status == ExitError || status == ExitStopped) return status;
     printMessage(listedText(reports, request), progress, options);
-
-    const QString title = reports.hint.mid(QStringLiteral("当前采集页面：").size());
-    if (parser.isSet(QStringLiteral("json"))) {
-        printJson({{"title", title}, {"rows", rowsJson(reports.rows)}});
-        return status;
-    }
-    QTextStream out(stdout);
-    out << Cli::tr("title: %1").arg(title) << '\n' << Cli::tr("rows:") << '\n';
-    printRows(out, reports.rows);
-    return status;
+    return printListing(reports.hint.mid(QStringLiteral("当前采集页面：").size()), reports.rows, {}, json, status);
 }
 
 } // namespace
@@ -239,6 +249,7 @@ int collectPage(const QCommandLineParser& parser)
 // without the browser. Its arguments are checked before the browser starts.
 int main(int argc, char** argv)
 {
+    installStopSignals();
     const QString command = QStringLiteral("page");
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -264,8 +275,11 @@ int main(int argc, char** argv)
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     }
 
-    return finishStdout(runGuarded(command, [&] {
+    return finishStdout(runGuarded(command, [&](JsonAnswer& json) {
+        json.wanted = parser.isSet(QStringLiteral("json"));
+        json.keys = listingJson(QString(), {}, {});
+        endIfStopped();   // before the browser, which takes a while to start
         const std::unique_ptr<QApplication> app = createPageApplication(argc, argv);
-        return collectPage(parser);
+        return collectPage(parser, json);
     }));
 }

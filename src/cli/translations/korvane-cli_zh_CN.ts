@@ -574,5 +574,21 @@ or pages failed, 130 stopped by SIGINT or SIGTERM.
         <source>%1 of the %2 pictures on the page listed (%3)</source>
         <translation>网页上 %2 张图片中列出 %1 张（%3）</translation>
     </message>
+    <message>
+        <source>say on standard error why a piece made no row</source>
+        <translation>在标准错误上说明每个片段为何没有生成行</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: 5 characters or fewer</source>
+        <translation>片段 %1：未生成行：不超过 5 个字符</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: the same as NO.%2</source>
+        <translation>片段 %1：未生成行：与 NO.%2 相同</translation>
+    </message>
+    <message>
+        <source>piece %1: no row: 12 characters or fewer (NO.%2 left out)</source>
+        <translation>片段 %1：未生成行：不超过 12 个字符（NO.%2 空缺）</translation>
+    </message>
 </context>
 </TS>
