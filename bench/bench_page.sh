@@ -16,10 +16,6 @@ rounds=${2:-5}
 latency=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-work=$(mktemp -d)
-server=
-cleanup() { stop_server; rm -rf "$work"; }
-trap cleanup EXIT
 
 [ -d "$here/browser-peer/node_modules/puppeteer-core" ] || (cd "$here/browser-peer" && npm ci --no-audit --no-fund >/dev/null)
 "$build/bin/bench_collect" --site "$work/site"

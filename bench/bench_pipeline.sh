@@ -21,10 +21,6 @@ build=$(cd "${1:-build}" && pwd)
 rounds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-work=$(mktemp -d)
-server=
-cleanup() { stop_server; rm -rf "$work"; }
-trap cleanup EXIT
 
 # A CA made here, and a certificate for both hosts signed by it.
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Korvane bench CA" \

@@ -1,4 +1,9 @@
-# What the bench scripts share; sourced by them.
+# What the bench scripts share; sourced by them. A scratch folder for the run, gone with
+# the server when the script ends.
+work=$(mktemp -d)
+server=
+cleanup() { stop_server; rm -rf "$work"; }
+trap cleanup EXIT
 
 # Ends the server start_server started (its standard input closes).
 stop_server() {
