@@ -26,13 +26,38 @@ constexpr qsizetype kFirstBytes = kPictureHeadBytes;
 // Slack when telling a transfer stopped at its ceiling from one stopped by the stall rule.
 constexpr qint64 kCeilingSlackMs = 30;
 
-// The time bounds of every transfer: a connect time-out, the stall rule (fewer than
-// minRate bytes a second over stallSeconds) and a ceiling on the whole.
+// The stall rule (fewer than minRate bytes a second over stallSeconds) and the read
+// buffer, for a transfer the user's rate limit may hold back. curl reads up to a hundred
+// buffers while data waits, then holds the transfer until its average is down to the
+// limit, and its speed check counts that hold as slow. So with a limit the buffer is as
+// small as makes a hold of about a second, the window outlasts the longest hold, and the
+// floor stays under the limit: only a server that stops sending stalls.
+struct StallRule {
+    long minRate;
+    long seconds;
+    long bufferBytes;   // 0: curl's own
+};
+
+StallRule stallRule(const NetworkLimits& limits)
+{
+    const qint64 rate = limits.maxReceiveRate;
+    if (rate <= 0) return {long(limits.minRate), long(limits.stallSeconds), 0};
+    constexpr qint64 kReadsAtOnce = 101;       // curl's hundred, and the read that found the data
+    constexpr qint64 kSmallestBuffer = 1024;   // curl takes none smaller
+    const qint64 buffer = std::clamp<qint64>(rate / kReadsAtOnce, kSmallestBuffer, CURL_MAX_WRITE_SIZE);
+    const qint64 longestHold = (kReadsAtOnce * buffer + rate - 1) / rate;   // seconds, rounded up
+    return {long(std::min<qint64>(limits.minRate, std::max<qint64>(1, rate / 2))),
+            long(std::max<qint64>(limits.stallSeconds, longestHold + 1)), long(buffer)};
+}
+
+// The time bounds of every transfer: a connect time-out, the stall rule and a ceiling on
+// the whole.
 void boundInTime(CURL* easy, const NetworkLimits& limits, qint64 ceilingMs)
 {
+    const StallRule stall = stallRule(limits);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(limits.minRate));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, stall.minRate);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall.seconds);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, ceilingMs)));
 }
 
@@ -186,7 +211,10 @@ bool Transfer::init()
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);   // a proxy's answer is not the server's
     const QByteArray& agent = limits.userAgent.isEmpty() ? request.userAgent : limits.userAgent;
     if (!agent.isEmpty()) set(CURLOPT_USERAGENT, agent.constData());
-    if (limits.maxReceiveRate > 0) set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limits.maxReceiveRate));
+    if (limits.maxReceiveRate > 0) {
+        set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limits.maxReceiveRate));
+        set(CURLOPT_BUFFERSIZE, stallRule(limits).bufferBytes);
+    }
     if (request.followRedirects) {
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, kMaxRedirects);

@@ -30,6 +30,7 @@ WindowSettings WindowSettings::load(const QString& path)
     s.readFrom(file);
     s.mail = MailSettings::table().read(file);
     s.update = UpdateDatabase::table().read(file);
+    s.update.caFile = s.network.caFile;   // its certificate is checked as the transfers' are
     s.warnings = file.warnings();
     return s;
 }

@@ -10,52 +10,72 @@
 
 #include "text/Errors.h"
 #include "text/MaskValues.h"
+#include "update/ClientConfig.h"
 
 namespace {
 
 // The product's key in the table; a constant, never built from anything typed.
 constexpr const char* kProductQuery = "SELECT * FROM banben WHERE softname = 'Korvane'";
 
-// db-lib reports through process-wide handlers; while a query runs they collect its
-// texts here instead of printing them.
-QStringList* g_messages = nullptr;
+// Said when the connection ended before any login while TLS was asked for: db-lib says no
+// more than "connection failed" then, for a server without TLS as for a certificate that
+// failed its checks.
+const QString kNoProtectedConnection = QStringLiteral(
+    "未能与更新数据库建立加密连接：服务器不提供 TLS 加密，或者它的证书不可信、不属于该服务器。登录信息没有发出。");
 
-void collect(const QString& text)
-{
-    if (g_messages && !text.isEmpty() && !g_messages->contains(text))
-        g_messages->append(text);
-}
+// What db-lib reported while a query ran: its texts, the client's error numbers and
+// whether the server said anything.
+struct Reports {
+    QStringList texts;
+    QList<int> clientErrors;
+    bool fromServer = false;
+
+    void collect(const QString& text)
+    {
+        if (!text.isEmpty() && !texts.contains(text))
+            texts.append(text);
+    }
+};
+
+// db-lib reports through process-wide handlers; while a query runs they collect here
+// instead of printing.
+Reports* g_reports = nullptr;
 
 int onClientError(DBPROCESS*, int, int dberr, int oserr, char* dberrstr, char* oserrstr)
 {
-    if (dberr == SYBESMSG)   // "check messages from the server": those are collected already
+    if (!g_reports || dberr == SYBESMSG)   // "check messages from the server": collected already
         return INT_CANCEL;
     QString text = QString::fromUtf8(dberrstr ? dberrstr : "");
     if (oserr != DBNOERR && oserr != 0 && oserrstr && *oserrstr)
         text += QStringLiteral(" (") + QString::fromUtf8(oserrstr) + QLatin1Char(')');
-    collect(text);
+    g_reports->collect(text);
+    g_reports->clientErrors.append(dberr);
     return INT_CANCEL;
 }
 
 int onServerMessage(DBPROCESS*, DBINT, int, int severity, char* msgtext, char*, char*, int)
 {
-    if (severity > 10)   // lower severities are informational ("Changed database context")
-        collect(QString::fromUtf8(msgtext ? msgtext : ""));
+    if (!g_reports || severity <= 10)   // lower severities are informational ("Changed database context")
+        return 0;
+    g_reports->collect(QString::fromUtf8(msgtext ? msgtext : ""));
+    g_reports->fromServer = true;
     return 0;
 }
 
 struct Collecting {
     const UpdateDatabase& db;
-    QStringList messages;
-    explicit Collecting(const UpdateDatabase& database) : db(database) { g_messages = &messages; }
-    ~Collecting() { g_messages = nullptr; }
+    Reports reports;
+    explicit Collecting(const UpdateDatabase& database) : db(database) { g_reports = &reports; }
+    ~Collecting() { g_reports = nullptr; }
     [[noreturn]] void fail(const char* fallback) const
     {
-        const QString text = messages.isEmpty() ? QString::fromUtf8(fallback) : messages.join(QLatin1Char('\n'));
+        const QString text = reports.texts.isEmpty() ? QString::fromUtf8(fallback) : reports.texts.join(QLatin1Char('\n'));
         // The connection's values are build settings that are never shown, but the
         // client's texts name the server and the server's name the login.
         throw ClientError(maskValues(text, {db.password, db.server, db.user, db.database}));
     }
+    // A connection that reached the server and ended there, nothing else said.
+    bool endedBeforeLogin() const { return !reports.fromServer && reports.clientErrors == QList<int>{SYBEFCON}; }
 };
 
 struct LoginDeleter {
@@ -86,6 +106,9 @@ QString columnText(DBPROCESS* proc, int column)
     return QString::fromUtf8(text.constData()).trimmed();
 }
 
+constexpr SettingChoice<UpdateTls> kTlsNames[] = {
+    {u"required", UpdateTls::Required}, {u"try", UpdateTls::Try}, {u"none", UpdateTls::None}};
+
 } // namespace
 
 const SettingsTable<UpdateDatabase>& UpdateDatabase::table()
@@ -105,6 +128,16 @@ const SettingsTable<UpdateDatabase>& UpdateDatabase::table()
             settingKey(QStringLiteral("login_timeout_s"), &S::loginTimeoutSeconds,
                        QStringLiteral("Seconds to wait for the login, and for the answer to the query.")),
             settingKey(QStringLiteral("query_timeout_s"), &S::queryTimeoutSeconds),
+            choiceKey(QStringLiteral("tls"), &S::tls, kTlsNames, SettingsWarning::Problem::NotTlsMode,
+                      QStringLiteral(
+                          "How the login is protected:\n"
+                          "  required  TLS, or no login: the server's certificate must lead to a CA of the\n"
+                          "            system or of [network] ca_file and name the server; a server\n"
+                          "            without TLS, or with another certificate, gets no login (the default)\n"
+                          "  try       TLS where the server offers it, checked as above; otherwise the\n"
+                          "            login goes in clear: only for a server on a trusted network\n"
+                          "  none      nothing checked: the login goes in clear unless the server\n"
+                          "            insists on TLS, and then any certificate is taken (a local test server)")),
         },
         [](SectionReader&, UpdateDatabase& db) {
             db.server = db.server.trimmed();
@@ -147,8 +180,13 @@ ProductRow queryProductRow(const UpdateDatabase& db)
     DBSETLVERSION(login.get(), DBVERSION_74);
     dbsetlogintime(db.loginTimeoutSeconds);
 
-    const QByteArray server = (db.server + QLatin1Char(':') + QString::number(db.port)).toUtf8();
-    std::unique_ptr<DBPROCESS, ProcessDeleter> proc(dbopen(login.get(), server.constData()));
+    // The server, and how the login is protected, come from a file of our own alone.
+    const ClientConfig config(db);
+    QByteArray configPath = config.path();
+    dbsetifile(configPath.data());
+    std::unique_ptr<DBPROCESS, ProcessDeleter> proc(dbopen(login.get(), ClientConfig::kServerName));
+    if (!proc && db.tls != UpdateTls::None && errors.endedBeforeLogin())
+        throw ClientError(kNoProtectedConnection);
     if (!proc)
         errors.fail("Unable to connect to the update database");
 

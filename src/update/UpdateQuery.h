@@ -4,6 +4,11 @@
 
 #include "config/SettingsFile.h"
 
+// How the login to the update database is protected: TLS required, with the server's
+// certificate checked; TLS where the server offers it (checked the same way), the login in
+// clear where not; or nothing checked.
+enum class UpdateTls { Required, Try, None };
+
 // Where the update database lives: [update] of the settings file. The password is never
 // logged, shown or put into an error text.
 struct UpdateDatabase {
@@ -16,6 +21,9 @@ struct UpdateDatabase {
     int loginTimeoutSeconds = 15;
     // Bounds the wait for the answer to the query once logged in.
     int queryTimeoutSeconds = 30;
+    UpdateTls tls = UpdateTls::Required;   // "tls"
+    // The CAs trusted besides the system's: [network] ca_file, not a key of [update].
+    QString caFile;
 
     static const SettingsTable<UpdateDatabase>& table();
 };
@@ -34,6 +42,7 @@ private:
 };
 
 // Asks the update database (SQL Server over TDS 7.4, through FreeTDS db-lib) for the
-// table banben's row whose softname is "Korvane"; only the first row is read. Throws
-// ClientError with the client's or the server's text on any failure.
+// table banben's row whose softname is "Korvane"; only the first row is read. The login
+// goes only as `tls` allows. Throws ClientError with the client's or the server's text on
+// any failure.
 ProductRow queryProductRow(const UpdateDatabase& db);

@@ -529,6 +529,48 @@ private slots:
         QVERIFY(!result.file);
         QCOMPARE(filesIn(dir.path()), QStringList{});
     }
+
+    // A transfer held back by the user's own rate limit is not stalled: curl reads what
+    // waits at once, then holds the transfer for as long as the limit says, longer than the
+    // stall window here. A server that stops sending still stalls.
+    void rateLimitIsNoStall_data()
+    {
+        QTest::addColumn<int>("limit");        // bytes a second, each transfer
+        QTest::addColumn<int>("serverRate");   // bytes a second the server sends; 0: all at once
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("reason");   // empty: it arrives whole
+        QTest::newRow("held back by the limit") << 50 * 1024 << 0 << 200 * 1024 << QString();
+        QTest::newRow("a server that stops sending") << 200 * 1024 << 10 << 200 << "传输过慢，已中止";
+    }
+    void rateLimitIsNoStall()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, serverRate);
+        QFETCH(int, bytes);
+        QFETCH(QString, reason);
+        Answer picture = status(200, pictureWith(QByteArray(bytes, 'p')));
+        picture.bytesPerSecond = serverRate;
+        m_server.answer("/limited.jpg", picture);
+        NetworkLimits limits = quick();   // a one-second stall window
+        limits.minRate = 1024;
+        limits.retries = 0;
+        limits.maxReceiveRate = limit;
+        QTemporaryDir dir;
+        TransferSession net(limits);
+        QElapsedTimer clock;
+        clock.start();
+        TransferResult result = fetch(net, pictureRequest(m_server.url("/limited.jpg"), dir.filePath("l.jpg")));
+        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        if (!reason.isEmpty()) {
+            QCOMPARE(reasonOf(result.error()), reason);
+            return;
+        }
+        QVERIFY2(result.ok(), qPrintable(reasonOf(result.error())));
+        // What curl read at once aside, the rest came at the limit.
+        QVERIFY2(clock.elapsed() >= 1000LL * (bytes - 101 * 1024) / limit - 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!commitDownload(result).isError());
+        QCOMPARE(readFile(dir.filePath("l.jpg")), picture.body);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_transfers)

@@ -50,6 +50,7 @@ private slots:
         QCOMPARE(s.mail.port, 25);
         QVERIFY(s.update.server.isEmpty());
         QCOMPARE(s.update.port, 2016);
+        QCOMPARE(s.update.tls, UpdateTls::Required);
     }
 
     void readsEverySection()
@@ -60,7 +61,7 @@ private slots:
             "[network]\nmin_rate=2048\nmax_transfer_s=90\nuser_agent=\"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"\n"
             "[marketplaces]\ntmall_domain=tmall.test\ngome_desc_host=d.gome.test\n"
             "[mail]\nhost=smtp.test\nport=587\nuser=me@test\npassword=\"a,b;c\"\ntls=none\nca_file=/etc/korvane/mail-ca.pem\n"
-            "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\n");
+            "[update]\nserver=db.test\nport=1433\ndatabase=ver\nuser=u\npassword=p,q\ntls=try\n");
         const WindowSettings s = WindowSettings::load(path);
         QCOMPARE(s.addresses.announcement, QString("http://a.test/notice.html"));
         QCOMPARE(s.addresses.home, QString("http://h.test/"));
@@ -85,6 +86,7 @@ private slots:
         QCOMPARE(s.update.port, 1433);
         QCOMPARE(s.update.database, QString("ver"));
         QCOMPARE(s.update.password, QString("p,q"));
+        QCOMPARE(s.update.tls, UpdateTls::Try);
     }
 
     // The mail login goes over TLS unless the file says otherwise; the older flag maps
@@ -137,7 +139,8 @@ private slots:
         QVERIFY(s.update.server.isEmpty());
     }
 
-    // The HTTP/2 streams and an extra CA that is a PEM file of certificates.
+    // The HTTP/2 streams and an extra CA that is a PEM file of certificates, trusted by the
+    // update check too.
     void readsTheNetworkTrust()
     {
         TestCa ca;
@@ -148,6 +151,7 @@ private slots:
         QCOMPARE(texts(s.warnings), QStringList());
         QCOMPARE(s.network.h2Streams, 64);
         QCOMPARE(s.network.caFile, ca.certificateFile());
+        QCOMPARE(s.update.caFile, ca.certificateFile());
         QCOMPARE(WindowSettings().network.caFile, QString());
     }
 
@@ -192,6 +196,8 @@ private slots:
                               << QStringList{QString::fromUtf8("[mail] require_tls 的值“maybe”")};
         QTest::newRow("mail TLS mode") << "ini" << QByteArray("[mail]\ntls=sometimes\n")
                                        << QStringList{QString::fromUtf8("[mail] tls 的值“sometimes”不是 required、try 或 none，已使用默认值 required")};
+        QTest::newRow("update TLS mode") << "ini" << QByteArray("[update]\ntls=off\n")
+                                         << QStringList{QString::fromUtf8("[update] tls 的值“off”不是 required、try 或 none，已使用默认值 required")};
         QTest::newRow("code page the converter lacks") << "ini" << QByteArray("[system]\ncode_page=123456\n")
             << QStringList{QString::fromUtf8("[system] code_page 的值“123456”不是可用的代码页，已使用默认值 936")};
         // A line break would end the header and begin another.
@@ -239,6 +245,7 @@ private slots:
         QCOMPARE(s.update.port, defaults.update.port);
         QCOMPARE(s.system.codePage, defaults.system.codePage);
         QCOMPARE(s.mail.tls, defaults.mail.tls);
+        QCOMPARE(s.update.tls, defaults.update.tls);
         QCOMPARE(s.network.userAgent, defaults.network.userAgent);
         QCOMPARE(s.network.caFile, defaults.network.caFile);
     }

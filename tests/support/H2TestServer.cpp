@@ -50,12 +50,12 @@ bool TestCa::create()
                                  m_dir.filePath(QStringLiteral("ca.key")), QStringLiteral("-out"), certificateFile()});
 }
 
-bool TestCa::issueServerCertificate(const QString& folder)
+bool TestCa::issueServerCertificate(const QString& folder, const QString& names)
 {
     const QString extensions = folder + QStringLiteral("/server.ext");
     QFile ext(extensions);
     if (!ext.open(QIODevice::WriteOnly)
-        || ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+        || ext.write("subjectAltName=" + names.toUtf8() + "\nbasicConstraints=CA:FALSE\n"
                      "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n") < 0) {
         m_error = ext.errorString();
         return false;

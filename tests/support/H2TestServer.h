@@ -18,8 +18,9 @@ public:
     // The CA's certificate (PEM): what [network] ca_file names to trust it.
     QString certificateFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
     // A key and certificate for a server on 127.0.0.1, signed by this CA, written into
-    // `folder` as key.pem and cert.pem.
-    bool issueServerCertificate(const QString& folder);
+    // `folder` as key.pem and cert.pem; `names` is its subjectAltName.
+    bool issueServerCertificate(const QString& folder,
+                                const QString& names = QStringLiteral("IP:127.0.0.1,DNS:localhost"));
 
 private:
     bool openssl(const QStringList& args);

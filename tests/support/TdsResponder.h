@@ -1,8 +1,12 @@
 #pragma once
 // A minimal SQL Server (TDS 7.4) endpoint on 127.0.0.1 for the update check tests: it
-// answers PRELOGIN without encryption, accepts or refuses the LOGIN7, and answers a SQL
-// batch that names the table banben with a prepared result set (any other batch with a
-// plain DONE). Attention packets get their acknowledgement.
+// answers PRELOGIN, accepts or refuses the LOGIN7, and answers a SQL batch that names the
+// table banben with a prepared result set (any other batch with a plain DONE). Attention
+// packets get their acknowledgement.
+//
+// Without a certificate it offers no encryption. With one it offers TLS as SQL Server
+// does: the handshake rides inside PRELOGIN packets, then the whole session, the login
+// first, runs inside TLS.
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -26,6 +30,10 @@ public:
                               {QStringLiteral("softnum")}, {QStringLiteral("softcont")}};
         QList<Row> rows;
         QString loginError;   // non-empty: the login is refused with this server message
+        QString certificateFile;   // PEM; with the key: TLS is offered
+        QString keyFile;
+        // The TLS version spoken (OpenSSL's number): 1.2 as SQL Server inside the pre-login.
+        int tlsVersion = 0x0303;
     };
 
     explicit TdsResponder(Options options);
@@ -40,14 +48,18 @@ public:
     QString user() const;
     QString password() const;
     QString database() const;
+    // How many LOGIN7 messages arrived, in clear or inside TLS.
+    int logins() const;
+    // The TLS version of the last handshake that finished ("TLSv1.3"), or empty.
+    QString tlsVersion() const;
+
+    class Link;
 
 private:
-    bool readFull(int fd, char* data, size_t size);
-    bool readMessage(int fd, quint8* type, QByteArray* body);
     void readLogin(const QByteArray& login);
     QByteArray loginAnswer() const;
     QByteArray resultSet() const;
-    void converse(int fd);
+    void converse(Link& link);
     void serve();
 
     Options m_options;
@@ -60,4 +72,7 @@ private:
     QString m_user;
     QString m_password;
     QString m_database;
+    int m_logins = 0;
+    QString m_tlsVersion;
+    void* m_tls = nullptr;   // OpenSSL's SSL_CTX, when TLS is offered
 };

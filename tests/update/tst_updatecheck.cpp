@@ -1,6 +1,9 @@
-// The start-up update check against a loopback TDS endpoint.
+// The start-up update check against a loopback TDS endpoint, the login inside TLS.
 #include <QtTest>
 
+#include <openssl/ssl.h>
+
+#include "H2TestServer.h"
 #include "Ports.h"
 #include "TdsResponder.h"
 #include "update/UpdateCheck.h"
@@ -12,16 +15,9 @@ const QString kNull = QStringLiteral("<NULL>");
 const QString kDownload = QStringLiteral("http://127.0.0.1:9/download/");
 const QString kPassword = QStringLiteral("Upd@te-Pw 7");
 
-UpdateDatabase databaseAt(int port)
-{
-    UpdateDatabase db;
-    db.server = QStringLiteral("127.0.0.1");
-    db.port = port;
-    db.database = QStringLiteral("softdb");
-    db.user = QStringLiteral("checker");
-    db.password = kPassword;
-    return db;
-}
+// The certificates a server may present.
+enum class Certificate { None, Trusted, OtherName, Untrusted };
+
 
 // What the check did, in order: "box:<title>|<text>", "open:<url>", "error:<text>".
 struct Recorder {
@@ -48,10 +44,65 @@ TdsResponder::Row row(const QStringList& values)
 
 } // namespace
 
+Q_DECLARE_METATYPE(UpdateTls)
+Q_DECLARE_METATYPE(Certificate)
+
 class TestUpdateCheck : public QObject {
     Q_OBJECT
 
+    TestCa m_ca;         // trusted: [network] ca_file names it
+    TestCa m_stranger;   // trusted by nobody
+    QTemporaryDir m_certificates;
+
+    QString folderOf(Certificate certificate) const
+    {
+        return m_certificates.filePath(QString::number(int(certificate)));
+    }
+
+    // A server presenting `certificate`, TLS of that version.
+    TdsResponder::Options serving(Certificate certificate, int tlsVersion = TLS1_2_VERSION,
+                                  TdsResponder::Options options = {})
+    {
+        if (certificate != Certificate::None) {
+            options.certificateFile = folderOf(certificate) + QStringLiteral("/cert.pem");
+            options.keyFile = folderOf(certificate) + QStringLiteral("/key.pem");
+            options.tlsVersion = tlsVersion;
+        }
+        return options;
+    }
+
+    UpdateDatabase databaseAt(int port) const
+    {
+        UpdateDatabase db;
+        db.server = QStringLiteral("127.0.0.1");
+        db.port = port;
+        db.database = QStringLiteral("softdb");
+        db.user = QStringLiteral("checker");
+        db.password = kPassword;
+        db.caFile = m_ca.certificateFile();
+        return db;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        if (const QString why = TestCa::unavailableReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY2(m_ca.create() && m_stranger.create(), qPrintable(m_ca.error() + m_stranger.error()));
+        const struct {
+            Certificate certificate;
+            TestCa* issuer;
+            QString names;
+        } issued[] = {{Certificate::Trusted, &m_ca, QStringLiteral("IP:127.0.0.1,DNS:localhost")},
+                      {Certificate::OtherName, &m_ca, QStringLiteral("DNS:updates.example.com")},
+                      {Certificate::Untrusted, &m_stranger, QStringLiteral("IP:127.0.0.1,DNS:localhost")}};
+        for (const auto& each : issued) {
+            QVERIFY(QDir().mkpath(folderOf(each.certificate)));
+            QVERIFY2(each.issuer->issueServerCertificate(folderOf(each.certificate), each.names),
+                     qPrintable(each.issuer->error()));
+        }
+    }
+
     void againstTheDatabase_data()
     {
         QTest::addColumn<QList<QStringList>>("rows");   // softname, softbanben, softnum, softcont
@@ -105,7 +156,7 @@ private slots:
         options.columns[1].isInt = versionIsInt;
         for (const QStringList& values : rows)
             options.rows << row(values);
-        TdsResponder server(options);
+        TdsResponder server(serving(Certificate::Trusted, TLS1_2_VERSION, options));
         Recorder recorder;
 
         QCOMPARE(runUpdateCheck(databaseAt(server.port()), kDownload, recorder.hooks()), goesOn);
@@ -122,7 +173,7 @@ private slots:
         TdsResponder::Options options;
         options.columns = {{QStringLiteral("softname")}, {QStringLiteral("softbanben")}};
         options.rows << row({"Korvane", "6006"});
-        TdsResponder server(options);
+        TdsResponder server(serving(Certificate::Trusted, TLS1_2_VERSION, options));
         Recorder recorder;
         QVERIFY(runUpdateCheck(databaseAt(server.port()), kDownload, recorder.hooks()));
         QCOMPARE(recorder.events.size(), 1);
@@ -144,7 +195,7 @@ private slots:
         QFETCH(QString, expected);
         TdsResponder::Options options;
         options.loginError = QStringLiteral("Login failed for user 'checker'.");
-        TdsResponder server(options);
+        TdsResponder server(serving(Certificate::Trusted, TLS1_2_VERSION, options));
         Recorder recorder;
 
         const bool goesOn = runUpdateCheck(databaseAt(refuseLogin ? server.port() : closedPort()), kDownload,
@@ -157,6 +208,61 @@ private slots:
         // The connection's values are never shown.
         for (const QString& secret : {kPassword, QStringLiteral("127.0.0.1"), QStringLiteral("checker")})
             QVERIFY2(!event.contains(secret), qPrintable(event));
+    }
+
+    // The login goes only inside TLS whose certificate leads to a trusted CA and names the
+    // server, unless the settings relax it; a server that fails that gets no login at all.
+    void loginOnlyInsideCheckedTls_data()
+    {
+        QTest::addColumn<Certificate>("certificate");
+        QTest::addColumn<int>("tlsVersion");
+        QTest::addColumn<UpdateTls>("tls");
+        QTest::addColumn<bool>("extraCa");       // [network] ca_file names the test's CA
+        QTest::addColumn<QString>("outcome");    // the TLS version of the login, "clear" or the error's words
+        using C = Certificate;
+        using T = UpdateTls;
+        QTest::newRow("no encryption offered") << C::None << TLS1_2_VERSION << T::Required << true << "加密连接";
+        QTest::newRow("untrusted certificate") << C::Untrusted << TLS1_2_VERSION << T::Required << true << "加密连接";
+        QTest::newRow("the system's CAs alone") << C::Trusted << TLS1_2_VERSION << T::Required << false << "加密连接";
+        QTest::newRow("trusted, for another name") << C::OtherName << TLS1_2_VERSION << T::Required << true << "加密连接";
+        QTest::newRow("trusted, TLS 1.2") << C::Trusted << TLS1_2_VERSION << T::Required << true << "TLSv1.2";
+        // Debian 12's client pushes its last handshake message but never sends it before the
+        // login, so a server that speaks TLS 1.3 inside the pre-login waits for it in vain.
+        QTest::newRow("TLS 1.3 cannot finish") << C::Trusted << TLS1_3_VERSION << T::Required << true << "timed out";
+        QTest::newRow("try: no encryption offered") << C::None << TLS1_2_VERSION << T::Try << true << "clear";
+        QTest::newRow("try: untrusted certificate") << C::Untrusted << TLS1_2_VERSION << T::Try << true << "加密连接";
+        QTest::newRow("none: untrusted certificate") << C::Untrusted << TLS1_2_VERSION << T::None << true << "TLS";
+    }
+    void loginOnlyInsideCheckedTls()
+    {
+        QFETCH(Certificate, certificate);
+        QFETCH(int, tlsVersion);
+        QFETCH(UpdateTls, tls);
+        QFETCH(bool, extraCa);
+        QFETCH(QString, outcome);
+        TdsResponder::Options options;
+        options.rows << row({"Korvane", "6005", "V6.0.0.5", ""});
+        TdsResponder server(serving(certificate, tlsVersion, options));
+        UpdateDatabase db = databaseAt(server.port());
+        db.tls = tls;
+        db.loginTimeoutSeconds = 2;   // for the server that waits in vain
+        if (!extraCa)
+            db.caFile.clear();
+        Recorder recorder;
+
+        QVERIFY(runUpdateCheck(db, kDownload, recorder.hooks()));
+
+        const bool loggedIn = outcome == QLatin1String("clear") || outcome.startsWith(QLatin1String("TLS"));
+        QCOMPARE(server.logins(), loggedIn ? 1 : 0);
+        if (loggedIn) {
+            QCOMPARE(recorder.events, QStringList());
+            QVERIFY2(server.tlsVersion().startsWith(outcome == QLatin1String("clear") ? QString() : outcome),
+                     qPrintable(server.tlsVersion()));
+        } else {
+            QCOMPARE(recorder.events.size(), 1);
+            QVERIFY2(recorder.events.first().contains(outcome), qPrintable(recorder.events.first()));
+            QVERIFY2(!recorder.events.first().contains(QLatin1String("127.0.0.1")), qPrintable(recorder.events.first()));
+        }
     }
 
     void skippedWithoutADatabase()
