@@ -16,10 +16,6 @@ set -eu
 . "$(dirname "$0")/common.sh"
 build=${1:-build}
 latencies=${2:-"0 20 50"}
-work=$(mktemp -d)
-server=
-cleanup() { stop_server; rm -rf "$work"; }
-trap cleanup EXIT
 
 start_server() {   # LATENCY [fresh]
     rm -f "$work/hold" "$work/host"

@@ -1,4 +1,9 @@
-# What the bench scripts share; sourced by them.
+# What the bench scripts share; sourced by them. A scratch folder for the run, gone with
+# the server when the script ends.
+work=$(mktemp -d)
+server=
+cleanup() { stop_server; rm -rf "$work"; }
+trap cleanup EXIT
 
 # Ends the server start_server started (its standard input closes).
 stop_server() {
@@ -6,6 +11,19 @@ stop_server() {
     exec 3>&-
     wait "$server" 2>/dev/null || true
     server=
+}
+
+# Starts bench/server.js (in $here) with the options given, its events in $work/log; sets
+# $server, and $pages and $pictures to the origins of its two hosts.
+start_node_server() {
+    rm -f "$work/hold" "$work/log"
+    mkfifo "$work/hold"
+    node "$here/server.js" "$@" <"$work/hold" >"$work/log" &
+    server=$!
+    exec 3>"$work/hold"
+    while [ ! -s "$work/log" ]; do sleep 0.05; done
+    pages=$(head -n 1 "$work/log" | python3 -c 'import json,sys; print(json.load(sys.stdin)["pages"])')
+    pictures=$(head -n 1 "$work/log" | python3 -c 'import json,sys; print(json.load(sys.stdin)["pictures"])')
 }
 
 # hyperfine's JSON → the medians, one a line.

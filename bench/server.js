@@ -3,7 +3,9 @@
 // http or http2 module, so both sides get what a real server gives: connections kept
 // alive, TCP_NODELAY, every request answered after a set latency, many at once.
 //   node server.js --jpeg FILE [--http2 --key key.pem --cert cert.pem] [--latency MS] [--fresh]
-// A product has 30 pictures: 27 of 100 KiB and 3 of 20 KiB. Pages:
+//                  [--products N]
+// A product has 30 pictures: 27 of 100 KiB and 3 of 20 KiB; there are N products (20).
+// Pages:
 //   /item/P.html     the Suning form: its 30 pictures in one list (/p/P/I_800x800.jpg)
 //   /taobao/P.html   the Taobao form: 10 main pictures (3 small ones the size test passes
 //                    over), 10 colour pictures, and a description text /desc/P.js with 10
@@ -11,13 +13,17 @@
 //                    asks /api/P.json for it, then builds its JSON-LD (a ProductGroup: the
 //                    main pictures, a variant a colour picture) and its pictures, the
 //                    description's below the fold
+//   /lazy.html       a page of 200 lazy pictures of 100 KiB (/l/I.jpg), four a row, each
+//                    put in its place by a script when it comes into view, as shops do
+// Pictures say that any page may time and read them (Timing-Allow-Origin,
+// Access-Control-Allow-Origin), as marketplaces' CDNs do.
 // Every picture is FILE's header (a real JPEG's, up to its scan) with noise of its own
 // after it, so a reader of its pixel size reads what it would of a real one. Pictures
 // carry an ETag (If-None-Match answered 304); --fresh adds Cache-Control max-age.
-// Prints {"pages": ORIGIN, "pictures": ORIGIN} first, then a JSON line an event:
-// {"tls": connection, "resumed": bool} for each TLS handshake, and for each request
-// {"host", "connection", "path", "status", "start", "end"} (milliseconds). Ends when its
-// standard input closes.
+// Prints {"pages": ORIGIN, "pictures": ORIGIN, "epoch": MS} first, then a JSON line an
+// event: {"tls": connection, "resumed": bool, "at"} for each TLS handshake, and for each
+// request {"host", "connection", "path", "status", "start", "end"} (milliseconds after
+// the epoch, itself milliseconds since 1970). Ends when its standard input closes.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -32,7 +38,8 @@ for (let i = 2; i < process.argv.length; ++i) {
 const latency = Number(args.latency || 0);
 const fresh = Boolean(args.fresh);
 const useHttp2 = Boolean(args.http2);
-const kProducts = 20;
+const kProducts = Number(args.products || 20);
+const kLazyPictures = 200;
 const kBig = 100 * 1024;
 const kSmall = 20 * 1024;
 
@@ -111,6 +118,20 @@ function productJson(p) {
     return JSON.stringify({ name: `宝贝 ${p}`, main: list('m'), colours: list('c'), details: list('d') });
 }
 
+function lazyPage() {
+    let html = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>店铺</title><style>'
+        + 'body{margin:0}.grid{display:flex;flex-wrap:wrap}.grid img{width:25%;height:300px;object-fit:cover}'
+        + '</style></head><body><div class="grid">';
+    const blank = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
+    for (let i = 0; i < kLazyPictures; ++i) html += `<img src="${blank}" data-src="${origins.pictures}/l/${i}.jpg">`;
+    return html + `</div><script>
+const seen = new IntersectionObserver(entries => {
+    for (const e of entries) if (e.isIntersecting) { e.target.src = e.target.dataset.src; seen.unobserve(e.target); }
+});
+for (const img of document.querySelectorAll('img[data-src]')) seen.observe(img);
+</script></body></html>`;
+}
+
 function description(p) {
     let text = "var desc='<p>";
     for (let i = 0; i < 10; ++i) text += `<img src="${origins.pictures}/t/${p}/d${i}.jpg">`;
@@ -130,13 +151,16 @@ function answer(which, path, request) {
         return [200, { 'content-type': 'application/json' }, Buffer.from(productJson(m[1]))];
     if (which === 'pages' && (m = path.match(/^\/dsc\/(\d+)\.js$/)) && m[1] < kProducts)
         return [200, { 'content-type': 'text/javascript; charset=utf-8' }, Buffer.from(description(m[1]))];
+    if (which === 'pages' && path === '/lazy.html')
+        return [200, { 'content-type': 'text/html; charset=utf-8' }, Buffer.from(lazyPage())];
     let size = 0;
+    if (which === 'pictures' && (m = path.match(/^\/l\/(\d+)\.jpg$/)) && m[1] < kLazyPictures) size = kBig;
     if (which === 'pictures' && (m = path.match(/^\/p\/\d+\/(\d+)_800x800\.jpg$/))) size = m[1] >= 27 ? kSmall : kBig;
     if (which === 'pictures' && (m = path.match(/^\/t\/\d+\/([mcd])(\d+)\.jpg$/)))
         size = m[1] === 'm' && m[2] >= 7 ? kSmall : kBig;
     if (!size) return [404, { 'content-type': 'text/plain' }, Buffer.from('not found')];
     const etag = `"${path}"`;
-    const headers = { 'content-type': 'image/jpeg', etag };
+    const headers = { 'content-type': 'image/jpeg', etag, 'timing-allow-origin': '*', 'access-control-allow-origin': '*' };
     if (fresh) headers['cache-control'] = 'max-age=86400';
     if (request.headers['if-none-match'] === etag) return [304, headers, null];
     return [200, headers, pictureBytes(path, size)];
@@ -173,7 +197,7 @@ function serve(which, address) {
     if (useHttp2) {
         server = http2.createSecureServer({ key: fs.readFileSync(args.key), cert: fs.readFileSync(args.cert), allowHTTP1: true },
                                           handler(which));
-        server.on('secureConnection', socket => log({ tls: idOf(socket), host: which, resumed: socket.isSessionReused() }));
+        server.on('secureConnection', socket => log({ tls: idOf(socket), host: which, resumed: socket.isSessionReused(), at: now() }));
     } else {
         server = http.createServer({ keepAliveTimeout: 60000 }, handler(which));
     }
@@ -189,7 +213,7 @@ function serve(which, address) {
         pages: `${scheme}://127.0.0.1:${pages.address().port}`,
         pictures: `${scheme}://127.0.0.2:${picturesServer.address().port}`,
     };
-    log(origins);
+    log({ ...origins, epoch });
 })();
 process.stdin.on('end', () => process.exit(0));
 process.stdin.resume();

@@ -1,5 +1,6 @@
 #include "browser/WebEngineBrowser.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,6 +93,42 @@ if(more)docs.forEach(function(doc){
   (w&&w.performance?w.performance.getEntriesByType('resource'):[]).forEach(function(r){
     add('script',r.name,doc,r.initiatorType);});});
 return out;})()
+)js";
+
+// Starts reading the bytes the page loaded for each of %1 (a list of addresses): each one
+// whose resource timing entry shows the page loaded it is fetched from the browser's cache
+// (force-cache: no server is asked again for what the cache holds), as base64; '' where it
+// cannot be read. fetch() answers later: the list is left in window.korvaneLoaded[%2]
+// for the script below to collect.
+const char* const kLoadedBytesScript = R"js(
+(function(urls,id){var store=window.korvaneLoaded||(window.korvaneLoaded={});store[id]=null;
+function base64(buffer){var bytes=new Uint8Array(buffer),s='',k=0x8000;
+  for(var i=0;i<bytes.length;i+=k)s+=String.fromCharCode.apply(null,bytes.subarray(i,i+k));return btoa(s);}
+Promise.all(urls.map(function(u){
+  var loaded=performance.getEntriesByName(u).some(function(e){return e.responseEnd>0;});
+  if(!loaded)return Promise.resolve('');
+  return fetch(u,{mode:'cors',credentials:'omit',cache:'force-cache'})
+    .then(function(r){return r.ok?r.arrayBuffer().then(base64):'';}).catch(function(){return '';});
+})).then(function(out){store[id]=out;});return true;})(%1,%2)
+)js";
+const char* const kCollectLoadedScript = R"js(
+(function(id){var store=window.korvaneLoaded,out=store&&store[id];if(out)delete store[id];return out||null;})(%1)
+)js";
+// How often the answer of kLoadedBytesScript is looked for.
+constexpr int kLoadedPollMs = 20;
+
+// Whether the picture elements in view have loaded what they name. %1: the lazy attributes.
+const char* const kViewShownScript = R"js(
+(function(lazy){var h=innerHeight,w=innerWidth,shown=true;
+korvanePictures(document,function(i){
+  if(!shown)return;
+  var r=i.getBoundingClientRect();
+  if(r.bottom<=0||r.top>=h||r.right<=0||r.left>=w||r.width===0||r.height===0)return;
+  if(!i.complete){shown=false;return;}
+  lazy.forEach(function(n){var v=(i.getAttribute(n)||'').trim(),a='';
+    try{a=v?new URL(v,i.baseURI).href:'';}catch(x){}
+    if(a&&a!==i.currentSrc)shown=false;});});
+return shown;})(%1)
 )js";
 
 // The words the script names each place by.
@@ -288,6 +325,51 @@ void WebEngineBrowser::imageCount(std::function<void(int)> answer)
 void WebEngineBrowser::scrollBy(int dx, int dy)
 {
     evaluate(QStringLiteral("window.scrollBy(%1, %2); true").arg(dx).arg(dy), [](const QVariant&) {});
+}
+
+void WebEngineBrowser::viewShown(std::function<void(bool)> answer)
+{
+    const QString lazy = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lazyAttributes())).toJson(QJsonDocument::Compact));
+    evaluate(kPictureWalk + QString::fromUtf8(kViewShownScript).arg(lazy),
+             [answer = std::move(answer)](const QVariant& v) { answer(v.toBool()); });
+}
+
+void WebEngineBrowser::loadedBytes(const QStringList& addresses, std::function<void(QList<QByteArray>)> answer)
+{
+    auto once = std::make_shared<AnswerOnce<QList<QByteArray>>>(std::move(answer));
+    const qsizetype count = addresses.size();
+    const int id = ++m_nextQuestion;
+    const QString urls = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact));
+    // Looks for the answer until it is there or the wait is over; an answer that comes
+    // after this browser ended goes no further.
+    struct Poll {
+        QPointer<QObject> context;
+        QElapsedTimer waited;
+    };
+    auto state = std::make_shared<Poll>(Poll{&m_context, {}});
+    state->waited.start();
+    const auto collect = std::make_shared<std::function<void()>>();
+    const std::weak_ptr<std::function<void()>> again = collect;
+    *collect = [this, once, id, count, state, again] {
+        // Whoever calls holds it; the answer's callback holds it on to the next look.
+        const std::shared_ptr<std::function<void()>> self = again.lock();
+        evaluate(QString::fromUtf8(kCollectLoadedScript).arg(id), [this, once, count, state, self](const QVariant& v) {
+            const QVariantList list = v.toList();
+            if (list.size() == count) {
+                QList<QByteArray> bytes;
+                for (const QVariant& item : list) bytes << QByteArray::fromBase64(item.toString().toLatin1());
+                once->give(bytes);
+            } else if (!state->context || !m_page || state->waited.elapsed() >= m_waitMs) {
+                once->give(QList<QByteArray>(count));
+            } else {
+                QTimer::singleShot(kLoadedPollMs, state->context, [self] { (*self)(); });
+            }
+        });
+    };
+    evaluate(QString::fromUtf8(kLoadedBytesScript).arg(urls).arg(id), [once, count, collect](const QVariant& started) {
+        if (started.toBool()) (*collect)();
+        else once->give(QList<QByteArray>(count));
+    });
 }
 
 void WebEngineBrowser::whenLoaded(int ms, std::function<void(bool)> loaded)

@@ -30,6 +30,9 @@ public:
     void images(bool moreSources, std::function<void(QList<PageImage>)> answer) override;
     void imageCount(std::function<void(int)> answer) override;
     void scrollBy(int dx, int dy) override;
+    // Read with the page's own fetch() from the browser's cache, only for addresses the
+    // page's resource timing shows it loaded.
+    void loadedBytes(const QStringList& addresses, std::function<void(QList<QByteArray>)> answer) override;
 
     // For a run without a window: `loaded` gets true once the current load has finished,
     // or false when `ms` passed first.
@@ -39,6 +42,9 @@ public:
     // Scroll position plus view height, and the document's full height; {-1, -1} without a
     // document. Equal values mean the view stands at the bottom.
     void scrollExtent(std::function<void(std::pair<int, int>)> answer);
+    // Whether every picture element in view shows what it names, loaded: its lazy address
+    // (once the page's script put it in place) or its own. False without a document.
+    void viewShown(std::function<void(bool)> answer);
 
     // Runs a script (in a world of its own unless told otherwise, so the page's scripts
     // cannot get in the way); `answer` gets its result, or an invalid QVariant when none
@@ -60,5 +66,6 @@ private:
     bool m_opening = false;       // that page's load has begun and not ended
     Error m_openFailure;          // why that page could not be opened
     QList<std::function<void(const Error&)>> m_openWaiters;
+    int m_nextQuestion = 0;   // tells apart the answers scripts leave behind for later
     QObject m_context;   // ends the page connections and timers with this object
 };

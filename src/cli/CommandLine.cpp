@@ -157,7 +157,7 @@ QList<CommandForm> buildForms()
           valued({"min-width"}, "W", Cli::tr("and at least W pixels wide (default: 0, any width)"), "0"),
           valued({"min-height"}, "H", Cli::tr("and at least H pixels high (default: 0, any height)"), "0"),
           valued({"scroll"}, "PX", Cli::tr("scroll by PX pixels a step (default: 500)"), "500"),
-          valued({"period"}, "MS", Cli::tr("wait MS milliseconds between steps (default: 200)"), "200"),
+          valued({"period"}, "MS", Cli::tr("wait at most MS milliseconds a step, less once its pictures have loaded (default: 200)"), "200"),
           originalsOption(),
           flag({"more-sources"},
                Cli::tr("also list CSS backgrounds, links to pictures, og:image and pictures loaded by scripts")),

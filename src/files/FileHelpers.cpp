@@ -40,8 +40,12 @@ QString scaled(qint64 value, qint64 unit, int decimals, int minDigits)
 QString fileSizeText(const QString& path)
 {
     const QFileInfo info(path);
+    return byteSizeText(info.exists() && !info.isDir() ? info.size() : -1);
+}
+
+QString byteSizeText(qint64 bytes)
+{
     // Sizes beyond 2 GiB are shown as they are rather than wrapped to a negative number.
-    const qint64 bytes = info.exists() && !info.isDir() ? info.size() : -1;
     constexpr qint64 KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
     QString text;
     if (bytes > GiB)

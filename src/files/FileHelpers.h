@@ -5,6 +5,8 @@
 
 // The file's size as short text: "512B", "38K", "1.50M", "2.25G"; "-1B" when missing.
 QString fileSizeText(const QString& path);
+// The same for a count of bytes the caller knows.
+QString byteSizeText(qint64 bytes);
 
 // Moves the file or folder to the trash, silently; the outcome is not reported.
 void moveToTrash(const QString& path);

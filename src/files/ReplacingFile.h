@@ -1,7 +1,6 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 
 #include "files/Error.h"
 
@@ -21,6 +20,7 @@ public:
     };
 
     explicit ReplacingFile(const QString& target, Access access = Access::LikeTarget);
+    ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
@@ -34,14 +34,12 @@ public:
     bool commit(Durability durability = Durability::Cached);
 
     const QString& target() const { return m_target; }
-    // Where the bytes are until commit() puts them in place; empty when not open.
-    QString writtenPath() const { return m_file.isOpen() ? m_file.fileName() : QString(); }
     // Why the last step failed, in the user's words (files/SystemErrors.h).
     QString errorString() const { return m_error; }
     // The same as a value, with the system's errno: the file could not be made, or written.
     Error error() const
     {
-        return Error::ofWrite(m_errno, m_target, m_file.isOpen() ? Error::Code::CannotWrite : Error::Code::CannotCreate);
+        return Error::ofWrite(m_errno, m_target, m_fd >= 0 ? Error::Code::CannotWrite : Error::Code::CannotCreate);
     }
 
 private:
@@ -50,7 +48,9 @@ private:
 
     QString m_target;
     Access m_access;
-    QTemporaryFile m_file;
+    QByteArray m_temporary;   // the temporary file's path, once made
+    int m_fd = -1;
+    bool m_committed = false;
     QString m_error;
     int m_errno = 0;
     bool m_ok = true;

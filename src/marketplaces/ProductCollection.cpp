@@ -540,6 +540,7 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool thresholdOk = false;
     const int threshold = m_request.threshold.trimmed().toInt(&thresholdOk);
+    std::optional<bool> folderThere;   // the stage's folder, looked at once
     for (int i = 0; i < lines.size(); ++i) {
         Picture picture;
         picture.stage = stageOf(list);
@@ -563,10 +564,13 @@ QList<OrderedTransfers::Step> ProductCollection::stageSteps(Product& p, const Pi
         }
         if (picture.earlier && !job.cached) job.conditions = picture.earlier->conditions();
         // A threshold that is no number keeps every body: the commit ends the run on it.
-        if (list.sizeTest && !job.cached)
+        if (list.sizeTest && !job.cached) {
             job.accept = [thresholdOk, threshold](const TransferResult& answer) {
                 return !thresholdOk || passesSizeTest(answer.contentLength, threshold);
             };
+            if (!job.target.isEmpty() && !folderThere) folderThere = QFileInfo(job.target).absoluteDir().exists();
+            job.folderMissing = !job.target.isEmpty() && !*folderThere;
+        }
         OrderedTransfers::Step pictureStep;
         if (job.fetches()) pictureStep.request = pictureRequest(job);
         pictureStep.commit = [this, &p, picture](TransferResult* result) { commitPicture(p, picture, result); };
@@ -712,7 +716,7 @@ QString ProductCollection::leftOutOfDescription(const Product& p, const Picture&
         pixels = earlier->pixels;
         sha256 = earlier->sha256;
     } else if (result && result->ok() && result->file) {
-        pixels = pictureSize(result->file->writtenPath());
+        pixels = result->pixels;
         sha256 = result->sha256;
     } else {
         return {};

@@ -1,5 +1,6 @@
 #include "net/ExtraCa.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +47,20 @@ std::shared_ptr<const ExtraCa> ExtraCa::load(const QString& path, Problem* probl
     const QFileInfo info(path);
     if (!info.exists()) return fail(Problem::Missing);
     if (!info.isFile() || info.size() > kMaxFileBytes) return fail(Problem::NotAFile);
+    // The settings' check and each run's transfers ask for the same file: it is read once
+    // while it stays as it was.
+    struct Read {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        std::shared_ptr<const ExtraCa> certificates;
+    };
+    static Read last;
+    if (last.certificates && last.path == info.absoluteFilePath() && last.size == info.size()
+        && last.modified == info.lastModified()) {
+        if (problem) *problem = Problem::None;
+        return last.certificates;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(Problem::Unreadable);
     const QByteArray pem = file.readAll();
@@ -57,6 +72,7 @@ std::shared_ptr<const ExtraCa> ExtraCa::load(const QString& path, Problem* probl
     ERR_clear_error();   // the read that ends the loop leaves its error behind
     if (ca->m_certificates.empty()) return fail(Problem::NotPem);
     if (problem) *problem = Problem::None;
+    last = {info.absoluteFilePath(), info.size(), info.lastModified(), ca};
     return ca;
 }
 

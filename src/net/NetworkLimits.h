@@ -2,11 +2,16 @@
 #include <QByteArray>
 #include <QString>
 
+// Streams a run keeps open on one HTTP/2 connection at the most, whatever a server allows:
+// past this many a connection's flow control, not the round trips, bounds a stage.
+constexpr int kMaxH2Streams = 100;
+
 // Bounds, parallelism and trust of a run's transfers (the run takes them from [network]
 // of its settings).
 struct NetworkLimits {
     int perHost = 6;                         // transfers at once to one host over HTTP/1.1
-    int h2Streams = 50;                      // … over HTTP/2, streams of one connection
+    int h2Streams = kMaxH2Streams;           // … over HTTP/2, streams of one connection (the server's
+                                             // own limit holds where it is lower)
     int total = 16;                          // connections at once in all
     int connectTimeoutMs = 15000;
     int stallSeconds = 30;                   // the window over which minRate is averaged

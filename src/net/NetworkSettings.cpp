@@ -47,7 +47,7 @@ NetworkLimits NetworkSettings::limits() const
 {
     NetworkLimits limits;
     limits.perHost = std::max(1, perHost);
-    limits.h2Streams = std::max(1, h2Streams);
+    limits.h2Streams = std::clamp(h2Streams, 1, kMaxH2Streams);
     limits.total = std::max(1, total);
     limits.connectTimeoutMs = std::max(1, connectTimeoutSeconds) * 1000;
     limits.stallSeconds = std::max(1, stallSeconds);
@@ -72,8 +72,8 @@ const SettingsTable<NetworkSettings>& NetworkSettings::table()
                        QStringLiteral("Every transfer of a run (pages, size queries, pictures) shares kept-alive\n"
                                       "connections; at most per_host of them run at once to one host, each on a connection\n"
                                       "of its own, and total connections in all. A host that speaks HTTP/2 (over HTTPS)\n"
-                                      "carries up to h2_streams transfers at once as streams of one connection, or as many\n"
-                                      "as the server allows, when that is fewer.")),
+                                      "carries up to h2_streams transfers at once (100 at the most) as streams of one\n"
+                                      "connection, or as many as the server allows, when that is fewer.")),
             settingKey(QStringLiteral("h2_streams"), &S::h2Streams),
             settingKey(QStringLiteral("total"), &S::total),
             settingKey(QStringLiteral("connect_timeout_s"), &S::connectTimeoutSeconds,

@@ -1,8 +1,5 @@
 #include "net/PictureJob.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 TransferRequest pictureRequest(const QString& address, const QString& target)
 {
     TransferRequest request;
@@ -18,7 +15,7 @@ TransferRequest pictureRequest(const PictureJob& job)
     TransferRequest request = pictureRequest(job.address, job.target);
     request.headers = job.conditions;
     request.accept = job.accept;
-    if (job.accept && (job.target.isEmpty() || !QFileInfo(job.target).absoluteDir().exists())) {
+    if (job.accept && (job.target.isEmpty() || job.folderMissing)) {
         request.file.clear();
         request.accept = [](const TransferResult&) { return false; };
     }

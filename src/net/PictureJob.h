@@ -16,6 +16,7 @@ struct PictureJob {
     // even when its body has nowhere to go, for what its answer says.
     std::function<bool(const TransferResult& headers)> accept;
     QList<QByteArray> conditions;   // headers asking for the body only when it changed
+    bool folderMissing = false;     // the target's folder is not there: no body is kept
 
     // Whether the job needs a request at all.
     bool fetches() const { return !cached && (!target.isEmpty() || accept); }
@@ -25,6 +26,6 @@ struct PictureJob {
 // error page kept), written beside the target and put in place only when committed.
 TransferRequest pictureRequest(const QString& address, const QString& target);
 // The request a job makes: the picture's GET, with its conditions and its decision. A body
-// with nowhere to go (no target, or its folder missing) is still asked for when its answer
-// decides something, and never kept.
+// with nowhere to go (no target, or its folder missing, as the job says) is still asked
+// for when its answer decides something, and never kept.
 TransferRequest pictureRequest(const PictureJob& job);

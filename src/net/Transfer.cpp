@@ -72,6 +72,18 @@ CURLcode prepareTls(CURL* easy, void* sslContext, void* extraCa)
     return CURLE_OK;
 }
 
+// Whether the system's CAs are there one a file, named by their subject (a folder as
+// Debian's /etc/ssl/certs): the TLS library then reads the one a server's chain needs,
+// where the whole bundle would be parsed for every connection.
+bool systemCasInTheirFolder()
+{
+    static const bool inFolder = [] {
+        const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+        return curl && curl->capath && QFileInfo(QString::fromLocal8Bit(curl->capath)).isDir();
+    }();
+    return inFolder;
+}
+
 // Redirects that say nothing of their freshness are fresh while they last.
 bool permanentRedirect(int status) { return status == 301 || status == 308; }
 
@@ -184,6 +196,7 @@ bool Transfer::init()
     // Over TLS a server may multiplex: rather than open connections of their own, the
     // transfers wait until the first one tells whether it can carry them all.
     if (m_url.left(8).toLower() == "https://") set(CURLOPT_PIPEWAIT, 1L);
+    if (systemCasInTheirFolder()) set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
     set(CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
     set(CURLOPT_SSL_CTX_DATA, m_ties.extraCa);
     set(CURLOPT_ERRORBUFFER, m_error);
@@ -235,6 +248,7 @@ bool Transfer::prepare()
         return false;
     }
     m_hash.reset();
+    m_pixels = PictureSizeReader();
     m_answer = ResponseHeaders();   // nothing of the last attempt's answers, its Retry-After included
     const qint64 left = m_limits.maxTransferSeconds * 1000LL - (nowMs() - m_startedMs);
     if (left <= 0) {
@@ -248,14 +262,21 @@ bool Transfer::prepare()
         m_result.clientError = QStringLiteral("URL using bad/illegal format or missing URL");
         return false;
     }
-    if (!m_request.file.isEmpty()) {
-        const QFileInfo target(m_request.file);
-        if (!target.absoluteDir().exists() || target.isDir()) {
-            m_result.curlCode = CURLE_WRITE_ERROR;
-            m_result.writeError = Error::ofWrite(0, m_request.file);
-            return false;
-        }
+    if (!m_request.file.isEmpty() && !folderReady()) {
+        m_result.curlCode = CURLE_WRITE_ERROR;
+        m_result.writeError = Error::ofWrite(0, m_request.file);
+        return false;
     }
+    return true;
+}
+
+bool Transfer::folderReady() const
+{
+    const QFileInfo target(m_request.file);
+    const QString folder = target.absolutePath();
+    if (m_ties.folders && m_ties.folders->contains(folder)) return true;
+    if (!target.absoluteDir().exists() || target.isDir()) return false;
+    if (m_ties.folders) m_ties.folders->insert(folder);
     return true;
 }
 
@@ -312,7 +333,11 @@ void Transfer::finish(CURLcode code)
     if (!m_request.file.isEmpty() && code == CURLE_OK && status >= 200 && status < 300 && !m_result.declined
         && !openFile())
         m_result.curlCode = CURLE_WRITE_ERROR;   // an empty body that has nowhere to go
-    if (m_file) m_result.sha256 = m_hash.hex();
+    if (m_file) {
+        m_result.sha256 = m_hash.hex();
+        m_pixels.end();
+        m_result.pixels = m_pixels.size();
+    }
     // A chain of answers is fresh as long as its least fresh answer.
     const qint64 fresh = m_answer.freshSeconds();
     m_result.freshSeconds = m_chainFresh < 0 ? fresh : std::min(m_chainFresh, fresh);
@@ -410,6 +435,7 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* user)
             return 0;
         }
         self->m_hash.add(QByteArrayView(data, n));
+        if (!self->m_pixels.done()) self->m_pixels.add(QByteArrayView(data, n));
         if (self->m_result.firstBytes.size() < kFirstBytes)
             self->m_result.firstBytes.append(data, std::min<qint64>(n, kFirstBytes - self->m_result.firstBytes.size()));
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,6 +61,7 @@ struct TransferResult {
     qint64 freshSeconds = 0;       // how long every answer of the chain stays fresh by its own headers
     QByteArray sha256;             // file transfers: the body's SHA-256, lower-case hex
     QByteArray firstBytes;         // file transfers: the body's first bytes, for sniffing its format
+    QSize pixels;                  // file transfers: the picture's pixel size, read from its header
     QByteArray body;               // memory transfers
     std::shared_ptr<ReplacingFile> file;    // file transfers: the complete body, not yet in place
                                             // (none for an answer without a body: a 304)

@@ -3,11 +3,13 @@
 // handle (Transfer.cpp) and the session that drives many (TransferSession.cpp). Nothing
 // outside src/net includes it.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <curl/curl.h>
 #include <functional>
 #include <memory>
 
+#include "files/PictureInfo.h"
 #include "files/Sha256.h"
 #include "net/ExtraCa.h"
 #include "net/ResponseHeaders.h"
@@ -29,6 +31,7 @@ struct SessionTies {
     CURLSH* share = nullptr;             // the process's cookies, names, TLS sessions and connections
     const ExtraCa* extraCa = nullptr;    // trusted besides the system's CAs
     qint64* received = nullptr;          // body bytes are added here as they arrive
+    QSet<QString>* folders = nullptr;    // folders seen to exist: a file's is looked at once a run
     // Told, from inside curl, which protocol a host answered with (true: multiplexed).
     std::function<void(const QByteArray& host, bool multiplexed)> learnProtocol;
 };
@@ -62,6 +65,10 @@ private:
     // The curl handle, made when the transfer first starts: a queued transfer holds no
     // buffers of its own.
     bool init();
+    // Whether the target's folder is there (and the target no folder), before any request:
+    // a run asks for no picture it has nowhere to put. Looked at once a folder: a folder
+    // gone later, or a folder in the target's place, fails the file's writing instead.
+    bool folderReady() const;
     // The temporary file beside the target, made when the first byte of a body comes (an
     // answer without a body, a 304 among them, writes nothing).
     bool openFile();
@@ -87,6 +94,7 @@ private:
     TransferResult m_result;
     std::shared_ptr<ReplacingFile> m_file;
     Sha256 m_hash;
+    PictureSizeReader m_pixels;   // read as the body comes: the file is not opened again for it
     ResponseHeaders m_answer;    // the headers of the answer arriving (each its own)
     bool m_tooLarge = false;
     bool m_draining = false;     // a body not wanted, read to its end and dropped

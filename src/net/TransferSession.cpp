@@ -35,6 +35,7 @@ struct TransferSession::Impl {
     std::shared_ptr<const ExtraCa> extraCa;
     SessionTies ties;
     qint64 receivedBytes = 0;
+    QSet<QString> folders;
     std::function<void(qint64)> receivedHook;
 
     enum class State { Queued, Running, Waiting };
@@ -326,10 +327,12 @@ struct TransferSession::Impl {
 TransferSession::TransferSession(const NetworkLimits& limits) : d(std::make_unique<Impl>())
 {
     d->limits = limits;
+    d->limits.h2Streams = std::clamp(limits.h2Streams, 1, kMaxH2Streams);
     d->ties.share = sharedStore();   // initialises libcurl first
     if (!limits.caFile.isEmpty()) d->extraCa = ExtraCa::load(limits.caFile);
     d->ties.extraCa = d->extraCa.get();
     d->ties.received = &d->receivedBytes;
+    d->ties.folders = &d->folders;
     // Learnt as soon as the first status line arrives: the transfers that wait for the
     // host start when curl returns.
     d->ties.learnProtocol = [](const QByteArray& host, bool multiplexed) { multiplexedHosts().insert(host, multiplexed); };
@@ -338,7 +341,7 @@ TransferSession::TransferSession(const NetworkLimits& limits) : d(std::make_uniq
     curl_multi_setopt(d->multi, CURLMOPT_SOCKETDATA, d.get());
     curl_multi_setopt(d->multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
     curl_multi_setopt(d->multi, CURLMOPT_TIMERDATA, d.get());
-    curl_multi_setopt(d->multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(limits.h2Streams));
+    curl_multi_setopt(d->multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(d->limits.h2Streams));
     // `total` bounds the connections in use (startWhatFits); the idle ones are kept for the
     // hosts they serve, so pages and pictures on two hosts do not push each other's out.
     curl_multi_setopt(d->multi, CURLMOPT_MAXCONNECTS, long(std::max(32, 2 * (limits.total + limits.perHost))));

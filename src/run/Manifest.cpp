@@ -187,11 +187,18 @@ ManifestEntry savedEntry(int index, const QString& stage, const QString& source,
     entry.index = index;
     entry.stage = stage;
     entry.source = source;
-    const QFileInfo info(path);
-    entry.file = info.fileName();
-    entry.bytes = info.size();
-    entry.sha256 = result && !result->sha256.isEmpty() ? result->sha256 : sha256OfFile(path);
-    entry.pixels = pictureSize(path);
+    entry.file = QFileInfo(path).fileName();
+    // A download's size, hash and pixels were taken as it arrived; a file copied from
+    // elsewhere is read.
+    if (result && !result->sha256.isEmpty()) {
+        entry.bytes = result->bytes;
+        entry.sha256 = result->sha256;
+        entry.pixels = result->pixels;
+    } else {
+        entry.bytes = QFileInfo(path).size();
+        entry.sha256 = sha256OfFile(path);
+        entry.pixels = pictureSize(path);
+    }
     if (result) entry.takeValidators(*result);
     else entry.time = QDateTime::currentDateTimeUtc();
     return entry;

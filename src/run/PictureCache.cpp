@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "files/PictureFormat.h"
 #include "files/ReplacingFile.h"
 #include "net/Transfer.h"
 
@@ -62,6 +63,24 @@ Error PictureCache::keep(const QString& address, TransferResult& result) const
     }
     m_checked.insert(address);
     return {};
+}
+
+bool PictureCache::keepShown(const QString& address, const QByteArray& bytes) const
+{
+    if (pictureFormatOf(bytes.left(kPictureHeadBytes)) == PictureFormat::None) return false;
+    ReplacingFile file(fileFor(address));
+    if (!file.open() || !file.write(bytes) || !file.commit()) return false;
+    // The validators of an earlier copy are not those of these bytes.
+    QFile::remove(validatorsFor(address));
+    m_checked.insert(address);
+    return true;
+}
+
+bool PictureCache::adoptKept(const QString& address) const
+{
+    if (!has(address)) return false;
+    m_checked.insert(address);
+    return true;
 }
 
 void PictureCache::forget(const QString& address) const

@@ -31,6 +31,13 @@ public:
     // kept copy (a 304). An error when the picture could not be fetched or kept: the kept
     // copy, if any, is gone then, so nothing stale stands in for it.
     Error keep(const QString& address, TransferResult& result) const;
+    // Keeps `bytes`, the picture of `address` as the browser that showed it holds it, in
+    // place of the kept copy; it stands for this run as if fetched. False (nothing kept)
+    // when they are no picture.
+    bool keepShown(const QString& address, const QByteArray& bytes) const;
+    // Takes the kept copy of `address`, which another object of this folder kept in this
+    // run, as this one's own; false when there is none.
+    bool adoptKept(const QString& address) const;
     // Copies the kept picture of `address` to `target`, replacing it in one step.
     Error copyTo(const QString& address, const QString& target) const;
 

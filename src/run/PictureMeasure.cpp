@@ -32,11 +32,20 @@ PictureMeasuring::PictureMeasuring(TransferSession& net, const PictureCache& cac
         if (!job.cached) step.request = pictureRequest(job);
         step.commit = [&cache, address, i, measured](TransferResult* result) {
             MeasuredPicture picture;
-            if (result) {
-                if (const Error failed = cache.keep(address, *result); failed.isError())
-                    picture.failure = failureOf(FailureKind::Picture, address, failed);
-            }
             const QString file = cache.fileFor(address);
+            if (result) {
+                // A body that came now was measured as it came: its file need not be read.
+                const bool downloaded = result->ok() && result->file;
+                if (const Error failed = cache.keep(address, *result); failed.isError()) {
+                    picture.failure = failureOf(FailureKind::Picture, address, failed);
+                } else if (downloaded) {
+                    picture.file = file;
+                    picture.bytes = result->bytes;
+                    picture.pixels = result->pixels;
+                    measured(i, picture);
+                    return;
+                }
+            }
             const QFileInfo info(file);
             if (info.isFile()) {
                 picture.file = file;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -67,4 +68,11 @@ public:
     virtual void imageCount(std::function<void(int count)> answer) = 0;
     // Scrolls the document's view; past the end is harmless, no document does nothing.
     virtual void scrollBy(int dx, int dy) = 0;
+    // The bytes of each of `addresses` that the page has loaded, as the browser keeps them,
+    // where the page may read them (its own origin's, or a server's that lets any page);
+    // empty for the others. Nothing is asked of a server. This one knows none.
+    virtual void loadedBytes(const QStringList& addresses, std::function<void(QList<QByteArray> bytes)> answer)
+    {
+        answer(QList<QByteArray>(addresses.size()));
+    }
 };

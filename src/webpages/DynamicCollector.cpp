@@ -235,6 +235,62 @@ QString stopScrolling(ScrollTimer& timer)
     return QStringLiteral("滚屏结束，点击解析吧！");
 }
 
+// ------------------------------------------------------------------ pictures shown while scrolling
+
+struct ShownPictures::State {
+    Browser* browser = nullptr;
+    PictureCache cache;
+    const OriginalRules* rules = nullptr;
+    QSet<QString> asked;   // read, or being read
+    QSet<QString> kept;
+    int reading = 0;       // reads not answered yet
+    explicit State(const QString& folder) : cache(folder) {}
+};
+
+ShownPictures::ShownPictures(Browser& browser, const QString& cacheFolder, const OriginalRules& rules)
+    : d(std::make_shared<State>(cacheFolder))
+{
+    d->browser = &browser;
+    d->rules = &rules;
+}
+
+ShownPictures::~ShownPictures() = default;
+
+void ShownPictures::takeLoaded()
+{
+    ++d->reading;
+    const std::weak_ptr<State> weak = d;
+    d->browser->images(false, [weak](const QList<PageImage>& images) {
+        const std::shared_ptr<State> s = weak.lock();
+        if (!s) return;
+        // Those whose place shows what they name, loaded: the others are read later, or fetched.
+        QStringList fresh;
+        for (const FoundPicture& picture : picturesOfPage(images, false, *s->rules))
+            if (!s->asked.contains(picture.address)) fresh << picture.address;
+        QSet<QString> loaded;
+        for (const PageImage& image : images)
+            if (image.natural.isValid()) loaded.insert(image.current);
+        fresh.removeIf([&loaded](const QString& address) { return !loaded.contains(address); });
+        if (fresh.isEmpty()) {
+            --s->reading;
+            return;
+        }
+        for (const QString& address : std::as_const(fresh)) s->asked.insert(address);
+        s->browser->loadedBytes(fresh, [weak, fresh](const QList<QByteArray>& bytes) {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state) return;
+            for (qsizetype i = 0; i < bytes.size() && i < fresh.size(); ++i)
+                if (!bytes.at(i).isEmpty() && state->cache.keepShown(fresh.at(i), bytes.at(i)))
+                    state->kept.insert(fresh.at(i));
+            --state->reading;
+        });
+    });
+}
+
+bool ShownPictures::settled() const { return d->reading == 0; }
+
+const QSet<QString>& ShownPictures::kept() const { return d->kept; }
+
 // ------------------------------------------------------------------ ②解析
 
 struct PageParse::State {
@@ -250,6 +306,7 @@ struct PageParse::State {
     std::unique_ptr<PictureMeasuring> measuring;
     QList<Measured> measured;
     QString lastMeasured;                     // the address of the last picture measured
+    enum class Shown { NotAsked, Asked, Kept } shown = Shown::NotAsked;   // the browser's copies
 };
 
 PageParse::PageParse(const ParseRequest& request, Browser& browser, const RunStart& start,
@@ -305,6 +362,24 @@ void PageParse::advance()
                                                              [this] { changed(); });
         }
     }
+    if (d->request.measureLoaded && !d->request.originals && d->shown != State::Shown::Kept) {
+        // What the browser loaded is measured from its copy; only the rest is fetched.
+        if (d->shown == State::Shown::NotAsked) {
+            d->shown = State::Shown::Asked;
+            QStringList unread;
+            for (const QString& address : std::as_const(*d->addresses))
+                if (!(d->request.shownAhead.contains(address) && d->cache->adoptKept(address))) unread << address;
+            const QPointer<PageParse> self(this);
+            d->browser->loadedBytes(unread, [self, unread](const QList<QByteArray>& bytes) {
+                if (!self) return;
+                for (qsizetype i = 0; i < bytes.size() && i < unread.size(); ++i)
+                    if (!bytes.at(i).isEmpty()) self->d->cache->keepShown(unread.at(i), bytes.at(i));
+                self->d->shown = State::Shown::Kept;
+                self->changed();
+            });
+        }
+        if (d->shown != State::Shown::Kept) return;
+    }
     if (d->choosing) {
         d->choosing->advance();
         if (!d->choosing->done()) return;
@@ -343,7 +418,7 @@ void PageParse::measure()
                 m_outcome.failed(*picture.failure);
             const bool ok = !picture.file.isEmpty();
             if (ok) d->lastMeasured = address;
-            const QString sizeText = ok ? fileSizeText(picture.file) : QString();
+            const QString sizeText = ok ? byteSizeText(picture.bytes) : QString();
             d->measured.append(
                 {picture.bytes, address, sizeText, picture.pixels, d->originals.at(i), d->sources.at(i)});
             setGaugeMaximum(int(d->addresses->size()));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -69,7 +70,29 @@ struct ParseRequest {
     bool moreSources = false;                   // 更多来源: backgrounds, links, metadata, pictures scripts loaded
     QString currentPath;                        // the scratch "1.jpg" and "Preview.html" go here
     QString pictureCacheFolder;                 // where this session's pictures are kept; empty: none
+    bool measureLoaded = false;                 // a picture the browser loaded is measured from its copy
+    QSet<QString> shownAhead;                   // … kept in pictureCacheFolder already (ShownPictures)
     const OriginalRules* rules = &OriginalRules::standard();
+};
+
+// While the page is scrolled, keeps the pictures the browser has loaded so far (its own
+// copies, where the page may read them) in a picture cache folder, so that ②解析 over that
+// folder (ParseRequest::shownAhead) measures them at once instead of reading them all at
+// the end.
+class ShownPictures {
+public:
+    ShownPictures(Browser& browser, const QString& cacheFolder, const OriginalRules& rules = OriginalRules::standard());
+    ~ShownPictures();
+    // Reads the pictures the page loaded since the last call; returns at once.
+    void takeLoaded();
+    // Whether every read asked for has been answered.
+    bool settled() const;
+    // The addresses kept so far.
+    const QSet<QString>& kept() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> d;
 };
 
 // "②解析": every picture of the browser's document measured by downloading it; those above

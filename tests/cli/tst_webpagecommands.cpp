@@ -68,6 +68,7 @@ private slots:
     void pageJson();
     void pagePixelMinimum();
     void pageOriginals();
+    void pageMeasuresWhatTheBrowserLoaded();
     void pageDiagnosticsOnlyWhenVerbose();
     void saysWhatItDidOnce_data();
     void saysWhatItDidOnce();
@@ -313,6 +314,38 @@ void TestWebpageCommands::pageOriginals()
                     {"info", "34B（原图不可用）"}, {"site", "图片"}, {"width", 60}, {"height", 60}, {"original", false}},
     }));
     QCOMPARE(m_server.hits(QStringLiteral("/px/gone.jpg")), 1);
+}
+
+// A picture the browser loaded is measured from its copy, not asked for again: one of the
+// page's own origin, and one of another whose server lets any page read it. One that the
+// page may not read is fetched again. The rows are the same either way.
+void TestWebpageCommands::pageMeasuresWhatTheBrowserLoaded()
+{
+    LoopbackServer other;
+    LoopbackServer::Answer readable;
+    readable.contentType = "image/png";
+    readable.body = pictureBytes("PNG", {640, 480}, 30000);
+    readable.headers << QPair<QByteArray, QByteArray>("Access-Control-Allow-Origin", "*");
+    other.answer(QStringLiteral("/p/readable.png"), readable);
+    other.serve(QStringLiteral("/p/closed.jpg"), pictureBytes("JPEG", {300, 200}, 40000), "image/jpeg");
+    m_server.serve(QStringLiteral("/px/shown-own.png"), pictureBytes("PNG", {120, 90}, 20000), "image/png");
+    m_server.serve(QStringLiteral("/shown.html"),
+                   QStringLiteral("<html><head><title>Shown</title></head><body><img src=\"/px/shown-own.png\">"
+                                  "<img src=\"%1\"><img src=\"%2\"></body></html>")
+                       .arg(other.url("/p/readable.png"), other.url("/p/closed.jpg")).toUtf8());
+    const ProgramRun run = cli({"page", m_server.url("/shown.html"), "--threshold", "0", "--period", "100", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toArray(), QJsonArray({
+        QJsonObject{{"caption", "NO.01"}, {"address", m_server.url("/px/shown-own.png")}, {"info", "20K"},
+                    {"site", "图片"}, {"width", 120}, {"height", 90}},
+        QJsonObject{{"caption", "NO.02"}, {"address", other.url("/p/readable.png")}, {"info", "29K"},
+                    {"site", "图片"}, {"width", 640}, {"height", 480}},
+        QJsonObject{{"caption", "NO.03"}, {"address", other.url("/p/closed.jpg")}, {"info", "39K"},
+                    {"site", "图片"}, {"width", 300}, {"height", 200}},
+    }));
+    QCOMPARE(m_server.hits(QStringLiteral("/px/shown-own.png")), 1);
+    QCOMPARE(other.hits(QStringLiteral("/p/readable.png")), 1);
+    QCOMPARE(other.hits(QStringLiteral("/p/closed.jpg")), 2);
 }
 
 // The browser engine's own diagnostics (its set-up, the sandbox, graphics) stay off

@@ -160,6 +160,7 @@ private slots:
         QTest::addColumn<bool>("link");
         QTest::addColumn<int>("oldMode");
         QTest::newRow("a regular file") << false << 0640;
+        QTest::newRow("a regular file of bits the umask takes") << false << 0664;
         QTest::newRow("a link to a file open to all") << true << 0777;
     }
     void replacedFileMode()

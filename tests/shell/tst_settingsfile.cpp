@@ -155,6 +155,14 @@ private slots:
         QCOMPARE(WindowSettings().network.caFile, QString());
     }
 
+    // HTTP/2 streams: 100 a connection unless the file asks fewer, never more.
+    void streamsUpToTheCeiling()
+    {
+        QCOMPARE(WindowSettings().network.limits().h2Streams, 100);
+        QCOMPARE(WindowSettings::load(writeIni("[network]\nh2_streams=500\n")).network.limits().h2Streams, 100);
+        QCOMPARE(WindowSettings::load(writeIni("[network]\nh2_streams=8\n")).network.limits().h2Streams, 8);
+    }
+
     void blankSenderIsTheUser()
     {
         const WindowSettings s = WindowSettings::load(writeIni("[mail]\nuser=me@test\nfrom=\nto= \n"));

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kLoadWaitMs = 30000;
 constexpr int kMaxScrollSteps = 300;
 constexpr int kSteadySteps = 3;   // steps at the bottom without growth before parsing
+constexpr int kShownPollMs = 15;  // how often a step asks whether what it showed has loaded
 
 // Runs the event loop until `ask` has its answer (every browser question gets one, in time).
 template <typename T> T answerOf(const std::function<void(std::function<void(T)>)>& ask)
@@ -109,9 +111,11 @@ QString listedText(const PageReports& reports, const ParseRequest& request)
     return Cli::tr("%1 of the %2 pictures on the page listed (%3)").arg(reports.rows.size()).arg(reports.found).arg(kept);
 }
 
-// Scrolls as the timer would, until the view stays at the bottom of a page that no longer
-// grows and whose picture count no longer changes. False when a stop signal came.
-bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser)
+// Scrolls as the timer would, a step as soon as the pictures the last one showed have
+// loaded (the period at the most), until the view stays at the bottom of a page that no
+// longer grows and whose picture count no longer changes; after each step `shown` (if
+// any) takes what has loaded. False when a stop signal came.
+bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBrowser& browser, ShownPictures* shown)
 {
     using Extent = std::pair<int, int>;
     const auto extent = [&browser] { return answerOf<Extent>([&browser](auto answer) { browser.scrollExtent(answer); }); };
@@ -122,9 +126,17 @@ bool scrollToTheEnd(const QString& distance, const QString& period, WebEngineBro
     PeriodOnly timer;
     for (int step = 0; step < kMaxScrollSteps && steady < kSteadySteps; ++step) {
         if (stopSignalled()) return false;
+        QElapsedTimer stepping;
+        stepping.start();
         scrollStep(timer, distance, period, browser);
-        pause(timer.periodMs);
+        // On as soon as what the step showed has loaded, within the period; at the end of
+        // the page the whole period, the page's time to grow.
+        while (stepping.elapsed() < timer.periodMs
+               && !answerOf<bool>([&browser](auto answer) { browser.viewShown(answer); }))
+            pause(kShownPollMs);
+        if (shown) shown->takeLoaded();
         const Extent now = extent();
+        if (now.first >= now.second) pause(int(std::max<qint64>(0, timer.periodMs - stepping.elapsed())));
         const int pictures = count();
         const bool atBottom = now.first >= now.second;
         steady = atBottom && now == last && pictures == lastCount ? steady + 1 : 0;
@@ -202,16 +214,27 @@ int collectPage(const QCommandLineParser& parser, JsonAnswer& json)
     else if (!browser.lastLoadOk())
         throw CommandError(Cli::trBoth("the page could not be loaded: %1").arg(address), QStringLiteral("page_not_loaded"));
     if (stopSignalled()) return stoppedStatus(json);
-    if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser))
+    // What the page shows is measured from the browser's copies while it scrolls (the
+    // originals are fetched instead).
+    const bool originals = parser.isSet(QStringLiteral("originals"));
+    const QString pictureCache = scratch.filePath(QStringLiteral("pictures"));
+    ShownPictures shown(browser, pictureCache);
+    if (!scrollToTheEnd(parser.value(QStringLiteral("scroll")), parser.value(QStringLiteral("period")), browser,
+                        originals ? nullptr : &shown))
         return stoppedStatus(json);
+    if (!originals) shown.takeLoaded();
+    while (!shown.settled() && !stopSignalled()) pause(kShownPollMs);
 
     ParseRequest request;
     request.threshold = parser.value(QStringLiteral("threshold"));
     request.minWidth = parser.value(QStringLiteral("min-width"));
     request.minHeight = parser.value(QStringLiteral("min-height"));
-    request.originals = parser.isSet(QStringLiteral("originals"));
+    request.originals = originals;
     request.moreSources = parser.isSet(QStringLiteral("more-sources"));
     request.currentPath = scratch.path();
+    request.measureLoaded = true;
+    request.pictureCacheFolder = pictureCache;
+    request.shownAhead = shown.kept();
     start.gauge = GaugeState();
     reports.parsing();
     PageParse parse(request, browser, start, &reports);

@@ -124,8 +124,8 @@
         <translation>每步滚动 PX 像素（默认：500）</translation>
     </message>
     <message>
-        <source>wait MS milliseconds between steps (default: 200)</source>
-        <translation>每步之间等待 MS 毫秒（默认：200）</translation>
+        <source>wait at most MS milliseconds a step, less once its pictures have loaded (default: 200)</source>
+        <translation>每步最多等待 MS 毫秒，图片加载完即继续（默认：200）</translation>
     </message>
     <message>
         <source>Usage: korvane-cli COMMAND [OPTIONS] [ARGUMENTS]
